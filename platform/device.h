@@ -1,0 +1,30 @@
+// Facts about the device the game runs on.
+#pragma once
+#include <string>
+
+namespace ls::device {
+
+int screenWidth();
+int screenHeight();
+float dpi();
+void setScreen(int width, int height, float dpi);
+
+// The system language as an English name: "English", "Chinese", "ChineseSimplified",
+// "ChineseTraditional", "French", ... Read from LANGUAGE, LC_ALL, LC_MESSAGES and LANG,
+// unless overridden (--lang en|zh).
+std::string systemLanguage();
+void overrideLanguage(const std::string& code);  // "en", "zh", "zh_TW"...; "" clears
+// Maps a locale code such as "zh_TW.UTF-8" to the English name above.
+std::string languageFromLocale(const std::string& locale);
+
+std::string appVersion();
+
+// Where the game keeps its data: --data-dir, else $XDG_DATA_HOME/lanesplit, else
+// ~/.local/share/lanesplit. Created on first use.
+std::string dataDir();
+void setDataDir(const std::string& dir);
+
+bool headless();
+void setHeadless(bool h);
+
+}  // namespace ls::device
