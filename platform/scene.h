@@ -94,7 +94,7 @@ public:
     void setLocalPosition(Vec3 p);
     Quat localRotation() const { return localRot_; }
     void setLocalRotation(Quat q);
-    Vec3 localEulerAngles() const { return eulerAngles(localRot_); }
+    Vec3 localEulerAngles() const { return ls::eulerAngles(localRot_); }
     void setLocalEulerAngles(Vec3 e) { setLocalRotation(euler(e)); }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
