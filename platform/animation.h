@@ -161,10 +161,11 @@ private:
     std::vector<Ref<Component>> receivers_;
     std::string current_;
     float stateTime_ = 0;
+    AnimationPose lastPose_;  // the pose written by the last pass (before IK)
     AnimationPose fadeFrom_;  // the pose shown when the cross-fade began
     float fadeLength_ = 0;    // 0: not fading
     float fadeTime_ = 0;
-    bool started_ = false;
+    bool bound_ = false;  // every bone of the controller and limbs looked up
 };
 
 namespace animation {
