@@ -15,8 +15,10 @@
 //   pose, writes the bones, calls OnAnimatorIK(0) on the components of its own object and on the
 //   registered IK receivers, then solves two-bone IK for every goal with a weight > 0.
 //   A disabled animator writes nothing (a ragdoll may then own the bones).
-// - Times are game seconds scaled by `speed`. IK positions and rotations are world space; IK
-//   weights are 0..1 and stay as set until changed.
+// - Times are game seconds scaled by `speed`. IK positions and rotations are world space and
+//   start every pass at the animated pose of the limb's end bone (a goal with a weight but no
+//   target set in that pass leaves the limb as animated); IK weights are 0..1 and stay as set
+//   until changed.
 #pragma once
 #include <array>
 #include <map>

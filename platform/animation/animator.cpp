@@ -158,6 +158,13 @@ void Animator::evaluate(float dt) {
     writePose(out);
     lastPose_ = std::move(out);
 
+    // Goals start each pass where the animation put the limb, so a goal given a weight but no
+    // target this pass holds the animated pose.
+    for (int g = 0; g < kIKGoalCount; ++g)
+        if (Transform* end = bone(limbs_[g].end)) {
+            goals_[g].position = end->position();
+            goals_[g].rotation = end->rotation();
+        }
     for (auto& c : gameObject().components())
         if (c->alive() && c->enabled() && c.get() != this) c->OnAnimatorIK(0);
     std::erase_if(receivers_, [](const Ref<Component>& r) { return !r; });

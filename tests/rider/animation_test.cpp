@@ -13,13 +13,16 @@ struct HandPinner : Component {
     Vec3 target{0, 0, 0};
     Quat rotation{1, 0, 0, 0};
     float positionWeight = 1, rotationWeight = 0;
+    bool setTarget = true;
     int calls = 0;
     void OnAnimatorIK(int) override {
         ++calls;
         auto* a = gameObject().getComponent<Animator>();
-        a->setIKPosition(goal, target);
+        if (setTarget) {
+            a->setIKPosition(goal, target);
+            a->setIKRotation(goal, rotation);
+        }
         a->setIKPositionWeight(goal, positionWeight);
-        a->setIKRotation(goal, rotation);
         a->setIKRotationWeight(goal, rotationWeight);
     }
 };
@@ -65,6 +68,16 @@ TEST(AnimatorIK, HandReachesTargetByWeightKeepingBoneLengths) {
         EXPECT_NEAR(distance(arm.upper->position(), arm.lower->position()), 0.3f, 1e-4f);
         EXPECT_NEAR(distance(arm.lower->position(), arm.hand->position()), 0.3f, 1e-4f);
     }
+    // Full weight with no target given this pass: the limb keeps its animated pose, even after
+    // a pass that did pin it.
+    Arm arm;
+    arm.pin->target = target;
+    arm.w.step(1.0f / 60);
+    arm.pin->setTarget = false;
+    arm.pin->rotationWeight = 1;
+    arm.w.step(1.0f / 60);
+    EXPECT_LT(distance(arm.hand->position(), animated), 1e-4f);
+    EXPECT_LT(angle(arm.hand->rotation(), kIdentity), 0.1f);
 }
 
 TEST(AnimatorIK, ElbowBendsTowardHintAndOutOfReachStraightens) {
