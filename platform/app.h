@@ -1,0 +1,70 @@
+// The executable's frame: command line, start-up hooks, the headless loop, the summary.
+// The window backend registers itself as the windowed runner (platform/app/window.cpp).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene.h"
+
+namespace ls::app {
+
+struct Config {
+    std::string scene;        // empty: the first scene of the build list
+    bool headless = false;    // no window, no audio device, fixed frame time
+    float seconds = 0;        // game seconds to run; 0: until quit (headless default 10)
+    std::uint64_t seed = 1;
+    std::string dataDir;      // empty: the user's data directory
+    bool summary = false;     // print a JSON summary at exit
+    bool bot = false;         // an autopilot rider
+    std::string mode;         // race | demolition | city (written to the store before start)
+    std::string screenshot;   // PNG path
+    float screenshotAt = 0;   // game seconds
+    std::string lang;         // en | zh
+    std::string sdk = "grant";  // grant | refuse | interactive (stand-in advert SDK)
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    int fps = 60;             // frame cap; 0 uncapped
+    bool bench = false;       // scene-specific benchmark load
+    float frameDt = 1.0f / 60.0f;  // headless frame time
+};
+
+// Returns false with a message for --help (exitCode 0) or a bad argument (exitCode 2).
+bool parseArgs(int argc, char** argv, Config& out, std::string& message, int& exitCode);
+std::string usage();
+
+// Scenes register themselves from static initialisers in content/scenes/.
+struct SceneRegistration {
+    SceneRegistration(const std::string& name, int buildIndex, SceneBuilder builder);
+};
+void registerAllScenes(World& world);
+
+// Start-up hooks (run after the store opens, before the first scene loads) and summary
+// contributors (run at exit, in registration order).
+struct StartHook {
+    explicit StartHook(std::function<void(const Config&, World&)> fn);
+};
+struct SummaryHook {
+    explicit SummaryHook(std::function<void(nlohmann::json&)> fn);
+};
+// Figures a scene adds directly.
+nlohmann::json& summary();
+const Config& config();
+
+// Everything a run needs before the first scene: seed, data dir, store, language, hooks.
+void prepare(const Config& cfg, World& world);
+// Runs until the configured seconds have passed or quit is requested; returns exit code.
+int runHeadless(const Config& cfg, World& world);
+using Runner = std::function<int(const Config&, World&)>;
+void setWindowRunner(Runner runner);
+bool hasWindowRunner();
+int run(const Config& cfg);
+
+void requestQuit();
+bool quitRequested();
+// Fills and prints the summary (scene, frames, game_seconds, wall_seconds, log_errors, ...).
+nlohmann::json finishSummary(World& world, double wallSeconds);
+
+}  // namespace ls::app

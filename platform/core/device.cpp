@@ -1,0 +1,90 @@
+#include "platform/device.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace ls::device {
+namespace {
+int gWidth = 1280, gHeight = 720;
+float gDpi = 96;
+std::string gLangOverride;
+std::string gDataDir;
+bool gHeadless = false;
+}  // namespace
+
+int screenWidth() { return gWidth; }
+int screenHeight() { return gHeight; }
+float dpi() { return gDpi; }
+void setScreen(int w, int h, float d) {
+    gWidth = w;
+    gHeight = h;
+    gDpi = d;
+}
+
+std::string languageFromLocale(const std::string& locale) {
+    std::string l;
+    for (char c : locale) l += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (l.empty() || l == "c" || l == "posix" || l.rfind("c.", 0) == 0) return "English";
+    auto starts = [&](const char* p) { return l.rfind(p, 0) == 0; };
+    if (starts("zh")) {
+        if (l.find("tw") != std::string::npos || l.find("hk") != std::string::npos ||
+            l.find("mo") != std::string::npos || l.find("hant") != std::string::npos)
+            return "ChineseTraditional";
+        if (l.find("cn") != std::string::npos || l.find("sg") != std::string::npos ||
+            l.find("hans") != std::string::npos)
+            return "ChineseSimplified";
+        return "Chinese";
+    }
+    static const std::pair<const char*, const char*> names[] = {
+        {"en", "English"}, {"fr", "French"},   {"de", "German"},   {"es", "Spanish"},
+        {"it", "Italian"}, {"ja", "Japanese"}, {"ko", "Korean"},   {"ru", "Russian"},
+        {"pt", "Portuguese"}, {"nl", "Dutch"}, {"pl", "Polish"},   {"tr", "Turkish"}};
+    for (auto& [code, name] : names)
+        if (starts(code)) return name;
+    return "Unknown";
+}
+
+std::string systemLanguage() {
+    if (!gLangOverride.empty()) return languageFromLocale(gLangOverride);
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            std::string s(v);
+            // LANGUAGE may list several, separated by ':'.
+            if (auto p = s.find(':'); p != std::string::npos) s = s.substr(0, p);
+            return languageFromLocale(s);
+        }
+    }
+    return "English";
+}
+
+void overrideLanguage(const std::string& code) { gLangOverride = code; }
+
+std::string appVersion() { return "0.1.0"; }
+
+std::string dataDir() {
+    if (gDataDir.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && *xdg)
+            gDataDir = std::string(xdg) + "/lanesplit";
+        else if (home && *home)
+            gDataDir = std::string(home) + "/.local/share/lanesplit";
+        else
+            gDataDir = "./lanesplit-data";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(gDataDir, ec);
+    if (ec) log::warn("cannot create data directory " + gDataDir + ": " + ec.message());
+    return gDataDir;
+}
+
+void setDataDir(const std::string& dir) { gDataDir = dir; }
+bool headless() { return gHeadless; }
+void setHeadless(bool h) { gHeadless = h; }
+
+}  // namespace ls::device
