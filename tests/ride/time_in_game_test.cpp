@@ -16,7 +16,8 @@ struct PlayTime : ::testing::Test {
     void SetUp() override {
         log::setQuiet(true);
         SettingsStore::openInMemory();
-        world.registerScene("Desert", 2, [](World& w) { w.create("time")->addComponent<timeInGame>(); });
+        world.registerScene("Desert", 2,
+                            [](World& w) { w.create("time")->addComponent<timeInGame>(); });
         world.registerScene("Garage", 1, [](World&) {});
     }
     // Plays the loaded scene until `seconds` of game time have passed since it loaded.
@@ -77,7 +78,8 @@ TEST_F(PlayTime, PausedTimeIsNotCounted) {
 TEST_F(PlayTime, ClosingTheGameCountsToo) {
     {
         World run;
-        run.registerScene("Desert", 2, [](World& w) { w.create("time")->addComponent<timeInGame>(); });
+        run.registerScene("Desert", 2,
+                          [](World& w) { w.create("time")->addComponent<timeInGame>(); });
         run.loadSceneNow("Desert");
         while (Time::timeSinceLevelLoad() < 95) run.step(kFrame);
     }
