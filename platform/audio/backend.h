@@ -45,7 +45,7 @@ public:
 };
 
 std::unique_ptr<Backend> makeNullBackend();
-// nullptr (with a log line) when no device opens.
+// nullptr when no device opens (logged only when one opened and then failed).
 std::unique_ptr<Backend> makeOpenAlBackend();
 
 }  // namespace audio

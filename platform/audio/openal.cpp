@@ -30,10 +30,7 @@ class OpenAlBackend final : public Backend {
 public:
     bool open() {
         device_ = alcOpenDevice(nullptr);
-        if (!device_) {
-            log::warn("audio: OpenAL could not open a device");
-            return false;
-        }
+        if (!device_) return false;  // the caller says the game runs silent
         context_ = alcCreateContext(device_, nullptr);
         if (!context_ || !alcMakeContextCurrent(context_)) {
             log::warn("audio: OpenAL could not create a context");
