@@ -51,7 +51,7 @@ public:
     AudioSource();
     ~AudioSource() override;
 
-    AudioClipRef clip;
+    AudioClipRef clip;  // assigning another clip stops the one playing (isPlaying() turns false)
     bool mute = false;
     bool loop = false;
     bool playOnAwake = true;

@@ -131,6 +131,24 @@ AudioClipRef trainRunning() {
     return finish("train_running", t, 0.18f);
 }
 
+// Tyres rolling on asphalt: a low, even roar with a little grit.
+AudioClipRef tyreRoll() {
+    Track t(1.5f, true);
+    Noise noise(29);
+    Track grit(1.5f, true);
+    for (long i = 0; i < t.size(); ++i) {
+        t[i] = noise.next();
+        grit[i] = noise.next();
+    }
+    OnePole a, b;
+    filterCircular(t, [&](float x) { return b.lowpass(a.lowpass(x, 260.0f), 260.0f); });
+    Biquad bp;
+    bp.bandpass(900.0f, 1.0f);
+    filterCircular(grit, [&](float x) { return bp.run(x); });
+    for (long i = 0; i < t.size(); ++i) t[i] = 4.0f * t[i] + 0.2f * grit[i];
+    return finish("tyre_roll", t, 0.16f);
+}
+
 }  // namespace
 
 void addLoopRecipes(std::vector<Recipe>& out) {
@@ -151,6 +169,7 @@ void addLoopRecipes(std::vector<Recipe>& out) {
                        });
                    }});
     out.push_back({"skid", skid});
+    out.push_back({"tyre_roll", tyreRoll});
     out.push_back({"train_running", trainRunning});
 }
 

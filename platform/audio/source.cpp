@@ -70,6 +70,11 @@ void step(AudioSource& src, std::uint64_t frame, double dt) {
     auto& s = src.state();
     auto& b = *A().backend;
     if (s.autoPlay && src.clip && src.isActiveAndEnabled()) src.play();
+    if (s.playing && s.main.clip != src.clip) {  // a new clip stops the old one
+        s.playing = s.paused = false;
+        s.main.time = 0;
+        if (s.main.handle) b.drop(s.main);
+    }
     if (s.paused) return;  // one-shots hold with the source
     if (s.playing && !advance(s.main, frame, dt, src.pitch(), src.loop)) {
         s.playing = false;
@@ -165,7 +170,9 @@ void AudioSource::unPause() {
     if (state_->playing) state_->paused = false;
 }
 
-bool AudioSource::isPlaying() const { return state_->playing && !state_->paused; }
+bool AudioSource::isPlaying() const {
+    return state_->playing && !state_->paused && state_->main.clip == clip;
+}
 
 int AudioSource::oneShotsPlaying() const { return int(state_->oneShots.size()); }
 

@@ -24,7 +24,7 @@ const std::vector<std::pair<std::string, bool>> kExpected = {
     {"close_pass", false},  {"timer_tick", false},    {"scratch", false},
     {"photo", false},       {"unlock", false},        {"access_denied", false},
     {"train_horn", false},  {"train_running", true},  {"skid", true},
-    {"music", true},
+    {"tyre_roll", true},    {"music", true},
 };
 
 float full(int s) { return float(std::abs(s)) / 32767.0f; }
