@@ -62,7 +62,8 @@ bool readWav(const std::string& path, std::vector<float>& out, int& rate) {
 }
 
 float rms(const std::vector<float>& s, double from, double to, int rate) {
-    auto a = std::size_t(std::max(0.0, from * rate)), e = std::min(s.size(), std::size_t(to * rate));
+    auto a = std::size_t(std::max(0.0, from * rate)),
+         e = std::min(s.size(), std::size_t(to * rate));
     double sum = 0;
     for (std::size_t i = a; i < e; ++i) sum += double(s[i]) * s[i];
     return e > a ? float(std::sqrt(sum / double(e - a))) : -1.0f;
