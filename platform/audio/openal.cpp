@@ -64,6 +64,7 @@ public:
 
     void sync(AudioSource::State& s, float gain, float pitch, bool loop) override {
         auto& m = s.main;
+        if (!s.playing && !m.handle && s.oneShots.empty()) return;  // most traffic, most frames
         if (s.playing && m.clip) {
             if (!m.handle || m.synced != s.generation) start(m, s.generation);
             if (m.handle) {
