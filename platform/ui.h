@@ -192,6 +192,16 @@ public:
     // Size the text takes at its font size, canvas units.
     Vec2 preferredSize() const;
     void draw(DrawList& out) const override;
+
+private:
+    // The last layout, reused while nothing it depends on changes.
+    struct Cache {
+        std::string text;
+        text::LayoutParams params;
+        text::Layout layout;
+        bool valid = false;
+    };
+    mutable Cache cache_;
 };
 
 struct PointerEvent {

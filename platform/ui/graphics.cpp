@@ -84,9 +84,15 @@ void Text::draw(DrawList& out) const {
     p.wrapWidth = wrap ? r.w : 0;
     p.lineSpacing = lineSpacing;
     p.style = fontStyle == FontStyle::Bold ? text::Style::Bold : text::Style::Normal;
-    text::Layout l = text::layout(text, p);
+    if (!cache_.valid || cache_.text != text || !(cache_.params == p) ||
+        cache_.layout.atlasGeneration != text::atlas().generation) {
+        cache_.text = text;
+        cache_.params = p;
+        cache_.layout = text::layout(text, p);
+        cache_.valid = true;
+    }
     Color c = drawColor();
-    for (const auto& q : l.quads) out.add(q.screen, q.uv, Atlas::Text, c, this);
+    for (const auto& q : cache_.layout.quads) out.add(q.screen, q.uv, Atlas::Text, c, this);
 }
 
 }  // namespace ls::ui
