@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -117,10 +118,11 @@ void closePad(int instance) {
 
 // Window coordinates (y down) to drawable pixels (y up).
 Vec2 toScreen(Uint32 windowId, float wx, float wy, bool normalized) {
-    int ww = 1, wh = 1;
+    float sw = float(std::max(1, device::screenWidth())), sh = float(std::max(1, device::screenHeight()));
+    // Without a window (events made up by tests) coordinates are taken as drawable pixels.
+    int ww = int(sw), wh = int(sh);
     if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &ww, &wh);
-    float sw = float(device::screenWidth() > 0 ? device::screenWidth() : ww);
-    float sh = float(device::screenHeight() > 0 ? device::screenHeight() : wh);
+    ww = std::max(ww, 1), wh = std::max(wh, 1);
     if (normalized) return {wx * sw, (1 - wy) * sh};
     return {(wx + 0.5f) * sw / float(ww), sh - (wy + 0.5f) * sh / float(wh)};
 }
