@@ -117,6 +117,8 @@ public:
     Vec2 size() const;
     std::uint64_t creationIndex() const { return created_; }
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     std::uint64_t created_ = 0;
@@ -294,6 +296,8 @@ public:
 
     void setText(const std::string& s) override { text = s; }
     void setColor(Color c) { color = c; }
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // --- sprites: a small registry of procedural images in one RGBA atlas.

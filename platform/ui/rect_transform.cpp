@@ -5,6 +5,7 @@
 
 #include "platform/device.h"
 #include "platform/ui.h"
+#include "platform/ui/registry.h"
 
 namespace ls::ui {
 namespace {
@@ -72,6 +73,9 @@ void Canvas::Awake() {
     static std::uint64_t next = 1;
     created_ = next++;
 }
+
+void Canvas::OnEnable() { detail::registry<Canvas>().add(this); }
+void Canvas::OnDisable() { detail::registry<Canvas>().remove(this); }
 
 float Canvas::scaleFactor() const {
     if (auto* s = gameObject().getComponent<CanvasScaler>(); s && s->enabled())

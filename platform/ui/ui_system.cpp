@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "platform/ui/draw.h"
+#include "platform/ui/registry.h"
 
 namespace ls::ui {
 namespace {
@@ -32,7 +33,7 @@ Selectable* controlOf(Graphic* g) {
 }  // namespace
 
 std::vector<Graphic*> UISystem::graphicsInDrawOrder() const {
-    std::vector<Canvas*> canvases = world_->findObjectsOfType<Canvas>();
+    std::vector<Canvas*> canvases = detail::registry<Canvas>().inWorld(*world_);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->creationIndex() < b->creationIndex();
@@ -102,7 +103,7 @@ void UISystem::render(float) {
     last_.items.clear();
     for (Graphic* g : graphicsInDrawOrder()) g->draw(last_);
     lastWorld_.clear();
-    for (TextMesh* t : world_->findObjectsOfType<TextMesh>()) drawTextMesh(*t, lastWorld_);
+    for (TextMesh* t : detail::registry<TextMesh>().inWorld(*world_)) drawTextMesh(*t, lastWorld_);
     detail::submit(last_, lastWorld_);
 }
 

@@ -304,4 +304,10 @@ TEST_F(UiTest, TextMeshPlacesGlyphsInWorldUnits) {
     EXPECT_NEAR((minX + maxX) / 2, 5, 0.1) << "anchored at its middle";
     EXPECT_NEAR((minY + maxY) / 2, 2, 0.2);
     EXPECT_NEAR(maxY - minY, 0.5f * 20 / 10 * 0.73f, 0.15) << "digits are about 0.73 em tall";
+
+    frames(1);
+    EXPECT_EQ(sys().lastWorldDraw().size(), 2u);
+    speedo->setActive(false);
+    frames(1);
+    EXPECT_TRUE(sys().lastWorldDraw().empty()) << "hidden 3D text is not drawn";
 }
