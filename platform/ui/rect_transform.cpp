@@ -10,9 +10,13 @@
 namespace ls::ui {
 namespace {
 
-Vec2 screenSize() { return {float(device::screenWidth()), float(device::screenHeight())}; }
+Vec2 screenSize() {
+    return {float(device::screenWidth()), float(device::screenHeight())};
+}
 
-Vec2 scaleXY(const Transform& t) { return {t.localScale().x, t.localScale().y}; }
+Vec2 scaleXY(const Transform& t) {
+    return {t.localScale().x, t.localScale().y};
+}
 
 }  // namespace
 
@@ -42,7 +46,8 @@ Rect RectTransform::screenRect() const {
     // Pixels per unit of the parent's space.
     Vec2 k{1, 1};
     if (Canvas* c = canvas()) k = Vec2(c->scaleFactor());
-    for (RectTransform* r = parent; r && !r->gameObject().getComponent<Canvas>(); r = r->parentRect())
+    for (RectTransform* r = parent; r && !r->gameObject().getComponent<Canvas>();
+         r = r->parentRect())
         k *= scaleXY(r->transform());
 
     Vec2 pmin{p.x, p.y}, psize{p.w, p.h};
@@ -63,7 +68,8 @@ Vec2 RectTransform::size() const {
     Rect r = screenRect();
     Vec2 k{1, 1};
     if (Canvas* c = canvas()) k = Vec2(c->scaleFactor());
-    for (const RectTransform* t = this; t && !t->gameObject().getComponent<Canvas>(); t = t->parentRect())
+    for (const RectTransform* t = this; t && !t->gameObject().getComponent<Canvas>();
+         t = t->parentRect())
         k *= glm::abs(scaleXY(t->transform()));
     return {k.x != 0 ? r.w / k.x : 0, k.y != 0 ? r.h / k.y : 0};
 }
@@ -74,8 +80,12 @@ void Canvas::Awake() {
     created_ = next++;
 }
 
-void Canvas::OnEnable() { detail::registry<Canvas>().add(this); }
-void Canvas::OnDisable() { detail::registry<Canvas>().remove(this); }
+void Canvas::OnEnable() {
+    detail::registry<Canvas>().add(this);
+}
+void Canvas::OnDisable() {
+    detail::registry<Canvas>().remove(this);
+}
 
 float Canvas::scaleFactor() const {
     if (auto* s = gameObject().getComponent<CanvasScaler>(); s && s->enabled())

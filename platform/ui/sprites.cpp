@@ -109,13 +109,17 @@ void makeBuiltIns() {
     a.builtIns = true;
     registerSprite("white", 4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255));
     add("circle", 64, 64, [](float x, float y) { return std::hypot(x - 32, y - 32) - 31; });
-    add("ring", 64, 64, [](float x, float y) { return std::fabs(std::hypot(x - 32, y - 32) - 28) - 3; });
-    add("rounded", 32, 32, [](float x, float y) { return box(x, y, 16, 16, 16, 16, 12); }, 12);
+    add("ring", 64, 64,
+        [](float x, float y) { return std::fabs(std::hypot(x - 32, y - 32) - 28) - 3; });
+    add(
+        "rounded", 32, 32, [](float x, float y) { return box(x, y, 16, 16, 16, 16, 12); }, 12);
     arrow("arrow_right", 0);
     arrow("arrow_up", 90);
     arrow("arrow_left", 180);
     arrow("arrow_down", 270);
-    add("triangle", 64, 64, [](float x, float y) { return polygon(x, y, {{4, 6}, {60, 6}, {32, 58}}); });
+    add("triangle", 64, 64, [](float x, float y) {
+        return polygon(x, y, {{4, 6}, {60, 6}, {32, 58}});
+    });
     add("pause", 64, 64, [](float x, float y) {
         return std::min(box(x, y, 21, 32, 8, 24, 2), box(x, y, 43, 32, 8, 24, 2));
     });
@@ -123,7 +127,8 @@ void makeBuiltIns() {
     add("pedal", 64, 96, [](float x, float y) {
         float plate = box(x, y, 32, 48, 30, 46, 10);
         float groove = 1e9f;
-        for (int i = 0; i < 5; ++i) groove = std::min(groove, box(x, y, 32, 20.f + 14 * i, 20, 2.5f, 2));
+        for (int i = 0; i < 5; ++i)
+            groove = std::min(groove, box(x, y, 32, 20.f + 14 * i, 20, 2.5f, 2));
         return std::max(plate, -groove);
     });
 }

@@ -198,8 +198,12 @@ LineMetrics lineMetrics(int pixelSize) {
     return m;
 }
 
-int atlasHeight() { return st().height; }
-std::uint64_t atlasClears() { return st().clears; }
+int atlasHeight() {
+    return st().height;
+}
+std::uint64_t atlasClears() {
+    return st().clears;
+}
 
 }  // namespace detail
 
@@ -208,7 +212,9 @@ AtlasView atlas() {
     return {detail::kAtlasWidth, s.height, 1, s.pixels.data(), s.version, s.generation};
 }
 
-bool hasFont(FontKind kind) { return detail::face(kind) != nullptr; }
+bool hasFont(FontKind kind) {
+    return detail::face(kind) != nullptr;
+}
 
 std::string fontPath(FontKind kind) {
     return detail::face(kind) ? detail::st().faces[int(kind)].path : "";

@@ -8,8 +8,12 @@ constexpr float kRasterPixels = 64;  // sharp enough for a speedometer filling t
 constexpr int kDefaultFontSize = 13;
 }  // namespace
 
-void TextMesh::OnEnable() { detail::registry<TextMesh>().add(this); }
-void TextMesh::OnDisable() { detail::registry<TextMesh>().remove(this); }
+void TextMesh::OnEnable() {
+    detail::registry<TextMesh>().add(this);
+}
+void TextMesh::OnDisable() {
+    detail::registry<TextMesh>().remove(this);
+}
 
 void drawTextMesh(const TextMesh& t, std::vector<WorldItem>& out) {
     if (t.text.empty()) return;

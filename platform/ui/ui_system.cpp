@@ -84,14 +84,16 @@ void UISystem::lateFrame(float) {
             case input::TouchPhase::Moved:
                 if (press != presses_.end()) press->target->pointerDrag(e);
                 break;
-            case input::TouchPhase::Stationary: break;
+            case input::TouchPhase::Stationary:
+                break;
             case input::TouchPhase::Ended:
             case input::TouchPhase::Canceled: {
                 if (press == presses_.end()) break;
                 Ref<Selectable> target = press->target;
                 presses_.erase(press);
                 Graphic* hit = raycast(t.position);
-                bool over = t.phase == input::TouchPhase::Ended && hit && controlOf(hit) == target.get();
+                bool over =
+                    t.phase == input::TouchPhase::Ended && hit && controlOf(hit) == target.get();
                 target->pointerUp(e, over);
                 break;
             }
@@ -107,7 +109,9 @@ void UISystem::render(float) {
     detail::submit(last_, lastWorld_);
 }
 
-void UISystem::sceneLoaded() { presses_.clear(); }
+void UISystem::sceneLoaded() {
+    presses_.clear();
+}
 
 // ------------------------------------------------------------------ installing
 namespace {
@@ -137,6 +141,8 @@ void uninstall(World& w) {
     installed().erase(it);
 }
 
-UISystem* system(World& w) { return w.system<UISystem>(); }
+UISystem* system(World& w) {
+    return w.system<UISystem>();
+}
 
 }  // namespace ls::ui

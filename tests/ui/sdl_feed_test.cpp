@@ -1,12 +1,12 @@
 // The SDL side of input, with events SDL itself produces: a virtual gamepad, and keyboard and
 // mouse events as the window would deliver them.
-#include <gtest/gtest.h>
+#include "platform/input/sdl_feed.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/device.h"
 #include "platform/input.h"
-#include "platform/input/sdl_feed.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 
@@ -99,8 +99,8 @@ TEST_F(SdlFeedTest, MouseIsTheFirstTouchWithYUp) {
 }
 
 TEST_F(SdlFeedTest, AVirtualGamepadSteersTiltsThrottlesAndJumps) {
-    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                          SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(index, 0) << SDL_GetError();
     pump();
     ASSERT_EQ(gamepadCount(), 1);
