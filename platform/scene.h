@@ -231,7 +231,11 @@ private:
     friend class World;
     void tickSequences(bool fixedPhase);
     void tickInvokes();
-    struct Entry;
+    struct Entry {
+        SequenceId id;
+        Sequence seq;
+        bool cancelled = false;
+    };
     struct Invocation {
         std::string method;
         double due;

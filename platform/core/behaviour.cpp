@@ -6,12 +6,6 @@
 
 namespace ls {
 
-struct Behaviour::Entry {
-    SequenceId id;
-    Sequence seq;
-    bool cancelled = false;
-};
-
 Behaviour::~Behaviour() = default;
 
 Transform& Component::transform() const { return owner_->transform(); }

@@ -1,0 +1,181 @@
+// Player input: keys, touches, the primary pointer, the named axes and buttons, tilt and
+// gamepads, plus simulated and scripted input for tests and the bot.
+//
+// Rules of use:
+// - The state is one snapshot per frame. InputSystem (an EngineSystem, see install()) rolls it
+//   over at the end of every world frame: the "this frame" edges are cleared, finished touches
+//   are dropped and due script entries are played. Events the window
+//   feeds between two frames (platform/input/sdl_feed.h) and simulate*() calls land in the
+//   frame that runs next. The eased axes advance once per world frame, when first read.
+// - Without an installed InputSystem nothing rolls over: edges stay set until newFrame() is
+//   called by hand.
+// - Screen positions are pixels of the drawable, origin at the bottom-left corner, y up
+//   (the same frame as ui:: rectangles and device::screenWidth/Height).
+// - Down and up edges (getKeyDown, getKeyUp, getMouseButtonDown...) are true during exactly one
+//   frame. A key pressed and released between two frames reads down and up in the same frame
+//   and not held.
+// - Desktop and gamepad keys map onto the same entry points as the on-screen controls:
+//   arrows or A/D steer, Up/W throttle, Down/S brake, Space handbrake ("Jump"), Shift wheelie,
+//   Escape the back key; a gamepad's left stick and d-pad steer, right trigger throttles,
+//   left trigger brakes, A is "Jump", X or a shoulder is Shift, B, Back or Start is Escape.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/mathx.h"
+#include "platform/scene.h"
+
+namespace ls::input {
+
+// Our own key codes; printable keys use their lower-case ASCII code.
+enum class Key : int {
+    None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,  // also the phone's back key
+    Space = 32,
+    Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Delete = 127,
+    UpArrow = 273, DownArrow, RightArrow, LeftArrow,
+    Insert = 277, Home, End, PageUp, PageDown,
+    F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    RightShift = 303, LeftShift, RightControl, LeftControl, RightAlt, LeftAlt,
+    Count = 512,
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;         // stable while the finger is down; the lowest free id is reused
+    Vec2 position{0, 0};      // pixels, bottom-left origin, y up
+    Vec2 deltaPosition{0, 0}; // moved since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// --- keys
+bool getKey(Key k);      // held now
+bool getKeyDown(Key k);  // went down this frame
+bool getKeyUp(Key k);    // went up this frame
+bool anyKey();
+bool anyKeyDown();
+
+// --- touches. The left mouse button is a touch too (it shares the id allocator with the
+// fingers); a touch screen's own mouse emulation is ignored.
+int touchCount();
+Touch touch(int index);  // 0 <= index < touchCount(), in the order the touches began
+
+// --- the primary pointer: button 0 is the first active touch (the mouse's left button or a
+// finger); buttons 1 and 2 are the mouse's right and middle buttons.
+Vec2 mousePosition();
+bool getMouseButton(int button);
+bool getMouseButtonDown(int button);
+bool getMouseButtonUp(int button);
+
+// --- named axes and buttons
+// "Horizontal" (left/right arrows, A/D, stick x, d-pad) and "Vertical" (up/down arrows, W/S,
+// stick y, right trigger minus left trigger), each -1..1. Keys ease toward their target by 3
+// per second and fall back by 3 per second, snapping through 0 when reversed; analog sticks
+// count as they stand (the larger magnitude wins). Unknown names log once and read 0.
+float getAxis(const std::string& name);
+float getAxisRaw(const std::string& name);  // -1, 0 or 1 from keys; sticks as they stand
+// "Jump" (Space, gamepad A), "Submit" (Return), "Cancel" (Escape).
+bool getButton(const std::string& name);
+bool getButtonDown(const std::string& name);
+bool getButtonUp(const std::string& name);
+
+// --- tilt: gravity in g along the device's axes; x is the left/right tilt, -1..1 (right > 0).
+// From the accelerometer when there is one; otherwise emulated: the gamepad's left stick x, or
+// A/D and the arrow keys easing like "Horizontal"; (0, -1, 0) when nothing tilts (flat).
+// A value set with setAcceleration() wins until clearAcceleration().
+Vec3 acceleration();
+bool hasAccelerometer();
+int gamepadCount();
+
+// --- direct simulation (tests, the bot). Each takes effect like a real event between frames.
+void simulateKey(Key k, bool down);
+// Puts a simulated finger down and returns its finger id.
+int simulateTouchDown(Vec2 position);
+void simulateTouchMove(int fingerId, Vec2 position);
+void simulateTouchUp(int fingerId);
+// Left mouse button (primary pointer) at a position.
+void simulateMouse(Vec2 position, bool leftDown);
+void setAcceleration(Vec3 a);
+void clearAcceleration();
+
+// --- scripted input: a timed list played back as frames run. Times are seconds from start();
+// an entry plays at the first frame that begins at or after its time.
+enum class Clock { Game, Real };
+
+class Script {
+public:
+    Script& press(float t, Key k);
+    Script& release(float t, Key k);
+    Script& tap(float t, Key k, float holdSeconds);
+    // Finger numbers are the script's own (0, 1, ...), mapped to live finger ids.
+    Script& touchDown(float t, Vec2 position, int finger = 0);
+    Script& touchMove(float t, Vec2 position, int finger = 0);
+    Script& touchUp(float t, int finger = 0);
+    Script& tilt(float t, float x);  // acceleration (x, -sqrt(1 - x^2), 0), x clamped to -1..1
+    Script& tiltClear(float t);
+
+    // Starts playback now (the current world clock) and plays the entries already due; entries
+    // may be added while it plays.
+    void start(Clock clock = Clock::Game);
+    void stop();   // leaves keys and touches as they are
+    void clear();  // stops and forgets the entries
+    bool playing() const { return playing_; }
+    bool done() const;  // every entry played
+    std::size_t pending() const;
+
+    // Internal: plays the entries due at these clocks (called by newFrame()).
+    void play(double gameTime, double realTime);
+
+    struct Entry {
+        enum class Kind { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, Tilt, TiltClear };
+        float t = 0;
+        Kind kind = Kind::KeyDown;
+        Key key = Key::None;
+        int finger = 0;
+        Vec2 position{0, 0};
+        float tilt = 0;
+    };
+
+private:
+    Script& add(Entry e);
+    std::vector<Entry> entries_;  // sorted by time, stable for equal times
+    std::size_t next_ = 0;
+    std::vector<int> fingerIds_;  // script finger -> live id, -1 when up
+    Clock clock_ = Clock::Game;
+    double startGame_ = 0, startReal_ = 0;
+    bool playing_ = false;
+};
+
+// The process-wide script.
+Script& script();
+
+// --- the frame
+// Rolls the state over to a new frame (see the rules above); the clocks drive the script.
+void newFrame(double gameTime, double realTime);
+
+// Calls newFrame() at the end of every frame of the world it is added to.
+class InputSystem : public EngineSystem {
+public:
+    explicit InputSystem(World& w) : world_(&w) {}
+    void endFrame() override;
+
+private:
+    World* world_;
+};
+
+// Adds an InputSystem to the world (once; a second call does nothing) and removes it again.
+// The app does this at start-up; tests that drive input through frames do it themselves.
+void install(World& w);
+void uninstall(World& w);
+
+// Forgets every key, touch, tilt, gamepad value and the script (tests).
+void reset();
+
+}  // namespace ls::input

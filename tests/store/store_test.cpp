@@ -1,0 +1,244 @@
+#include "platform/store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/log.h"
+
+namespace fs = std::filesystem;
+using ls::SettingsStore;
+
+namespace {
+
+class StoreFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/ls-store-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        db = dir + "/lanesplit.db";
+        ls::log::setQuiet(true);
+        ls::log::clear();
+    }
+    void TearDown() override {
+        SettingsStore::close();
+        fs::remove_all(dir);
+    }
+    std::vector<fs::path> asideFiles() const {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().starts_with("lanesplit.db.corrupt-"))
+                out.push_back(e.path());
+        return out;
+    }
+    void writeFile(const std::string& bytes) { std::ofstream(db, std::ios::binary) << bytes; }
+    int logLinesWith(const std::string& fragment) {
+        auto lines = ls::log::recent();
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(),
+            [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
+    }
+    std::string dir, db;
+};
+
+}  // namespace
+
+TEST(Store, KindsDefaultsAndReplacement) {
+    SettingsStore::openInMemory();
+    // Absent keys and explicit defaults.
+    EXPECT_FALSE(SettingsStore::hasKey("bestScore"));
+    EXPECT_EQ(SettingsStore::getInt("bestScore"), 0);
+    EXPECT_EQ(SettingsStore::getFloat("bestScore"), 0.0f);
+    EXPECT_EQ(SettingsStore::getString("bestScore"), "");
+    EXPECT_EQ(SettingsStore::getInt("bestScore", 7), 7);
+
+    SettingsStore::setInt("i", INT_MIN);
+    SettingsStore::setFloat("f", 0.1f);
+    SettingsStore::setString("s", std::string("a\0b", 3));
+    EXPECT_EQ(SettingsStore::getInt("i"), INT_MIN);
+    EXPECT_EQ(SettingsStore::getFloat("f"), 0.1f);  // exact round trip
+    EXPECT_EQ(SettingsStore::getString("s"), std::string("a\0b", 3));
+
+    // A key of another kind reads as the default.
+    EXPECT_EQ(SettingsStore::getFloat("i", -1), -1.0f);
+    EXPECT_EQ(SettingsStore::getString("i", "d"), "d");
+    EXPECT_EQ(SettingsStore::getInt("f", 9), 9);
+    EXPECT_EQ(SettingsStore::getInt("s"), 0);
+
+    // Writing another kind replaces value and kind.
+    SettingsStore::setString("i", "now text");
+    EXPECT_EQ(SettingsStore::getInt("i", 5), 5);
+    EXPECT_EQ(SettingsStore::getString("i"), "now text");
+    SettingsStore::setFloat("i", 2.5f);
+    EXPECT_EQ(SettingsStore::getString("i", "gone"), "gone");
+    EXPECT_EQ(SettingsStore::getFloat("i"), 2.5f);
+
+    // Keys are case-sensitive and are data, never SQL.
+    SettingsStore::setInt("MPH", 1);
+    EXPECT_FALSE(SettingsStore::hasKey("mph"));
+    const std::string hostile = "x'); DELETE FROM prefs; --";
+    SettingsStore::setString(hostile, "v");
+    EXPECT_EQ(SettingsStore::getString(hostile), "v");
+    EXPECT_TRUE(SettingsStore::hasKey("MPH"));
+
+    SettingsStore::deleteKey("MPH");
+    EXPECT_FALSE(SettingsStore::hasKey("MPH"));
+    SettingsStore::deleteAll();
+    for (const char* k : {"i", "f", "s", hostile.c_str()})
+        EXPECT_FALSE(SettingsStore::hasKey(k)) << k;
+}
+
+TEST(Store, ExclusiveGroupLeavesOneMember) {
+    SettingsStore::openInMemory();
+    SettingsStore::setString("b", "old");
+    SettingsStore::setString("c", "old");
+    SettingsStore::setString("outsider", "stays");
+    SettingsStore::setExclusive("a", "ma", {"a", "b", "c"});
+    EXPECT_EQ(SettingsStore::getString("a"), "ma");
+    EXPECT_FALSE(SettingsStore::hasKey("b"));
+    EXPECT_FALSE(SettingsStore::hasKey("c"));
+    EXPECT_EQ(SettingsStore::getString("outsider"), "stays");
+    SettingsStore::setExclusive("c", "mc", {"a", "b", "c"});
+    EXPECT_FALSE(SettingsStore::hasKey("a"));
+    EXPECT_EQ(SettingsStore::getString("c"), "mc");
+}
+
+TEST_F(StoreFile, UsedBeforeOpenRunsInMemoryWithOneWarning) {
+    SettingsStore::close();
+    SettingsStore::setInt("x", 3);
+    EXPECT_EQ(SettingsStore::getInt("x"), 3);
+    EXPECT_EQ(SettingsStore::path(), "");
+    EXPECT_EQ(logLinesWith("before open"), 1);
+}
+
+TEST_F(StoreFile, ValuesSurviveReopenAndDeleteAllPersists) {
+    ASSERT_TRUE(SettingsStore::open(db));
+    SettingsStore::setFloat("bestDistance", 12.25f);
+    SettingsStore::setInt("selectedCar", 2);
+    SettingsStore::setString("MusicOff", "musoff");
+    SettingsStore::save();
+    SettingsStore::close();
+
+    ASSERT_TRUE(SettingsStore::open(db));
+    EXPECT_EQ(SettingsStore::getFloat("bestDistance"), 12.25f);
+    EXPECT_EQ(SettingsStore::getInt("selectedCar"), 2);
+    EXPECT_EQ(SettingsStore::getString("MusicOff"), "musoff");
+    SettingsStore::deleteAll();
+    SettingsStore::close();
+
+    ASSERT_TRUE(SettingsStore::open(db));
+    EXPECT_FALSE(SettingsStore::hasKey("bestDistance"));
+    EXPECT_FALSE(SettingsStore::hasKey("selectedCar"));
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+TEST_F(StoreFile, GarbageFileIsMovedAsideAndDefaultsRead) {
+    const std::string garbage(5000, '\x5a');
+    writeFile(garbage);
+    EXPECT_TRUE(SettingsStore::open(db));
+    EXPECT_EQ(SettingsStore::getInt("selectedCar"), 0);
+    EXPECT_FALSE(SettingsStore::hasKey("volume"));
+    SettingsStore::setInt("selectedCar", 1);
+    EXPECT_EQ(SettingsStore::getInt("selectedCar"), 1);
+    EXPECT_EQ(SettingsStore::path(), db);
+
+    auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream in(aside[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+    EXPECT_EQ(logLinesWith("moved aside"), 1);
+}
+
+TEST_F(StoreFile, TruncatedDatabaseIsMovedAside) {
+    ASSERT_TRUE(SettingsStore::open(db));
+    for (int i = 0; i < 400; ++i)
+        SettingsStore::setString("key" + std::to_string(i), std::string(300, 'v'));
+    SettingsStore::close();  // checkpoints everything into the main file
+    const auto size = fs::file_size(db);
+    ASSERT_GT(size, 16384u);
+    fs::resize_file(db, size / 2);
+
+    EXPECT_TRUE(SettingsStore::open(db));
+    EXPECT_FALSE(SettingsStore::hasKey("key0"));
+    EXPECT_FALSE(SettingsStore::hasKey("key399"));
+    EXPECT_EQ(asideFiles().size(), 1u);
+    SettingsStore::setInt("after", 1);
+    SettingsStore::close();
+    ASSERT_TRUE(SettingsStore::open(db));
+    EXPECT_EQ(SettingsStore::getInt("after"), 1);
+}
+
+TEST_F(StoreFile, UnopenablePathFallsBackToMemory) {
+    fs::create_directory(db);  // a directory where the file should be
+    EXPECT_FALSE(SettingsStore::open(db));
+    EXPECT_TRUE(ls::log::contains("cannot open"));
+    EXPECT_TRUE(fs::is_directory(db));  // not a broken database: left where it is
+    EXPECT_TRUE(asideFiles().empty());
+    SettingsStore::setInt("x", 4);
+    EXPECT_EQ(SettingsStore::getInt("x"), 4);
+}
+
+// A child writes keys and reports each finished write through a pipe; it is killed mid-stream
+// with SIGKILL. Every key it reported must be there for a new connection.
+TEST_F(StoreFile, WritesSurviveSigkill) {
+    SettingsStore::close();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        if (!SettingsStore::open(db)) _exit(3);
+        for (int i = 0;; ++i) {
+            const std::string k = "k" + std::to_string(i);
+            switch (i % 3) {
+                case 0:
+                    SettingsStore::setInt(k, i);
+                    break;
+                case 1:
+                    SettingsStore::setFloat(k, i + 0.5f);
+                    break;
+                default:
+                    SettingsStore::setExclusive(k, std::to_string(i), {"group_a", "group_b"});
+                    break;
+            }
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
+        }
+    }
+    close(fds[1]);
+    int last = -1, v = 0;
+    while (last < 300 && read(fds[0], &v, sizeof v) == sizeof v) last = v;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    while (read(fds[0], &v, sizeof v) == sizeof v) last = v;  // acks sent before the kill
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own, status " << status;
+    ASSERT_GE(last, 300);
+
+    ASSERT_TRUE(SettingsStore::open(db));
+    for (int i = 0; i <= last; ++i) {
+        const std::string k = "k" + std::to_string(i);
+        switch (i % 3) {
+            case 0:
+                ASSERT_EQ(SettingsStore::getInt(k, -1), i) << k;
+                break;
+            case 1:
+                ASSERT_EQ(SettingsStore::getFloat(k, -1), i + 0.5f) << k;
+                break;
+            default:
+                ASSERT_EQ(SettingsStore::getString(k), std::to_string(i)) << k;
+                break;
+        }
+    }
+    EXPECT_TRUE(asideFiles().empty());
+}
