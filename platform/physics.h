@@ -205,6 +205,8 @@ struct RaycastHit {
 namespace physics {
 
 constexpr std::uint32_t kAllLayers = 0xffffffffu;
+// Every layer but 2 ("Ignore Raycast"): the default of the short ray casts.
+constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << 2);
 
 // Hooks run inside the physics step, before the bodies move (wheels apply their forces here).
 class StepListener {
@@ -251,6 +253,7 @@ public:
     void add(CharacterJoint& j);
     void remove(CharacterJoint& j);
     void ensureBody(const Rigidbody& rb);
+    void applyGravity();
 
     struct Impl;
 
@@ -270,10 +273,10 @@ PhysicsWorld* current();
 bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
              RaycastHit& out, bool hitTriggers = false);
 bool raycast(Vec3 origin, Vec3 direction, RaycastHit& out, float maxDistance = 1e30f,
-             std::uint32_t layerMask = kAllLayers);
+             std::uint32_t layerMask = kDefaultRaycastLayers);
 // Every hit, nearest first.
 std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = 1e30f,
-                                   std::uint32_t layerMask = kAllLayers,
+                                   std::uint32_t layerMask = kDefaultRaycastLayers,
                                    bool hitTriggers = false);
 std::vector<Collider*> overlapSphere(Vec3 center, float radius,
                                      std::uint32_t layerMask = kAllLayers,

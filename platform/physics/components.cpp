@@ -1,0 +1,224 @@
+// The physics components: thin handles onto the state the Bullet world keeps for them.
+#include "platform/physics/internal.h"
+
+namespace ls {
+
+using namespace physics;
+
+namespace {
+btRigidBody* liveBody(const Rigidbody& rb) {
+    BodyState* s = rb.state();
+    if (!s->pw) return nullptr;
+    s->pw->ensureBody(rb);
+    return s->inWorld ? s->body.get() : nullptr;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- Rigidbody
+
+Rigidbody::Rigidbody() : state_(std::make_unique<BodyState>()) { state_->rb = this; }
+
+Rigidbody::~Rigidbody() {
+    if (state_->pw) state_->pw->remove(*this);
+}
+
+void Rigidbody::Awake() { attach(gameObject().world()).add(*this); }
+void Rigidbody::OnEnable() {}
+void Rigidbody::OnDisable() {}
+void Rigidbody::OnDestroy() {
+    if (state_->pw) state_->pw->remove(*this);
+}
+
+Vec3 Rigidbody::centerOfMass() const { return state_->comLocal; }
+
+void Rigidbody::setCenterOfMass(Vec3 local) {
+    state_->comSet = true;
+    state_->comLocal = local;
+}
+
+void Rigidbody::resetCenterOfMass() {
+    state_->comSet = false;
+    state_->shapeDirty = true;
+}
+
+Vec3 Rigidbody::worldCenterOfMass() const {
+    if (btRigidBody* b = liveBody(*this)) return glv(b->getCenterOfMassPosition());
+    return transform().transformPoint(state_->comLocal);
+}
+
+Vec3 Rigidbody::velocity() const {
+    btRigidBody* b = liveBody(*this);
+    return b ? glv(b->getLinearVelocity()) : Vec3{0, 0, 0};
+}
+
+void Rigidbody::setVelocity(Vec3 v) {
+    if (btRigidBody* b = liveBody(*this); b && !isKinematic) {
+        b->setLinearVelocity(bt(v) * b->getLinearFactor());
+        b->activate();
+    }
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    btRigidBody* b = liveBody(*this);
+    return b ? glv(b->getAngularVelocity()) : Vec3{0, 0, 0};
+}
+
+void Rigidbody::setAngularVelocity(Vec3 w) {
+    if (btRigidBody* b = liveBody(*this); b && !isKinematic) {
+        b->setAngularVelocity(bt(w) * b->getAngularFactor());
+        b->activate();
+    }
+}
+
+Vec3 Rigidbody::pointVelocity(Vec3 p) const {
+    btRigidBody* b = liveBody(*this);
+    if (!b) return {0, 0, 0};
+    return glv(b->getVelocityInLocalPoint(bt(p) - b->getCenterOfMassPosition()));
+}
+
+void Rigidbody::addForce(Vec3 f, ForceMode mode) {
+    btRigidBody* b = liveBody(*this);
+    if (!b || isKinematic) return;
+    float m = std::max(mass, 1e-4f);
+    switch (mode) {
+        case ForceMode::Force: b->applyCentralForce(bt(f)); break;
+        case ForceMode::Acceleration: b->applyCentralForce(bt(f * m)); break;
+        case ForceMode::Impulse: b->applyCentralImpulse(bt(f)); break;
+        case ForceMode::VelocityChange: b->applyCentralImpulse(bt(f * m)); break;
+    }
+    b->activate();
+}
+
+void Rigidbody::addRelativeForce(Vec3 f, ForceMode mode) {
+    addForce(transform().rotation() * f, mode);
+}
+
+void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
+    btRigidBody* b = liveBody(*this);
+    if (!b || isKinematic) return;
+    switch (mode) {
+        case ForceMode::Force: b->applyTorque(bt(t)); break;
+        case ForceMode::Impulse: b->applyTorqueImpulse(bt(t)); break;
+        case ForceMode::Acceleration:
+            b->applyTorque(b->getInvInertiaTensorWorld().inverse() * bt(t));
+            break;
+        case ForceMode::VelocityChange:
+            b->applyTorqueImpulse(b->getInvInertiaTensorWorld().inverse() * bt(t));
+            break;
+    }
+    b->activate();
+}
+
+void Rigidbody::addForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
+    btRigidBody* b = liveBody(*this);
+    if (!b || isKinematic) return;
+    btVector3 rel = bt(p) - b->getCenterOfMassPosition();
+    float m = std::max(mass, 1e-4f);
+    switch (mode) {
+        case ForceMode::Force: b->applyForce(bt(f), rel); break;
+        case ForceMode::Acceleration: b->applyForce(bt(f * m), rel); break;
+        case ForceMode::Impulse: b->applyImpulse(bt(f), rel); break;
+        case ForceMode::VelocityChange: b->applyImpulse(bt(f * m), rel); break;
+    }
+    b->activate();
+}
+
+void Rigidbody::movePosition(Vec3 p) {
+    state_->hasMovePos = true;
+    state_->movePos = p;
+}
+
+void Rigidbody::moveRotation(Quat q) {
+    state_->hasMoveRot = true;
+    state_->moveRot = glm::normalize(q);
+}
+
+Vec3 Rigidbody::position() const {
+    return state_->inWorld && state_->version == transform().version() ? state_->written.position
+                                                                       : transform().position();
+}
+
+Quat Rigidbody::rotation() const {
+    return state_->inWorld && state_->version == transform().version() ? state_->written.rotation
+                                                                       : transform().rotation();
+}
+
+void Rigidbody::sleep() {
+    if (btRigidBody* b = liveBody(*this); b && !isKinematic) {
+        b->setLinearVelocity(btVector3(0, 0, 0));
+        b->setAngularVelocity(btVector3(0, 0, 0));
+        b->setActivationState(ISLAND_SLEEPING);
+    }
+}
+
+void Rigidbody::wakeUp() {
+    if (btRigidBody* b = liveBody(*this)) b->activate(true);
+}
+
+bool Rigidbody::isSleeping() const {
+    btRigidBody* b = liveBody(*this);
+    return b && !isKinematic && !b->isActive();
+}
+
+Pose Rigidbody::renderPose(float alpha) const {
+    const BodyState& s = *state_;
+    if (!s.inWorld || s.version != transform().version() || !interpolate || !s.hasPrev)
+        return {transform().position(), transform().rotation()};
+    alpha = clamp01(alpha);
+    return {lerp(s.prev.position, s.cur.position, alpha), slerp(s.prev.rotation, s.cur.rotation, alpha)};
+}
+
+// ---------------------------------------------------------------- colliders
+
+Collider::Collider() : state_(std::make_unique<ColliderState>()) { state_->collider = this; }
+
+Collider::~Collider() {
+    if (state_->pw) state_->pw->remove(*this);
+}
+
+void Collider::Awake() { attach(gameObject().world()).add(*this); }
+void Collider::OnEnable() {}
+void Collider::OnDisable() {}
+void Collider::OnDestroy() {
+    if (state_->pw) state_->pw->remove(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    if (state_->pw && state_->body) return state_->body;
+    for (Transform* t = &transform(); t; t = t->parent())
+        if (auto* rb = t->gameObject().getComponent<Rigidbody>()) return rb;
+    return nullptr;
+}
+
+void Collider::bounds(Vec3& mn, Vec3& mx) const {
+    const ColliderState& s = *state_;
+    btVector3 a, b;
+    if (s.inWorld) {
+        s.shape->getAabb(s.object->getWorldTransform(), a, b);
+    } else if (s.member && s.body && s.body->state()->inWorld) {
+        const BodyState& bs = *s.body->state();
+        btTransform off(btQuaternion::getIdentity(), -bt(bs.comApplied));
+        s.shape->getAabb(bs.body->getWorldTransform() * off * s.local, a, b);
+    } else {
+        mn = mx = transform().position();
+        return;
+    }
+    mn = glv(a);
+    mx = glv(b);
+}
+
+// ---------------------------------------------------------------- joints
+
+CharacterJoint::CharacterJoint() : state_(std::make_unique<State>()) {}
+
+CharacterJoint::~CharacterJoint() {
+    if (state_->pw) state_->pw->remove(*this);
+}
+
+void CharacterJoint::Awake() { attach(gameObject().world()).add(*this); }
+
+void CharacterJoint::OnDestroy() {
+    if (state_->pw) state_->pw->remove(*this);
+}
+
+}  // namespace ls

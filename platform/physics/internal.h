@@ -1,0 +1,153 @@
+// Shared between the Bullet backend's source files; nothing outside platform/physics includes it.
+#pragma once
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/physics.h"
+
+namespace ls::physics {
+
+inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 glv(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat glq(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform bt(Vec3 p, Quat q) { return btTransform(bt(q), bt(p)); }
+
+enum class ShapeKind { None, Box, Sphere, Capsule };
+
+// The shape a collider asks for, in world units (scale applied), and where it sits relative
+// to its own transform. Compared each sync to notice edits.
+struct ShapeSpec {
+    ShapeKind kind = ShapeKind::None;
+    Vec3 dims{0, 0, 0};  // box: half extents; sphere: radius in x; capsule: radius, half height
+    int axis = 1;
+    Vec3 offset{0, 0, 0};  // centre in world units along the collider's rotated axes
+    bool operator==(const ShapeSpec&) const = default;
+};
+
+// What a Bullet collision object's user pointer points at.
+struct Owner {
+    enum Kind { Body, Standalone } kind;
+};
+
+struct ColliderState : Owner {
+    ColliderState() : Owner{Standalone} {}
+    PhysicsWorld* pw = nullptr;
+    Collider* collider = nullptr;
+    std::uint64_t id = 0;        // registration order: deterministic iteration
+    bool member = false;         // a child of its body's compound
+    bool inWorld = false;        // standalone object added to the Bullet world
+    Rigidbody* body = nullptr;   // the body it belongs to (also for triggers on a body)
+    bool trigger = false;
+    int layer = 0;
+    ShapeSpec spec;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // standalone only
+    std::uint64_t version = 0;   // transform version the pose was taken at
+    btTransform local;           // member: pose relative to the body's object frame
+};
+
+struct BodyState : Owner {
+    BodyState() : Owner{Body} {}
+    PhysicsWorld* pw = nullptr;
+    Rigidbody* rb = nullptr;
+    std::uint64_t id = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    bool inWorld = false;
+    std::vector<ColliderState*> members;  // child order of the compound
+    bool shapeDirty = true;
+
+    // Applied parameters, compared with the component's fields each sync.
+    float mass = -1;
+    bool kinematic = false;
+    bool gravity = true;
+    std::uint32_t constraints = 0;
+    bool comSet = false;
+    Vec3 comLocal{0, 0, 0};    // asked for (object frame)
+    Vec3 comApplied{0, 0, 0};  // in use by the Bullet body
+    std::uint64_t comGeneration = 0;
+
+    std::uint64_t version = 0;  // transform version at our last read or write
+    Pose written;               // the object pose at that moment
+    Pose prev, cur;             // last two stepped poses, for drawing
+    bool hasPrev = false;
+    bool hasMovePos = false, hasMoveRot = false;
+    Vec3 movePos{0, 0, 0};
+    Quat moveRot{1, 0, 0, 0};
+    Vec3 velocityBefore{0, 0, 0};  // at the start of the last step, for contact reports
+};
+
+struct JointRecord {
+    CharacterJoint* joint = nullptr;
+    std::uint64_t id = 0;
+    std::unique_ptr<btTypedConstraint> constraint;
+    Rigidbody* a = nullptr;
+    Rigidbody* b = nullptr;
+    std::uint64_t genA = 0, genB = 0;
+    bool kinematicA = false, kinematicB = false;
+};
+
+struct PairKey {
+    std::uint64_t a, b;  // collider ids, a < b
+    auto operator<=>(const PairKey&) const = default;
+};
+
+struct PairContact {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    Vec3 point{0, 0, 0};
+    Vec3 normalOnB{0, 1, 0};  // points from b toward a
+};
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    btRigidBody* fixedBody = nullptr;  // the world anchor for joints without a connected body
+    std::unique_ptr<btRigidBody> fixedHolder;
+    std::unique_ptr<btCollisionShape> fixedShape;
+
+    std::map<std::uint64_t, BodyState*> bodies;         // by id
+    std::map<std::uint64_t, ColliderState*> colliders;  // by id
+    std::map<std::uint64_t, std::unique_ptr<JointRecord>> joints;
+    std::map<PairKey, PairContact> contacts;  // pairs touching after the last step
+    std::vector<StepListener*> listeners;
+    std::uint64_t nextId = 1;
+    PhysicsWorld* owner = nullptr;
+    bool stepping = false;  // inside the step: queries need no fresh sync
+
+    void sync();
+    void syncBody(BodyState& bs);
+    void syncJoints();
+    void rebuildShape(BodyState& bs);
+    void applyMass(BodyState& bs);
+    void leaveWorld(BodyState& bs);
+    void dropJoints(Rigidbody* rb);  // null: every joint
+    void writeBack();
+    void gatherContacts(std::map<PairKey, PairContact>& out);
+    void deliver(const std::map<PairKey, PairContact>& now);
+};
+
+// Layer matrix and gravity shared by every world.
+bool layersCollide(int a, int b);
+
+// Resolves the collider behind a Bullet object and a compound child index (or -1).
+ColliderState* colliderAt(const btCollisionObject* obj, int childIndex);
+
+}  // namespace ls::physics
+
+namespace ls {
+struct CharacterJoint::State {
+    physics::PhysicsWorld* pw = nullptr;
+    std::uint64_t id = 0;
+};
+}  // namespace ls
