@@ -4,9 +4,9 @@
 // Rules of use:
 // - The state is one snapshot per frame. InputSystem (an EngineSystem, see install()) rolls it
 //   over at the end of every world frame: the "this frame" edges are cleared, finished touches
-//   are dropped, due script entries are played and the smoothed axes advance. Events the window
+//   are dropped and due script entries are played. Events the window
 //   feeds between two frames (platform/input/sdl_feed.h) and simulate*() calls land in the
-//   frame that runs next.
+//   frame that runs next. The eased axes advance once per world frame, when first read.
 // - Without an installed InputSystem nothing rolls over: edges stay set until newFrame() is
 //   called by hand.
 // - Screen positions are pixels of the drawable, origin at the bottom-left corner, y up
@@ -121,7 +121,8 @@ public:
     Script& tilt(float t, float x);  // acceleration (x, -sqrt(1 - x^2), 0), x clamped to -1..1
     Script& tiltClear(float t);
 
-    // Starts playback now (the current world clock); entries may be added while it plays.
+    // Starts playback now (the current world clock) and plays the entries already due; entries
+    // may be added while it plays.
     void start(Clock clock = Clock::Game);
     void stop();   // leaves keys and touches as they are
     void clear();  // stops and forgets the entries
@@ -156,9 +157,8 @@ private:
 Script& script();
 
 // --- the frame
-// Rolls the state over to a new frame (see the rules above). realDt drives the axis easing;
-// the clocks drive the script.
-void newFrame(float realDt, double gameTime, double realTime);
+// Rolls the state over to a new frame (see the rules above); the clocks drive the script.
+void newFrame(double gameTime, double realTime);
 
 // Calls newFrame() at the end of every frame of the world it is added to.
 class InputSystem : public EngineSystem {

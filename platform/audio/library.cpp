@@ -1,0 +1,87 @@
+// The named clips: synthesized together on first use and kept for the whole run.
+#include <cstdio>
+#include <map>
+
+#include "platform/audio/recipes.h"
+#include "platform/log.h"
+
+namespace ls {
+
+AudioClip::AudioClip(std::string name, int sampleRate, std::vector<std::int16_t> samples)
+    : name_(std::move(name)), rate_(sampleRate), samples_(std::move(samples)) {}
+
+namespace audio {
+
+namespace {
+
+struct Library {
+    std::vector<std::string> names;
+    std::map<std::string, AudioClipRef> clips;
+    Library() {
+        std::vector<synth::Recipe> recipes;
+        synth::addLoopRecipes(recipes);
+        synth::addEffectRecipes(recipes);
+        recipes.push_back({"music", synth::makeMusic});
+        for (auto& r : recipes) {
+            names.push_back(r.name);
+            clips[r.name] = r.make();
+        }
+    }
+};
+
+const Library& library() {
+    static const Library lib;
+    return lib;
+}
+
+void put16(std::FILE* f, std::uint16_t v) {
+    unsigned char b[2] = {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)};
+    std::fwrite(b, 1, 2, f);
+}
+void put32(std::FILE* f, std::uint32_t v) {
+    put16(f, std::uint16_t(v & 0xffff));
+    put16(f, std::uint16_t(v >> 16));
+}
+
+}  // namespace
+
+AudioClipRef clip(const std::string& name) {
+    const auto& lib = library();
+    auto it = lib.clips.find(name);
+    if (it == lib.clips.end()) {
+        log::warn("audio: no sound named \"" + name + "\"");
+        return nullptr;
+    }
+    return it->second;
+}
+
+const std::vector<std::string>& clipNames() { return library().names; }
+
+bool writeWav(const AudioClip& c, const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        log::warn("audio: cannot write " + path);
+        return false;
+    }
+    auto bytes = std::uint32_t(c.sampleCount() * 2);
+    std::fwrite("RIFF", 1, 4, f);
+    put32(f, 36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    put32(f, 16);
+    put16(f, 1);  // PCM
+    put16(f, 1);  // mono
+    put32(f, std::uint32_t(c.sampleRate()));
+    put32(f, std::uint32_t(c.sampleRate() * 2));
+    put16(f, 2);
+    put16(f, 16);
+    std::fwrite("data", 1, 4, f);
+    put32(f, bytes);
+    for (std::int16_t s : c.samples()) put16(f, std::uint16_t(s));
+    bool ok = std::ferror(f) == 0;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) log::warn("audio: failed writing " + path);
+    return ok;
+}
+
+}  // namespace audio
+}  // namespace ls

@@ -1,0 +1,21 @@
+// The synthesized clips, one recipe each. Names are the ones audio::clip() answers to.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+
+namespace ls::synth {
+
+struct Recipe {
+    const char* name;
+    std::function<AudioClipRef()> make;
+};
+
+// Loops (engine, nitro, sirens, skid, train running) and one-shot effects, in library order.
+void addLoopRecipes(std::vector<Recipe>& out);
+void addEffectRecipes(std::vector<Recipe>& out);
+AudioClipRef makeMusic();
+
+}  // namespace ls::synth

@@ -1,0 +1,61 @@
+// The host application around the game and its channel SDK (adverts, rewarded videos, the
+// privacy policy, channel information).
+//
+// Rules of use:
+// - Commands go out with callActivity(method, param); answers come back, always later and
+//   never inside callActivity, through the one receiver set with setReceiver().
+// - On the desktop a stand-in SDK answers. Its answers are queued and handed to the receiver
+//   by pump(), which the app runs once per frame (registered as an engine system at start-up;
+//   tests call it themselves). pump() delivers what was queued before it was called; answers
+//   queued while it delivers wait for the next pump.
+// - Every command sent is recorded, in order, for tests and the run summary.
+// - Main thread only.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ls::host {
+
+struct SentCommand {
+    std::string method;
+    std::string param;
+    bool operator==(const SentCommand&) const = default;
+};
+
+void callActivity(const std::string& method, const std::string& param);
+
+// Receives the SDK's answers as (method, argument). Replaces the previous receiver; an empty
+// function removes it (answers then are dropped with a logged line).
+using Receiver = std::function<void(const std::string& method, const std::string& arg)>;
+void setReceiver(Receiver receiver);
+
+// Queues an answer as the SDK would send it (the stand-in uses it; so do tests).
+void queueAnswer(const std::string& method, const std::string& arg);
+void pump();
+std::size_t pendingAnswers();
+
+const std::vector<SentCommand>& sentCommands();
+void clearSent();
+
+// How the stand-in answers rewarded videos ("ADShowVideo", "TestADShowVideo").
+// Interactive asks the video presenter when one is registered, else grants.
+enum class VideoPolicy { Grant, Refuse, Interactive };
+void setVideoPolicy(VideoPolicy policy);
+VideoPolicy videoPolicy();
+// "grant", "refuse", "interactive"; false leaves `out` as it was.
+bool parseVideoPolicy(const std::string& text, VideoPolicy& out);
+
+// "ADShowAlert" shows its text as a toast: the last one is kept, and a registered presenter
+// (the windowed UI) shows it.
+const std::string& lastToast();
+void setToastPresenter(std::function<void(const std::string& text)> presenter);
+// Plays a stand-in video and calls done(watchedToTheEnd) once, at any later time.
+void setVideoPresenter(std::function<void(std::function<void(bool)> done)> presenter);
+
+// Back to a fresh start: no queued answers, no record, no toast, no presenters, Grant.
+// The receiver stays.
+void reset();
+
+}  // namespace ls::host

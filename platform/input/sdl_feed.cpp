@@ -1,0 +1,250 @@
+// SDL events into the input state. Gamepads become virtual keys (so they drive exactly what the
+// keyboard drives) plus analog axes; a touch screen's emulated mouse events are dropped because
+// the fingers arrive on their own.
+#include "platform/input/sdl_feed.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <set>
+
+#include "platform/device.h"
+#include "platform/input/state.h"
+#include "platform/log.h"
+
+namespace ls::input {
+namespace {
+
+struct Pad {
+    SDL_GameController* gc = nullptr;
+    detail::PadAxes axes;
+    std::set<int> buttons;
+};
+std::map<int, Pad>& pads() {
+    static std::map<int, Pad> p;
+    return p;
+}
+SDL_Sensor* accelerometer = nullptr;
+constexpr float kTriggerKey = 0.3f;  // a trigger pressed this far holds its key
+
+Key keyFor(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_DELETE: return Key::Delete;
+        case SDLK_UP: return Key::UpArrow;
+        case SDLK_DOWN: return Key::DownArrow;
+        case SDLK_LEFT: return Key::LeftArrow;
+        case SDLK_RIGHT: return Key::RightArrow;
+        case SDLK_INSERT: return Key::Insert;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        case SDLK_PAGEUP: return Key::PageUp;
+        case SDLK_PAGEDOWN: return Key::PageDown;
+        case SDLK_LSHIFT: return Key::LeftShift;
+        case SDLK_RSHIFT: return Key::RightShift;
+        case SDLK_LCTRL: return Key::LeftControl;
+        case SDLK_RCTRL: return Key::RightControl;
+        case SDLK_LALT: return Key::LeftAlt;
+        case SDLK_RALT: return Key::RightAlt;
+        default: return Key::None;
+    }
+}
+
+Key keyForButton(int b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return Key::Space;
+        case SDL_CONTROLLER_BUTTON_X:
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::LeftShift;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK:
+        case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::UpArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::DownArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::LeftArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::RightArrow;
+        default: return Key::None;
+    }
+}
+
+// Every key a pad holds, from its buttons and triggers together (two buttons share Shift, the
+// d-pad and a trigger share Up), set once each so no key flickers.
+void refreshPadKeys(int instance) {
+    Pad& p = pads()[instance];
+    std::set<Key> held;
+    for (int b : p.buttons) held.insert(keyForButton(b));
+    if (p.axes.rightTrigger > kTriggerKey) held.insert(Key::UpArrow);
+    if (p.axes.leftTrigger > kTriggerKey) held.insert(Key::DownArrow);
+    for (Key k : {Key::Space, Key::LeftShift, Key::Escape, Key::LeftArrow, Key::RightArrow,
+                  Key::UpArrow, Key::DownArrow})
+        detail::setKey(detail::kGamepadBase + instance, k, held.count(k) > 0);
+    detail::setPad(instance, p.axes);
+}
+
+void openPad(int deviceIndex) {
+    SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
+    if (!gc) {
+        log::warn(std::string("input: cannot open gamepad: ") + SDL_GetError());
+        return;
+    }
+    int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
+    if (pads().count(id)) {
+        SDL_GameControllerClose(gc);
+        return;
+    }
+    pads()[id].gc = gc;
+    detail::setPad(id, {});
+    const char* name = SDL_GameControllerName(gc);
+    log::info(std::string("input: gamepad connected: ") + (name ? name : "unnamed"));
+}
+
+void closePad(int instance) {
+    auto it = pads().find(instance);
+    if (it == pads().end()) return;
+    SDL_GameControllerClose(it->second.gc);
+    pads().erase(it);
+    detail::removePad(instance);
+}
+
+// Window coordinates (y down) to drawable pixels (y up).
+Vec2 toScreen(Uint32 windowId, float wx, float wy, bool normalized) {
+    int ww = 1, wh = 1;
+    if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &ww, &wh);
+    float sw = float(device::screenWidth() > 0 ? device::screenWidth() : ww);
+    float sh = float(device::screenHeight() > 0 ? device::screenHeight() : wh);
+    if (normalized) return {wx * sw, (1 - wy) * sh};
+    return {(wx + 0.5f) * sw / float(ww), sh - (wy + 0.5f) * sh / float(wh)};
+}
+
+std::uint64_t fingerSource(SDL_TouchID t, SDL_FingerID f) {
+    std::uint64_t h = std::uint64_t(t) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(f);
+    return (h & ((1ull << 62) - 1)) | 2;  // clear of the mouse (1) and simulated fingers
+}
+
+float axisValue(Sint16 v) { return v < 0 ? float(v) / 32768.f : float(v) / 32767.f; }
+
+}  // namespace
+
+void openDevices() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log::warn(std::string("input: no gamepad support: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
+        log::info(std::string("input: no sensors: ") + SDL_GetError());
+        return;
+    }
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+        accelerometer = SDL_SensorOpen(i);
+        if (accelerometer) {
+            log::info("input: accelerometer found, tilt steering uses it");
+            break;
+        }
+    }
+}
+
+void closeDevices() {
+    while (!pads().empty()) closePad(pads().begin()->first);
+    if (accelerometer) SDL_SensorClose(accelerometer);
+    accelerometer = nullptr;
+    detail::setSensor({0, -1, 0}, false);
+}
+
+void feedSdlEvent(const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat)
+                detail::setKey(detail::kKeyboard, keyFor(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            break;
+        case SDL_WINDOWEVENT:
+            // Keys released while another window has focus would otherwise stick.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                detail::releaseAll(detail::kKeyboard);
+                detail::pointerUp(detail::kMouseSource, true);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                detail::mouseMoved(toScreen(e.motion.windowID, float(e.motion.x), float(e.motion.y), false));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            Vec2 p = toScreen(e.button.windowID, float(e.button.x), float(e.button.y), false);
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                detail::mouseMoved(p);
+                if (down)
+                    detail::pointerDown(detail::kMouseSource, p);
+                else
+                    detail::pointerUp(detail::kMouseSource, false);
+            } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                detail::mouseButton(1, down);
+            } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                detail::mouseButton(2, down);
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Vec2 p = toScreen(e.tfinger.windowID, e.tfinger.x, e.tfinger.y, true);
+            std::uint64_t src = fingerSource(e.tfinger.touchId, e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) detail::pointerDown(src, p);
+            else if (e.type == SDL_FINGERMOTION) detail::pointerMove(src, p);
+            else {
+                detail::pointerMove(src, p);
+                detail::pointerUp(src, false);
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: closePad(e.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            auto it = pads().find(e.cbutton.which);
+            if (it == pads().end()) break;
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) it->second.buttons.insert(e.cbutton.button);
+            else it->second.buttons.erase(e.cbutton.button);
+            refreshPadKeys(e.cbutton.which);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto it = pads().find(e.caxis.which);
+            if (it == pads().end()) break;
+            detail::PadAxes& a = it->second.axes;
+            float v = axisValue(e.caxis.value);
+            switch (e.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX: a.leftX = v; break;
+                case SDL_CONTROLLER_AXIS_LEFTY: a.leftY = -v; break;  // SDL's y points down
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: a.leftTrigger = v; break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: a.rightTrigger = v; break;
+                default: break;
+            }
+            refreshPadKeys(e.caxis.which);
+            break;
+        }
+        case SDL_SENSORUPDATE:
+            if (accelerometer && e.sensor.which == SDL_SensorGetInstanceID(accelerometer)) {
+                // SDL reports the reaction to gravity in m/s^2; the game wants gravity in g.
+                detail::setSensor({-e.sensor.data[0] / SDL_STANDARD_GRAVITY,
+                                   -e.sensor.data[1] / SDL_STANDARD_GRAVITY,
+                                   -e.sensor.data[2] / SDL_STANDARD_GRAVITY},
+                                  true);
+            }
+            break;
+        default: break;
+    }
+}
+
+}  // namespace ls::input

@@ -1,0 +1,391 @@
+// The input snapshot. Events write straight into the live state and set this frame's edges;
+// newFrame() clears the edges once the frame that saw them has ended, so an edge fed between
+// two frames is seen by every behaviour of the next frame, and by that frame only.
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "platform/input/state.h"
+#include "platform/log.h"
+
+namespace ls::input {
+namespace {
+
+constexpr int kKeys = int(Key::Count);
+constexpr float kSensitivity = 3, kGravity = 3, kStickDeadZone = 0.19f;
+
+struct TouchRec {
+    Touch t;
+    std::uint64_t source = 0;
+    bool endPending = false;  // released before any frame saw it begin
+    bool endCanceled = false;
+};
+
+struct State {
+    std::map<int, std::bitset<kKeys>> held;  // per source
+    std::bitset<kKeys> down, up;
+
+    std::vector<TouchRec> touches;
+    bool pointerHeld = false, pointerDownEdge = false, pointerUpEdge = false;
+    Vec2 mousePos{0, 0};
+    bool mouseHeld[3] = {}, mouseDown[3] = {}, mouseUp[3] = {};
+
+    std::map<int, detail::PadAxes> pads;
+    Vec3 sensor{0, -1, 0};
+    bool sensorPresent = false;
+    bool overrideSet = false;
+    Vec3 overrideAccel{0, -1, 0};
+
+    float horizontal = 0, vertical = 0;  // eased key axes
+    std::uint64_t easedFrame = 0;
+    double easedReal = 0;
+    std::set<std::string> unknownNames;
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+bool effective(int k) {
+    for (auto& [src, bits] : st().held)
+        if (bits[std::size_t(k)]) return true;
+    return false;
+}
+
+bool validKey(Key k) { return int(k) > 0 && int(k) < kKeys; }
+
+void updatePointerButton() {
+    State& s = st();
+    bool any = std::any_of(s.touches.begin(), s.touches.end(), [](const TouchRec& r) {
+        return !r.endPending && r.t.phase != TouchPhase::Ended && r.t.phase != TouchPhase::Canceled;
+    });
+    if (any && !s.pointerHeld) s.pointerDownEdge = true;
+    if (!any && s.pointerHeld) s.pointerUpEdge = true;
+    s.pointerHeld = any;
+}
+
+int lowestFreeFinger() {
+    std::set<int> used;
+    for (auto& r : st().touches) used.insert(r.t.fingerId);
+    int id = 0;
+    while (used.count(id)) ++id;
+    return id;
+}
+
+TouchRec* bySource(std::uint64_t source) {
+    for (auto& r : st().touches)
+        if (r.source == source && !r.endPending && r.t.phase != TouchPhase::Ended &&
+            r.t.phase != TouchPhase::Canceled)
+            return &r;
+    return nullptr;
+}
+
+float keyTarget(Key negA, Key negB, Key posA, Key posB) {
+    float v = 0;
+    if (effective(int(posA)) || effective(int(posB))) v += 1;
+    if (effective(int(negA)) || effective(int(negB))) v -= 1;
+    return v;
+}
+
+float ease(float value, float target, float dt) {
+    if (target != 0) {
+        if (value != 0 && (value > 0) != (target > 0)) value = 0;  // snap through zero
+        return moveTowards(value, target, kSensitivity * dt);
+    }
+    return moveTowards(value, 0, kGravity * dt);
+}
+
+float deadZone(float v) { return std::fabs(v) < kStickDeadZone ? 0 : v; }
+
+float largest(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+
+float stickX() {
+    float v = 0;
+    for (auto& [id, p] : st().pads) v = largest(v, deadZone(p.leftX));
+    return v;
+}
+float stickY() {
+    float v = 0;
+    for (auto& [id, p] : st().pads) {
+        v = largest(v, deadZone(p.leftY));
+        v = largest(v, p.rightTrigger - p.leftTrigger);
+    }
+    return v;
+}
+
+// The key axes ease once per world frame, on the first read, by the real time since the last
+// easing; so a key pressed just before a frame already moves the axis in that frame.
+void catchUp() {
+    if (!World::exists()) return;
+    State& s = st();
+    const TimeState& t = World::current().time();
+    if (t.frameCount == s.easedFrame) return;
+    float dt = s.easedFrame == 0 ? t.unscaledDeltaTime
+                                 : clamp(float(t.realtime - s.easedReal), 0.f, t.maximumDeltaTime);
+    s.easedFrame = t.frameCount;
+    s.easedReal = t.realtime;
+    s.horizontal = ease(s.horizontal, keyTarget(Key::LeftArrow, Key::A, Key::RightArrow, Key::D), dt);
+    s.vertical = ease(s.vertical, keyTarget(Key::DownArrow, Key::S, Key::UpArrow, Key::W), dt);
+}
+
+enum class Axis { Horizontal, Vertical, Unknown };
+Axis axisNamed(const std::string& name) {
+    if (name == "Horizontal") return Axis::Horizontal;
+    if (name == "Vertical") return Axis::Vertical;
+    if (st().unknownNames.insert(name).second) log::warn("input: unknown axis or button \"" + name + "\"");
+    return Axis::Unknown;
+}
+
+Key buttonKey(const std::string& name) {
+    if (name == "Jump") return Key::Space;
+    if (name == "Submit") return Key::Return;
+    if (name == "Cancel") return Key::Escape;
+    if (st().unknownNames.insert(name).second) log::warn("input: unknown axis or button \"" + name + "\"");
+    return Key::None;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ feeding (internal)
+namespace detail {
+
+void setKey(int source, Key k, bool isDown) {
+    if (!validKey(k)) return;
+    State& s = st();
+    bool before = effective(int(k));
+    s.held[source][std::size_t(k)] = isDown;
+    bool after = effective(int(k));
+    if (!before && after) s.down[std::size_t(k)] = true;
+    if (before && !after) s.up[std::size_t(k)] = true;
+}
+
+void releaseAll(int source) {
+    for (int k = 1; k < kKeys; ++k)
+        if (st().held[source][std::size_t(k)]) setKey(source, Key(k), false);
+    st().held.erase(source);
+}
+
+int pointerDown(std::uint64_t source, Vec2 position) {
+    State& s = st();
+    if (TouchRec* r = bySource(source)) return r->t.fingerId;  // a repeated down is no new touch
+    TouchRec r;
+    r.source = source;
+    r.t.fingerId = lowestFreeFinger();
+    r.t.position = position;
+    r.t.phase = TouchPhase::Began;
+    s.touches.push_back(r);
+    if (source == kMouseSource) s.mousePos = position;
+    updatePointerButton();
+    return r.t.fingerId;
+}
+
+void pointerMove(std::uint64_t source, Vec2 position) {
+    if (source == kMouseSource) st().mousePos = position;
+    TouchRec* r = bySource(source);
+    if (!r) return;
+    r->t.deltaPosition += position - r->t.position;
+    r->t.position = position;
+    if (r->t.phase != TouchPhase::Began) r->t.phase = TouchPhase::Moved;
+}
+
+void pointerUp(std::uint64_t source, bool canceled) {
+    TouchRec* r = bySource(source);
+    if (!r) return;
+    if (r->t.phase == TouchPhase::Began) {
+        r->endPending = true;
+        r->endCanceled = canceled;
+    } else {
+        r->t.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+    }
+    updatePointerButton();
+}
+
+void mouseMoved(Vec2 position) { pointerMove(kMouseSource, position); }
+
+void mouseButton(int button, bool isDown) {
+    if (button < 1 || button > 2) return;
+    State& s = st();
+    if (isDown && !s.mouseHeld[button]) s.mouseDown[button] = true;
+    if (!isDown && s.mouseHeld[button]) s.mouseUp[button] = true;
+    s.mouseHeld[button] = isDown;
+}
+
+void setPad(int instance, const PadAxes& axes) {
+    st().pads[instance] = axes;
+}
+
+void removePad(int instance) {
+    st().pads.erase(instance);
+    releaseAll(kGamepadBase + instance);
+}
+
+void setSensor(Vec3 g, bool present) {
+    st().sensor = g;
+    st().sensorPresent = present;
+}
+
+}  // namespace detail
+
+// ------------------------------------------------------------------ reading
+bool getKey(Key k) { return validKey(k) && effective(int(k)); }
+bool getKeyDown(Key k) { return validKey(k) && st().down[std::size_t(k)]; }
+bool getKeyUp(Key k) { return validKey(k) && st().up[std::size_t(k)]; }
+bool anyKey() {
+    for (auto& [src, bits] : st().held)
+        if (bits.any()) return true;
+    return false;
+}
+bool anyKeyDown() { return st().down.any(); }
+
+int touchCount() { return int(st().touches.size()); }
+Touch touch(int index) {
+    assert(index >= 0 && index < touchCount() && "touch index out of range");
+    return st().touches[std::size_t(index)].t;
+}
+
+Vec2 mousePosition() {
+    for (auto& r : st().touches)
+        if (r.t.phase != TouchPhase::Ended && r.t.phase != TouchPhase::Canceled) return r.t.position;
+    return st().mousePos;
+}
+bool getMouseButton(int b) {
+    if (b == 0) return st().pointerHeld;
+    return b > 0 && b < 3 && st().mouseHeld[b];
+}
+bool getMouseButtonDown(int b) {
+    if (b == 0) return st().pointerDownEdge;
+    return b > 0 && b < 3 && st().mouseDown[b];
+}
+bool getMouseButtonUp(int b) {
+    if (b == 0) return st().pointerUpEdge;
+    return b > 0 && b < 3 && st().mouseUp[b];
+}
+
+float getAxis(const std::string& name) {
+    catchUp();
+    switch (axisNamed(name)) {
+        case Axis::Horizontal: return clamp(largest(st().horizontal, stickX()), -1.f, 1.f);
+        case Axis::Vertical: return clamp(largest(st().vertical, stickY()), -1.f, 1.f);
+        default: return 0;
+    }
+}
+float getAxisRaw(const std::string& name) {
+    switch (axisNamed(name)) {
+        case Axis::Horizontal:
+            return clamp(largest(keyTarget(Key::LeftArrow, Key::A, Key::RightArrow, Key::D), stickX()),
+                         -1.f, 1.f);
+        case Axis::Vertical:
+            return clamp(largest(keyTarget(Key::DownArrow, Key::S, Key::UpArrow, Key::W), stickY()),
+                         -1.f, 1.f);
+        default: return 0;
+    }
+}
+bool getButton(const std::string& name) { return getKey(buttonKey(name)); }
+bool getButtonDown(const std::string& name) { return getKeyDown(buttonKey(name)); }
+bool getButtonUp(const std::string& name) { return getKeyUp(buttonKey(name)); }
+
+Vec3 acceleration() {
+    State& s = st();
+    if (s.overrideSet) return s.overrideAccel;
+    if (s.sensorPresent) return s.sensor;
+    float x = getAxis("Horizontal");
+    return {x, -std::sqrt(std::max(0.f, 1 - x * x)), 0};
+}
+bool hasAccelerometer() { return st().sensorPresent; }
+int gamepadCount() { return int(st().pads.size()); }
+
+// ------------------------------------------------------------------ simulation
+void simulateKey(Key k, bool isDown) { detail::setKey(detail::kSimulated, k, isDown); }
+
+namespace {
+std::uint64_t simulatedSource(int fingerId) {
+    for (auto& r : st().touches)
+        if (r.t.fingerId == fingerId && r.source >= (1ull << 62)) return r.source;
+    return 0;
+}
+}  // namespace
+
+int simulateTouchDown(Vec2 position) {
+    static std::uint64_t next = 1ull << 62;
+    return detail::pointerDown(next++, position);
+}
+void simulateTouchMove(int fingerId, Vec2 position) {
+    if (auto src = simulatedSource(fingerId)) detail::pointerMove(src, position);
+}
+void simulateTouchUp(int fingerId) {
+    if (auto src = simulatedSource(fingerId)) detail::pointerUp(src, false);
+}
+void simulateMouse(Vec2 position, bool leftDown) {
+    detail::mouseMoved(position);
+    if (leftDown)
+        detail::pointerDown(detail::kMouseSource, position);
+    else
+        detail::pointerUp(detail::kMouseSource, false);
+}
+void setAcceleration(Vec3 a) {
+    st().overrideSet = true;
+    st().overrideAccel = a;
+}
+void clearAcceleration() { st().overrideSet = false; }
+
+// ------------------------------------------------------------------ the frame
+void newFrame(double gameTime, double realTime) {
+    State& s = st();
+    s.down.reset();
+    s.up.reset();
+    s.pointerDownEdge = s.pointerUpEdge = false;
+    for (int b = 0; b < 3; ++b) s.mouseDown[b] = s.mouseUp[b] = false;
+    std::erase_if(s.touches, [](const TouchRec& r) {
+        return r.t.phase == TouchPhase::Ended || r.t.phase == TouchPhase::Canceled;
+    });
+    for (auto& r : s.touches) {
+        r.t.deltaPosition = {0, 0};
+        if (r.endPending)
+            r.t.phase = r.endCanceled ? TouchPhase::Canceled : TouchPhase::Ended;
+        else
+            r.t.phase = TouchPhase::Stationary;
+        r.endPending = false;
+    }
+    updatePointerButton();
+
+    script().play(gameTime, realTime);
+}
+
+void InputSystem::endFrame() {
+    const TimeState& t = world_->time();
+    newFrame(t.time, t.realtime);
+}
+
+namespace {
+std::map<World*, std::unique_ptr<InputSystem>>& installed() {
+    static std::map<World*, std::unique_ptr<InputSystem>> m;
+    return m;
+}
+}  // namespace
+
+void install(World& w) {
+    if (w.system<InputSystem>()) return;
+    auto& m = installed();
+    auto sys = std::make_unique<InputSystem>(w);
+    w.addSystem(sys.get());
+    m[&w] = std::move(sys);
+}
+
+void uninstall(World& w) {
+    auto& m = installed();
+    auto it = m.find(&w);
+    if (it == m.end()) return;
+    w.removeSystem(it->second.get());
+    m.erase(it);
+}
+
+void reset() {
+    script().clear();
+    State& s = st();
+    s = State{};
+}
+
+}  // namespace ls::input

@@ -1,0 +1,100 @@
+// Particle effects: a particle system component simulated in game time (pauses with the game)
+// and drawn as camera-facing soft quads, and the effect templates content instantiates.
+//
+// Rules of use:
+// - Effects are used by creating a copy of a template (instantiate(particles::effect("smoke"),
+//   ...)) and removing it again; a copy with playOnAwake starts by itself.
+// - Particles live in world space: moving the emitter leaves a trail.
+// - Sizes are world units, speeds units per second, times game seconds.
+// - The quality level scales emission counts (QualitySettings::particleScale).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/mathx.h"
+#include "platform/scene.h"
+
+namespace ls {
+
+enum class ParticleBlend { Alpha, Additive };
+enum class ParticleShape { Cone, Sphere };
+
+struct ParticleBurst {
+    float time = 0;  // seconds after play
+    int count = 10;
+};
+
+class ParticleSystem : public Component {
+public:
+    float duration = 5;          // one cycle; a looping system restarts its bursts each cycle
+    bool looping = true;
+    bool playOnAwake = true;
+    float startLifetime = 2;
+    float lifetimeJitter = 0.2f;  // fraction of startLifetime drawn at random
+    float startSpeed = 2;
+    float speedJitter = 0.3f;
+    float startSize = 0.5f;
+    float endSizeFactor = 2;      // size at the end of life relative to startSize
+    Color startColor{1, 1, 1, 1};
+    Color endColor{1, 1, 1, 0};   // colour over life: startColor -> endColor
+    float gravityModifier = 0;    // times physics gravity (9.81 down)
+    float drag = 0;               // per second
+    float emissionRate = 10;      // particles per second while playing
+    bool emissionEnabled = true;
+    std::vector<ParticleBurst> bursts;
+    ParticleShape shape = ParticleShape::Cone;
+    float coneAngle = 25;         // degrees around the object's +y (Cone)
+    float shapeRadius = 0.1f;     // spawn radius
+    int maxParticles = 300;
+    ParticleBlend blend = ParticleBlend::Alpha;
+
+    void play();
+    // Stops emitting; living particles run out (clear(): they vanish too).
+    void stop(bool clearParticles = false);
+    void clear();
+    void emit(int count);
+    bool isPlaying() const { return playing_; }
+    // Playing, or particles still alive.
+    bool isAlive() const { return playing_ || !particles_.empty(); }
+    int particleCount() const { return int(particles_.size()); }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Advances by dt game seconds (the render system calls it each frame).
+    void simulate(float dt);
+
+    struct Particle {
+        Vec3 position;
+        Vec3 velocity;
+        float age, lifetime, size;
+    };
+    const std::vector<Particle>& particles() const { return particles_; }
+    Color colorAt(const Particle& p) const;
+    float sizeAt(const Particle& p) const;
+
+    std::size_t registryIndex = SIZE_MAX;  // internal to the render system
+
+private:
+    void spawn(int n);
+    std::vector<Particle> particles_;
+    bool playing_ = false;
+    float time_ = 0;
+    float emitCarry_ = 0;
+    std::size_t nextBurst_ = 0;
+};
+
+namespace particles {
+// Effect templates by name: "sparks", "smoke", "fire", "explosion" (a one-shot fireball with
+// sparks and smoke; removes itself after it has burnt out), "dust" (wheel dust). Unknown names
+// log once and give "smoke".
+TemplateRef effect(const std::string& name);
+std::vector<std::string> effectNames();
+// Sets a system up like one of the effects (for an emitter on an existing object).
+void configure(ParticleSystem& ps, const std::string& name);
+// Every particle system of active objects (for the renderer).
+const std::vector<ParticleSystem*>& all();
+}  // namespace particles
+
+}  // namespace ls

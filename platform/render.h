@@ -1,0 +1,453 @@
+// Rendering: meshes built in code, materials and shaders by name, textures, mesh renderers,
+// cameras, the sun, render and quality settings, skid marks, and the 2D / world quad queue.
+//
+// Rules of use:
+// - Meshes, materials and textures are shared data (std::shared_ptr). Build a model once (a
+//   MeshBuilder appends primitives, each with its local placement and a vertex colour, so a car
+//   or a building is one mesh) and share the mesh and its materials among all copies.
+// - Coordinates are the game's frame (left-handed, y up, +z forward); the renderer converts to
+//   its graphics API's conventions internally.
+// - Colours are linear 0..1 RGBA. A vertex colour multiplies the material's "_Color" and its
+//   main texture. Flat shading: every triangle carries its face normal.
+// - A MeshRenderer draws its object's mesh at the object's transform (or, for an object moved
+//   by an interpolating rigid body, at the body's render pose). Submesh i is drawn with
+//   material slot i; submeshes beyond the last slot use the last slot.
+// - Materials that differ only in "_Color" batch together (the colour travels per instance),
+//   so per-renderer material copies (MeshRenderer::material()) stay cheap.
+// - Headless runs open no graphics context: everything here keeps its state and the render
+//   system still culls and batches (FrameStats), it just draws nothing.
+// - Everything here runs on the main thread.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/mathx.h"
+#include "platform/rect.h"
+#include "platform/scene.h"
+
+namespace ls {
+
+// --- textures
+
+namespace render {
+// A texture handle; 0 is "no texture" (samples as opaque white).
+using TextureId = std::uint32_t;
+
+struct TextureParams {
+    bool repeat = true;    // wrap (false: clamp to edge)
+    bool smooth = true;    // linear filtering (false: nearest)
+    bool mipmaps = false;  // trilinear minification (for ground textures seen at grazing angles)
+};
+
+// channels: 1 (coverage / grey, sampled as white with that alpha), 3 (RGB) or 4 (RGBA).
+// pixels: w * h * channels bytes, row 0 first (see platform/rect.h); null leaves it transparent.
+// Returns 0 (and logs) for a bad size or channel count.
+TextureId createTexture(int w, int h, int channels, const std::uint8_t* pixels,
+                        TextureParams params = {});
+// Replaces a sub-rectangle; pixels are w * h * channels bytes, tightly packed, row 0 first.
+// Out-of-range rectangles are clipped; unknown ids log and do nothing.
+void updateTexture(TextureId id, int x, int y, int w, int h, const std::uint8_t* pixels);
+void destroyTexture(TextureId id);
+struct TextureInfo {
+    int width = 0, height = 0, channels = 0;
+    bool valid = false;
+};
+TextureInfo textureInfo(TextureId id);
+// The CPU copy of the pixels (kept for headless runs and tests); valid until the next change.
+const std::vector<std::uint8_t>* texturePixels(TextureId id);
+}  // namespace render
+
+// A texture owned through shared pointers (materials keep theirs alive).
+class Texture {
+public:
+    Texture(std::string name, int w, int h, int channels, const std::uint8_t* pixels,
+            render::TextureParams params = {});
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& name() const { return name_; }
+    render::TextureId id() const { return id_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+private:
+    std::string name_;
+    render::TextureId id_ = 0;
+    int w_ = 0, h_ = 0;
+};
+using TextureRef = std::shared_ptr<Texture>;
+
+// Procedural textures (RGBA, made on each call; keep and share the result).
+namespace textures {
+// Dark asphalt with fine noise; seeded so every run looks the same.
+TextureRef asphalt(int size = 128, Color base = {0.23f, 0.22f, 0.22f, 1}, std::uint32_t seed = 7);
+// A road surface across u (0..1 = one road width): asphalt with painted lines. Each line is
+// (centre u, width in u, dashed). v runs along the road; a dash fills half the v period.
+struct LaneLine {
+    float u;
+    float width;
+    bool dashed;
+};
+TextureRef road(const std::vector<LaneLine>& lines, int width = 256, int height = 256,
+                Color asphaltColor = {0.23f, 0.22f, 0.22f, 1}, Color paint = {0.95f, 0.92f, 0.8f, 1});
+// Alternating stripes along u (lane markings, kerbs, barriers).
+TextureRef stripes(Color a, Color b, int count, int size = 64);
+// A facade: a grid of windows (cols x rows), some lit.
+TextureRef windowGrid(int cols, int rows, Color wall, Color window, Color lit, float litShare = 0.3f,
+                      std::uint32_t seed = 3);
+// Sand / dirt noise around a colour.
+TextureRef noise(Color base, float amount, int size = 64, std::uint32_t seed = 11);
+}  // namespace textures
+
+// --- meshes
+
+struct Bounds {
+    Vec3 min{0, 0, 0}, max{0, 0, 0};
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 extents() const { return (max - min) * 0.5f; }
+};
+
+class Mesh {
+public:
+    std::string name;
+    // One entry per vertex (the builder never shares vertices between faces).
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Color> colors;
+    std::vector<Vec2> uvs;
+    // Triangles, three indices each, per submesh.
+    std::vector<std::vector<std::uint32_t>> submeshes;
+
+    std::size_t vertexCount() const { return positions.size(); }
+    std::size_t triangleCount() const;
+    Bounds bounds() const { return bounds_; }
+    // Call after editing the arrays by hand: recomputes bounds and re-uploads.
+    void changed();
+    std::uint64_t version() const { return version_; }
+
+private:
+    Bounds bounds_;
+    std::uint64_t version_ = 1;
+};
+using MeshRef = std::shared_ptr<Mesh>;
+
+// Local placement of a primitive inside the model.
+struct Place {
+    Vec3 position{0, 0, 0};
+    Vec3 rotation{0, 0, 0};  // Euler degrees
+    Vec3 scale{1, 1, 1};
+    Mat4 matrix() const;
+};
+
+// Appends flat-shaded primitives to one mesh. Sizes are full extents; primitives are centred on
+// their placement (a cylinder or capsule stands along its local y). UVs: boxes map 0..1 on
+// every face, planes repeat `uvRepeat` times, round shapes wrap u around and v along y.
+class MeshBuilder {
+public:
+    MeshBuilder& box(Vec3 size, Color c, const Place& at = {});
+    MeshBuilder& cylinder(float radius, float height, Color c, const Place& at = {},
+                          int segments = 12);
+    // A cone frustum: radius at the bottom (y = -height/2) and at the top.
+    MeshBuilder& cone(float bottomRadius, float topRadius, float height, Color c,
+                      const Place& at = {}, int segments = 12);
+    MeshBuilder& sphere(float radius, Color c, const Place& at = {}, int rings = 6,
+                        int segments = 10);
+    // height is the full height including both caps.
+    MeshBuilder& capsule(float radius, float height, Color c, const Place& at = {},
+                         int segments = 10);
+    // A ramp: full height at +z, zero at -z, size (width x, height y, length z); the slope
+    // faces up and back (-z).
+    MeshBuilder& wedge(Vec3 size, Color c, const Place& at = {});
+    // Horizontal plane (size x by z), facing +y.
+    MeshBuilder& plane(Vec2 size, Color c, const Place& at = {}, Vec2 uvRepeat = {1, 1});
+    // A quad from four corners in order (counter-clockwise seen from the front, which the
+    // normal faces); uv corners in the same order.
+    MeshBuilder& quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color col,
+                      std::array<Vec2, 4> uv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}});
+    MeshBuilder& triangle(Vec3 a, Vec3 b, Vec3 c, Color col);
+    // Appends another mesh's triangles (every submesh into the current one).
+    MeshBuilder& append(const Mesh& m, const Place& at = {});
+
+    // Primitives after this go to submesh i (material slot i). Starts at 0.
+    MeshBuilder& submesh(int i);
+    // A placement applied to everything appended after it (combined with each primitive's own).
+    MeshBuilder& setBase(const Mat4& base);
+
+    std::size_t vertexCount() const { return mesh_.positions.size(); }
+    // Moves the data into a shared mesh; the builder is empty afterwards.
+    MeshRef build(const std::string& name);
+
+private:
+    void tri(Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col);
+    Mesh mesh_;
+    int submesh_ = 0;
+    Mat4 base_{1.0f};
+};
+
+// --- shaders and materials
+
+// Shaders are fixed programs known by name:
+//   "Mobile/Diffuse"        opaque, lit by the sun and ambient light, fogged (the default)
+//   "Transparent/Diffuse"   the same, alpha-blended by "_Color".a (fading buildings)
+//   "Unlit/Color"           opaque, colour and texture only (lamps, lit windows, signs)
+//   "Unlit/Transparent"     the same, alpha-blended
+//   "Particles/Additive"    glowing particles (sparks, fire)
+//   "Particles/Alpha"       alpha-blended particles (smoke)
+//   "Skybox/Procedural"     the sky: "_SkyTint", "_GroundColor", "_AtmosphereThickness" (0..5,
+//                           default 1; thinner is darker and bluer), "_SunSize", "_Exposure"
+class Shader {
+public:
+    std::string name;
+    bool transparent = false;
+    bool lit = true;
+    int renderQueue = 2000;  // opaque 2000, transparent 3000
+    int program = 0;         // backend program index
+};
+namespace render {
+// The shader of that name, or null (and a logged line) when there is none.
+const Shader* findShader(const std::string& name);
+}  // namespace render
+
+class Material;
+using MaterialRef = std::shared_ptr<Material>;
+
+class Material {
+public:
+    // shader null: "Mobile/Diffuse".
+    explicit Material(const Shader* shader = nullptr, Color color = {1, 1, 1, 1});
+    static MaterialRef make(Color color, const std::string& shaderName = "Mobile/Diffuse");
+    // A copy (same shader, texture and properties), for a renderer's own instance.
+    MaterialRef clone() const;
+
+    std::string name;
+    const Shader* shader = nullptr;  // never null after construction
+    Color color{1, 1, 1, 1};         // "_Color"
+    TextureRef mainTexture;          // "_MainTex"; null samples white
+    Vec2 mainTextureOffset{0, 0};
+    Vec2 mainTextureScale{1, 1};
+
+    void setShader(const Shader* s);  // null keeps the current one
+
+    // Named properties. "_Color" is `color`; other names are kept as given.
+    void setFloat(const std::string& prop, float v);
+    // 0 for a property never set (unless the shader has a default, e.g. "_AtmosphereThickness").
+    float getFloat(const std::string& prop) const;
+    bool hasFloat(const std::string& prop) const;
+    void setColor(const std::string& prop, Color c);
+    Color getColor(const std::string& prop) const;  // white when never set
+    // "_MainTex" is the main texture's offset / scale.
+    void setTextureOffset(const std::string& prop, Vec2 offset);
+    Vec2 getTextureOffset(const std::string& prop) const;
+
+    // Set by MeshRenderer::material() on the copies it makes for itself.
+    const void* instanceOwner() const { return owner_; }
+
+private:
+    friend class MeshRenderer;
+    std::map<std::string, float> floats_;
+    std::map<std::string, Color> colors_;
+    const void* owner_ = nullptr;
+};
+
+// --- components
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer();
+    ~MeshRenderer() override;
+
+    MeshRef mesh;
+    // The shared materials, one per submesh (slot 0 first).
+    std::vector<MaterialRef> sharedMaterials;
+    // Radius (world units) of a soft dark disc drawn on the ground (y = 0) under the object;
+    // 0: none. Fades out as the object rises.
+    float blobShadow = 0;
+
+    // Slot 0, shared: changing it changes every renderer that uses it.
+    MaterialRef sharedMaterial() const;
+    void setSharedMaterial(MaterialRef m);
+    // Slot 0 as this renderer's own copy (made on first use, then reused).
+    MaterialRef material();
+    void setMaterial(MaterialRef m) { setSharedMaterial(std::move(m)); }
+    // Every slot as this renderer's own copies.
+    std::vector<MaterialRef> materials();
+    void setMaterials(std::vector<MaterialRef> m) { sharedMaterials = std::move(m); }
+
+    bool isVisible() const { return visible_; }  // drawn by a camera in the last frame
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Internal to the render system.
+    std::size_t registryIndex = SIZE_MAX;
+    bool visible_ = false;
+};
+
+// Fills in a renderer: the shared mesh and one material (or several).
+MeshRenderer* addMeshRenderer(GameObject& obj, MeshRef mesh, MaterialRef material);
+MeshRenderer* addMeshRenderer(GameObject& obj, MeshRef mesh, std::vector<MaterialRef> materials);
+
+enum class CameraClear { Skybox, SolidColor, DepthOnly };
+
+class Camera : public Component {
+public:
+    Camera();
+    ~Camera() override;
+
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    // Per layer: objects of that layer farther than this (world units from the camera) are
+    // not drawn; 0 uses farClipPlane.
+    std::array<float, 32> layerCullDistances{};
+    std::uint32_t cullingMask = 0xffffffffu;  // layers drawn
+    CameraClear clearFlags = CameraClear::Skybox;
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    float depth = 0;                 // cameras draw in increasing depth
+    Rect rect{0, 0, 1, 1};           // viewport as fractions of the screen
+
+    void setLayerCullDistances(const std::array<float, 32>& d) { layerCullDistances = d; }
+    // Width / height of the viewport on the current screen.
+    float aspect() const;
+    // View and projection in the game's frame (projection maps to -1..1 depth, x right, y up).
+    Mat4 viewMatrix() const;
+    Mat4 projectionMatrix() const;
+    // Screen pixels (origin bottom-left, y up) and depth in world units before the camera.
+    Vec3 worldToScreenPoint(Vec3 world) const;
+    // A world-space ray (origin, unit direction) through a screen pixel.
+    std::pair<Vec3, Vec3> screenPointToRay(Vec2 screen) const;
+
+    // The camera tagged "MainCamera" that is active and enabled, else the first active and
+    // enabled camera, else null.
+    static Camera* main();
+    static const std::vector<Camera*>& all();  // every enabled camera of active objects
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+enum class LightType { Directional };
+
+// The sun: the first active directional light lights the scene along its object's forward.
+class Light : public Component {
+public:
+    LightType type = LightType::Directional;
+    Color color{1.0f, 0.96f, 0.88f, 1};
+    float intensity = 1;
+    // The sun as the scene's light (first enabled directional light), or null.
+    static Light* sun();
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+enum class FogMode { Linear, Exponential };
+
+// Scene-wide look. Scene builders set what they need; reset() restores the defaults.
+struct RenderSettings {
+    static Color ambientLight;
+    static bool fog;
+    static FogMode fogMode;
+    static Color fogColor;
+    static float fogStartDistance, fogEndDistance;  // linear
+    static float fogDensity;                         // exponential
+    static MaterialRef skybox;                       // "Skybox/Procedural" by default
+    static void reset();
+};
+
+// Quality levels 0..2 ("Fastest", "Simple", "Good"). Level 1: no anti-aliasing, hard-edged
+// blob shadows, draw distances x0.8, fewer particles. Level 2: 4x multisampling, soft blob
+// shadows, full draw distances, full particle counts. The default is 1.
+struct QualitySettings {
+    static void setLevel(int level, bool applyExpensiveChanges = true);
+    static int level();
+    static int count() { return 3; }
+    static const char* name(int level);
+    // Derived knobs the backend reads.
+    static int msaaSamples();
+    static float drawDistanceScale();
+    static bool softShadows();
+    static float particleScale();
+};
+
+// Draws the skid marks laid by every SkidMarkEmitter (platform/wheel.h) in the scene as dark
+// strips on the ground. One per scene is enough; it finds the emitters itself.
+class SkidMarks : public Component {
+public:
+    float width = 0.22f;                   // strip width, world units
+    Color color{0.05f, 0.05f, 0.05f, 0.75f};  // alpha scaled by each segment's intensity
+    float lift = 0.02f;                    // above the segment points, against z-fighting
+    std::size_t segmentsDrawn() const { return drawn_; }
+
+    void LateUpdate() override;
+    // Built geometry, for the render system.
+    const std::vector<Vec3>& vertices() const { return verts_; }
+    const std::vector<Color>& vertexColors() const { return cols_; }
+
+private:
+    std::vector<Vec3> verts_;  // two triangles per segment
+    std::vector<Color> cols_;
+    std::size_t drawn_ = 0;
+    std::uint64_t seen_ = ~0ull;
+};
+
+// --- the render system and the quad queue
+
+namespace render {
+
+struct FrameStats {
+    int cameras = 0;
+    int renderersConsidered = 0;
+    int renderersVisible = 0;
+    int culledByDistance = 0;
+    int culledByFrustum = 0;
+    int batches = 0;     // instanced draws of scene meshes
+    int instances = 0;
+    int drawCalls = 0;   // everything the backend issued (0 headless)
+    int triangles = 0;
+    int particles = 0;
+    int overlayQuads = 0;
+    int worldQuads = 0;
+};
+
+// Culls, batches and (with a graphics context) draws the scene each frame in render().
+class RenderSystem : public EngineSystem {
+public:
+    explicit RenderSystem(World& w);
+    ~RenderSystem() override;
+    void lateFrame(float dt) override;  // particles
+    void render(float interpolation) override;
+    const FrameStats& stats() const { return stats_; }
+
+private:
+    World* world_;
+    FrameStats stats_;
+};
+// Adds the render system to the world (once; done for every run at start-up) and removes it.
+void install(World& w);
+void uninstall(World& w);
+RenderSystem* system(World& w);
+// The last frame's figures.
+const FrameStats& lastFrameStats();
+
+// Quads queued for this frame and drawn at present, after the 3D scene.
+// Overlay quads: screen pixels (origin bottom-left, y up), drawn in submission order, alpha
+// blended, no depth. uv per platform/rect.h. texture 0 draws plain colour.
+void drawOverlayQuad(Rect screenPixels, Rect uv, TextureId texture, Color color);
+// World quads: the unit square x, y in [-0.5, 0.5] (z = 0) placed by model, seen by the main
+// camera with depth test, alpha blended, in submission order. uv's row-0 edge is at y = +0.5.
+void drawWorldQuad(const Mat4& model, Rect uv, TextureId texture, Color color);
+// Queue contents (for tests); cleared at present.
+std::size_t queuedOverlayQuads();
+std::size_t queuedWorldQuads();
+
+// Whether a graphics context is attached (windowed runs).
+bool hasGpu();
+
+}  // namespace render
+}  // namespace ls
