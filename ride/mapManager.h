@@ -1,19 +1,28 @@
-// Stand-in for the City ride's controller, holding only what the bike calls. The ride issue
-// replaces it; each call leaves a log line ("mapManager.<call>") until then.
+// The city map's ride controller. Only what the back key reaches is here so far: its pause
+// and resume; the map's scene start, restart and way back to the garage come with the city
+// map itself.
 #pragma once
+#include "platform/audio.h"
 #include "platform/scene.h"
 
 namespace ls {
 
 class mapManager : public Behaviour {
 public:
-    static Ref<mapManager> Instance;
+    static inline mapManager* Instance = nullptr;
+
+    // Set by the scene.
+    Ref<GameObject> pausePanel, gameGUI;
+    AudioClipRef sound_plopMap;
+    Ref<AudioSource> audioSmap;  // this object's source, found at Start
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
-    void WheelieEnabledMap();
-    void WheelieDisabledMap();
+    // Pause leaves the back key's record at in play.
+    void pauseMap();
+    void unpauseMap();
 };
 
 }  // namespace ls
