@@ -1,0 +1,3 @@
+#include "world/deleteParticles.h"
+
+void deleteParticles::Start() { ls::world().destroy(&gameObject(), 1); }

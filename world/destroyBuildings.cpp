@@ -1,0 +1,5 @@
+#include "world/destroyBuildings.h"
+
+void destroyBuildings::Start() { startPiece(); }
+
+void destroyBuildings::Update() { cleanUp(); }

@@ -1,0 +1,10 @@
+#include "world/objectsOverlapDestroy.h"
+
+using namespace ls;
+
+void objectsOverlapDestroy::OnTriggerEnter(Component& other) {
+    GameObject& o = other.gameObject();
+    if (o.name == "road" || o.compareTag("bike")) return;
+    if (o.compareTag("bridge")) world().destroy(&transform().root().gameObject());
+    if (o.compareTag("tram")) world().destroy(&o);
+}

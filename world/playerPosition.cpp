@@ -1,0 +1,19 @@
+#include "world/playerPosition.h"
+
+void playerPosition::Awake() {
+    Instance = this;
+    RecordNow();
+}
+
+void playerPosition::Update() {
+    if (!userCrashPP) RecordNow();
+}
+
+void playerPosition::RecordNow() {
+    playerPosStatic = transform().position();
+    playerPosXstatic = playerPosStatic.x;
+}
+
+void playerPosition::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
