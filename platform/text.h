@@ -39,6 +39,7 @@ struct LayoutParams {
     float wrapWidth = 0;        // > 0: break lines at spaces (or anywhere in CJK) to fit
     float lineSpacing = 1;      // multiple of the font's line height
     Style style = Style::Normal;
+    bool operator==(const LayoutParams&) const = default;
 };
 
 struct GlyphQuad {

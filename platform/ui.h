@@ -192,6 +192,16 @@ public:
     // Size the text takes at its font size, canvas units.
     Vec2 preferredSize() const;
     void draw(DrawList& out) const override;
+
+private:
+    // The last layout, reused while nothing it depends on changes.
+    struct Cache {
+        std::string text;
+        text::LayoutParams params;
+        text::Layout layout;
+        bool valid = false;
+    };
+    mutable Cache cache_;
 };
 
 struct PointerEvent {
@@ -318,6 +328,16 @@ struct DrawList {
     }
 };
 
+// A glyph of a TextMesh: the render's unit quad placed by model (see render::drawWorldQuad).
+struct WorldItem {
+    Mat4 model{1.0f};
+    Rect uv;
+    Color color;
+    const Component* source = nullptr;
+};
+// Quads of one 3D text in world space (also used by the UISystem's render step).
+void drawTextMesh(const TextMesh& t, std::vector<WorldItem>& out);
+
 // Routes pointers to the controls and draws the canvases and 3D texts each frame.
 class UISystem : public EngineSystem {
 public:
@@ -332,6 +352,7 @@ public:
     bool overUI(Vec2 screen) const { return raycast(screen) != nullptr; }
     // What the last render() drew, in order.
     const DrawList& lastDraw() const { return last_; }
+    const std::vector<WorldItem>& lastWorldDraw() const { return lastWorld_; }
 
 private:
     struct Press {
@@ -342,6 +363,7 @@ private:
     World* world_;
     std::vector<Press> presses_;
     DrawList last_;
+    std::vector<WorldItem> lastWorld_;
 };
 
 // Adds a UISystem to the world (once) and removes it again.

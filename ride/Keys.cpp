@@ -45,9 +45,11 @@ constexpr Flag kFlags[] = {
     {Rate_Was_Opened, mark::Rate_Was_Opened},
 };
 
-bool validSkin(int n) { return n >= 1 && n <= kSkinCount; }
+[[maybe_unused]] bool validSkin(int n) {
+    return n >= 1 && n <= kSkinCount;
+}
 
-bool inGroup(std::span<const char* const> group, std::string_view key) {
+[[maybe_unused]] bool inGroup(std::span<const char* const> group, std::string_view key) {
     return std::any_of(group.begin(), group.end(), [&](const char* m) { return key == m; });
 }
 
@@ -90,25 +92,41 @@ void setFlag(const char* key) {
     const char* marker = markerOf(key);
     assert(marker && "not a flag the game writes");
     assert(!inGroup(modeGroup, key) && !inGroup(steeringGroup, key) && !inGroup(unitsGroup, key) &&
-           !inGroup(qualityGroup, key) && !inGroup(musicGroup, key) &&
-           !inGroup(cameraGroup, key) && !inGroup(skinChosenGroup, key) &&
+           !inGroup(qualityGroup, key) && !inGroup(musicGroup, key) && !inGroup(cameraGroup, key) &&
+           !inGroup(skinChosenGroup, key) &&
            "grouped flags are written with their choose function");
     SettingsStore::setString(key, marker);
 }
 
-void chooseMode(const char* modeKey) { choose(modeGroup, modeKey); }
-void chooseSteering(const char* steerKey) { choose(steeringGroup, steerKey); }
-void chooseUnits(const char* unitsKey) { choose(unitsGroup, unitsKey); }
-void chooseQuality(const char* qualityKey) { choose(qualityGroup, qualityKey); }
-void chooseMusic(const char* musicKey) { choose(musicGroup, musicKey); }
-void chooseCameraView(const char* switchKey) { choose(cameraGroup, switchKey); }
-void chooseSkin(int n) { choose(skinChosenGroup, skinChosenKey(n)); }
+void chooseMode(const char* modeKey) {
+    choose(modeGroup, modeKey);
+}
+void chooseSteering(const char* steerKey) {
+    choose(steeringGroup, steerKey);
+}
+void chooseUnits(const char* unitsKey) {
+    choose(unitsGroup, unitsKey);
+}
+void chooseQuality(const char* qualityKey) {
+    choose(qualityGroup, qualityKey);
+}
+void chooseMusic(const char* musicKey) {
+    choose(musicGroup, musicKey);
+}
+void chooseCameraView(const char* switchKey) {
+    choose(cameraGroup, switchKey);
+}
+void chooseSkin(int n) {
+    choose(skinChosenGroup, skinChosenKey(n));
+}
 
 void unlockSkin(int n) {
     assert(n >= 2 && n <= kSkinCount);
     SettingsStore::setString(skinUnlockKey(n), skinUnlockMarker(n));
 }
 
-bool skinUnlocked(int n) { return n == 1 || SettingsStore::hasKey(skinUnlockKey(n)); }
+bool skinUnlocked(int n) {
+    return n == 1 || SettingsStore::hasKey(skinUnlockKey(n));
+}
 
 }  // namespace ls::keys

@@ -7,9 +7,32 @@ namespace ls {
 
 // Order and names are the SDK's; the JSON answer carries the names.
 enum class Channel {
-    Null, vivo, huawei, huawei_o, huawei_blank, test, xiaomi, oppo, honor, honor_o, douyin,
-    douyin_rpk, vivo_rpk, vivo_o_rpk, oppo_rpk, oppo_o_rpk, xiaomi_rpk, xiaomi_o_rpk, huawei_rpk,
-    huawei_o_rpk, honor_rpk, honor_o_rpk, google, g233, wx, other,
+    Null,
+    vivo,
+    huawei,
+    huawei_o,
+    huawei_blank,
+    test,
+    xiaomi,
+    oppo,
+    honor,
+    honor_o,
+    douyin,
+    douyin_rpk,
+    vivo_rpk,
+    vivo_o_rpk,
+    oppo_rpk,
+    oppo_o_rpk,
+    xiaomi_rpk,
+    xiaomi_o_rpk,
+    huawei_rpk,
+    huawei_o_rpk,
+    honor_rpk,
+    honor_o_rpk,
+    google,
+    g233,
+    wx,
+    other,
 };
 enum class Platform { Android, Ios, WebGL, Rpk, Ohter, Pc, Null };
 

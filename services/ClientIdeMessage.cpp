@@ -85,19 +85,24 @@ void ClientIdeMessage::callMsg(const std::string& info) {
     callOnce(ActionVideo, true);
 }
 
-void ClientIdeMessage::callFail(const std::string& info) { callOnce(ActionVideo, false); }
+void ClientIdeMessage::callFail(const std::string& info) {
+    callOnce(ActionVideo, false);
+}
 
 void ClientIdeMessage::callChannel(const std::string& json) {
     std::string why;
     if (!readChannelAnswer(json, mChannelObj, why))
-        log::warn("channel: channel information refused (" + why + "); keeping the previous values");
+        log::warn("channel: channel information refused (" + why +
+                  "); keeping the previous values");
     std::vector<ChannelCallback> waiting = std::move(ActionChannel);
     ActionChannel.clear();
     for (auto& fn : waiting)
         if (fn) fn(mChannelObj);
 }
 
-void ClientIdeMessage::abMask(const std::string& val) { JADMask::Show(val); }
+void ClientIdeMessage::abMask(const std::string& val) {
+    JADMask::Show(val);
+}
 
 void ClientIdeMessage::callYSVal(const std::string& text) {
     if (text.empty()) log::warn("channel: the policy text is empty");
@@ -121,7 +126,8 @@ void ClientIdeMessage::callAbPath(const std::string& pathsJson) {
 
 void ClientIdeMessage::callAcceptOperate(const std::string& type) {
     // The operation events' own view takes these once it exists; until then they are logged.
-    if (auto it = extraHandlers().find("callAcceptOperate"); it != extraHandlers().end() && it->second)
+    if (auto it = extraHandlers().find("callAcceptOperate");
+        it != extraHandlers().end() && it->second)
         return it->second(type);
     log::info("channel: operation event " + type + " (no handler)");
 }

@@ -35,7 +35,8 @@ public:
 
     // Answers of other services (native adverts...) register here by method name; the
     // argument is the SDK's text as it came.
-    static void setAnswerHandler(const std::string& method, std::function<void(const std::string&)> fn);
+    static void setAnswerHandler(const std::string& method,
+                                 std::function<void(const std::string&)> fn);
 
     void Awake() override;
     void OnDestroy() override;

@@ -5,7 +5,9 @@
 
 namespace ls {
 namespace {
-std::string commandName(const std::string& name, bool test) { return test ? "Test" + name : name; }
+std::string commandName(const std::string& name, bool test) {
+    return test ? "Test" + name : name;
+}
 }  // namespace
 
 void ClientIdeSystem::Control(const std::string& name, const std::string& parameter, bool test) {

@@ -10,7 +10,8 @@ namespace ls {
 
 class ClientIdeSystem {
 public:
-    static void Control(const std::string& name, const std::string& parameter = "", bool test = false);
+    static void Control(const std::string& name, const std::string& parameter = "",
+                        bool test = false);
     // Only "ADShowVideo" / "TestADShowVideo" answer with a reward; the callback replaces any
     // pending one.
     static void Control(const std::string& name, const std::string& parameter, bool test,

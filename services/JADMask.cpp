@@ -10,7 +10,9 @@ void JADMask::Show(const std::string& val) {
     if (Instance && Instance->View) Instance->View->setActive(false);
 }
 
-void JADMask::Awake() { Instance = this; }
+void JADMask::Awake() {
+    Instance = this;
+}
 
 void JADMask::Start() {
     if (View) View->setActive(false);

@@ -19,7 +19,8 @@ void LanguageManager::ChangLanguge() {
     World& w = world();
     for (auto* c : w.findObjectsOfType<LanguageImageComponent>(true)) c->ChangLanguage(mLanguage);
     for (auto* c : w.findObjectsOfType<LanguageTextComponent>(true)) c->ChangLanguage(mLanguage);
-    for (auto* c : w.findObjectsOfType<LanguageTextMeshComponent>(true)) c->ChangLanguage(mLanguage);
+    for (auto* c : w.findObjectsOfType<LanguageTextMeshComponent>(true))
+        c->ChangLanguage(mLanguage);
 }
 
 void LanguageManager::Awake() {

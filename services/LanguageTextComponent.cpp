@@ -61,7 +61,9 @@ void LanguageTextComponent::ChangLanguage(Language language) {
     show(*this, mText, warned_, language, ChineseText, EnglishText);
 }
 
-void LanguageTextMeshComponent::OnEnable() { ChangLanguage(LanguageManager::mLanguage); }
+void LanguageTextMeshComponent::OnEnable() {
+    ChangLanguage(LanguageManager::mLanguage);
+}
 
 void LanguageTextMeshComponent::ChangLanguage(Language language) {
     show(*this, mText, warned_, language, ChineseText, EnglishText);

@@ -7,6 +7,7 @@
 
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/store.h"
 
 namespace ls::app {
 namespace {
@@ -176,6 +177,7 @@ void prepare(const Config& cfg, World& world) {
     if (!cfg.dataDir.empty()) device::setDataDir(cfg.dataDir);
     if (!cfg.lang.empty()) device::overrideLanguage(cfg.lang);
     Random::seed(cfg.seed);
+    SettingsStore::open(device::dataDir() + "/lanesplit.db");
     registerAllScenes(world);
     for (auto& h : startHooks()) h(cfg, world);
 }

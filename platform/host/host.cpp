@@ -30,7 +30,8 @@ PumpSystem gPump;
 
 const app::StartHook gStart([](const app::Config& cfg, World& world) {
     VideoPolicy policy = VideoPolicy::Grant;
-    if (!parseVideoPolicy(cfg.sdk, policy)) log::warn("sdk: unknown video policy '" + cfg.sdk + "', granting");
+    if (!parseVideoPolicy(cfg.sdk, policy))
+        log::warn("sdk: unknown video policy '" + cfg.sdk + "', granting");
     setVideoPolicy(policy);
     if (!world.system<PumpSystem>()) world.addSystem(&gPump);
 });
@@ -47,9 +48,13 @@ void callActivity(const std::string& method, const std::string& param) {
     sdk::receive(method, param);
 }
 
-void setReceiver(Receiver receiver) { gReceiver = std::move(receiver); }
+void setReceiver(Receiver receiver) {
+    gReceiver = std::move(receiver);
+}
 
-void queueAnswer(const std::string& method, const std::string& arg) { gQueue.push_back({method, arg}); }
+void queueAnswer(const std::string& method, const std::string& arg) {
+    gQueue.push_back({method, arg});
+}
 
 void pump() {
     for (std::size_t n = gQueue.size(); n > 0 && !gQueue.empty(); --n) {
@@ -62,16 +67,26 @@ void pump() {
     }
 }
 
-std::size_t pendingAnswers() { return gQueue.size(); }
+std::size_t pendingAnswers() {
+    return gQueue.size();
+}
 
-const std::vector<SentCommand>& sentCommands() { return gSent; }
-void clearSent() { gSent.clear(); }
+const std::vector<SentCommand>& sentCommands() {
+    return gSent;
+}
+void clearSent() {
+    gSent.clear();
+}
 
 bool parseVideoPolicy(const std::string& text, VideoPolicy& out) {
-    if (text == "grant") out = VideoPolicy::Grant;
-    else if (text == "refuse") out = VideoPolicy::Refuse;
-    else if (text == "interactive") out = VideoPolicy::Interactive;
-    else return false;
+    if (text == "grant")
+        out = VideoPolicy::Grant;
+    else if (text == "refuse")
+        out = VideoPolicy::Refuse;
+    else if (text == "interactive")
+        out = VideoPolicy::Interactive;
+    else
+        return false;
     return true;
 }
 

@@ -29,8 +29,10 @@ unsigned gGeneration = 0;
 
 void answerVideo(const std::string& purpose, bool watched) {
     // A granted video answers with a non-empty text; the purpose serves for it.
-    if (watched) queueAnswer("callMsg", purpose.empty() ? "ok" : purpose);
-    else queueAnswer("callFail", purpose);
+    if (watched)
+        queueAnswer("callMsg", purpose.empty() ? "ok" : purpose);
+    else
+        queueAnswer("callFail", purpose);
 }
 
 void playVideo(const std::string& purpose) {
@@ -59,13 +61,20 @@ void toast(const std::string& text) {
 void sdk::receive(const std::string& method, const std::string& param) {
     std::string_view m = method;
     if (m.starts_with("Test")) m.remove_prefix(4);  // the test set-up of a command acts alike
-    if (m == "ADShowVideo") playVideo(param);
-    else if (m == "onChannelInfo") queueAnswer("callChannel", kChannelInfo);
-    else if (m == "ADShowAlert") toast(param);
-    else if (m == "YinSiZhengCe") toast(kPolicyText);
-    else if (m == "YinSiZhengCeVal") queueAnswer("callYSVal", kPolicyText);
-    else if (m == "onAbPath") queueAnswer("callAbPath", "[]");
-    else if (m == "ADShowQuit") app::requestQuit();
+    if (m == "ADShowVideo")
+        playVideo(param);
+    else if (m == "onChannelInfo")
+        queueAnswer("callChannel", kChannelInfo);
+    else if (m == "ADShowAlert")
+        toast(param);
+    else if (m == "YinSiZhengCe")
+        toast(kPolicyText);
+    else if (m == "YinSiZhengCeVal")
+        queueAnswer("callYSVal", kPolicyText);
+    else if (m == "onAbPath")
+        queueAnswer("callAbPath", "[]");
+    else if (m == "ADShowQuit")
+        app::requestQuit();
     // Everything else (adverts, reports, onReady, onLogout...) is recorded and needs no answer.
 }
 
@@ -77,10 +86,18 @@ void sdk::reset() {
     ++gGeneration;
 }
 
-void setVideoPolicy(VideoPolicy policy) { gPolicy = policy; }
-VideoPolicy videoPolicy() { return gPolicy; }
-const std::string& lastToast() { return gToast; }
-void setToastPresenter(std::function<void(const std::string&)> presenter) { gToastPresenter = std::move(presenter); }
+void setVideoPolicy(VideoPolicy policy) {
+    gPolicy = policy;
+}
+VideoPolicy videoPolicy() {
+    return gPolicy;
+}
+const std::string& lastToast() {
+    return gToast;
+}
+void setToastPresenter(std::function<void(const std::string&)> presenter) {
+    gToastPresenter = std::move(presenter);
+}
 void setVideoPresenter(std::function<void(std::function<void(bool)>)> presenter) {
     gVideoPresenter = std::move(presenter);
 }

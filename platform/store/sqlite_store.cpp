@@ -36,7 +36,9 @@ struct Db {
 Db g;
 bool gFailedMemory = false;  // even the in-memory fallback could not be made
 
-std::string lastError(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+std::string lastError(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
 
 void closeDb(Db& d) {
     for (sqlite3_stmt* s : {d.get, d.put, d.del, d.delAll}) sqlite3_finalize(s);
@@ -45,7 +47,9 @@ void closeDb(Db& d) {
 }
 
 // Runs constant SQL (pragmas, schema, transaction control); never outside input.
-int execConst(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int execConst(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 // A pragma that answers one text row.
 int pragmaText(sqlite3* db, const char* sql, std::string& out) {
@@ -66,7 +70,8 @@ int pragmaText(sqlite3* db, const char* sql, std::string& out) {
 
 // Opens and checks a database; on failure returns the SQLite result code and leaves d closed.
 int tryOpen(const std::string& path, bool memory, Db& d, std::string& why) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (memory ? SQLITE_OPEN_MEMORY : 0);
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (memory ? SQLITE_OPEN_MEMORY : 0);
     int rc = sqlite3_open_v2(memory ? ":memory:" : path.c_str(), &d.db, flags, nullptr);
     auto fail = [&](int code) {
         why = lastError(d.db);
@@ -127,7 +132,8 @@ bool moveAside(const std::string& path) {
     namespace fs = std::filesystem;
     std::string aside = path + ".corrupt-" + timestamp();
     std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".corrupt-" + timestamp() + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(aside, ec); ++n)
+        aside = path + ".corrupt-" + timestamp() + "-" + std::to_string(n);
     fs::rename(path, aside, ec);
     if (ec) {
         log::error("store: cannot move aside broken database " + path + ": " + ec.message());
@@ -236,9 +242,13 @@ void SettingsStore::openInMemory() {
     openMemory();
 }
 
-void SettingsStore::close() { closeDb(g); }
+void SettingsStore::close() {
+    closeDb(g);
+}
 
-std::string SettingsStore::path() { return g.path; }
+std::string SettingsStore::path() {
+    return g.path;
+}
 
 bool SettingsStore::hasKey(const std::string& k) {
     Db* d = db();
@@ -255,8 +265,9 @@ int SettingsStore::getInt(const std::string& k, int def) {
 }
 
 float SettingsStore::getFloat(const std::string& k, float def) {
-    return read<float>(k, kFloat, def,
-                       [](sqlite3_stmt* st) { return static_cast<float>(sqlite3_column_double(st, 1)); });
+    return read<float>(k, kFloat, def, [](sqlite3_stmt* st) {
+        return static_cast<float>(sqlite3_column_double(st, 1));
+    });
 }
 
 std::string SettingsStore::getString(const std::string& k, const std::string& def) {
@@ -310,7 +321,8 @@ void SettingsStore::setExclusive(const std::string& key, const std::string& mark
     for (const char* member : group)
         if (ok && member && key != member) ok = del(*d, member);
     if (!ok || execConst(d->db, "COMMIT") != SQLITE_OK) {
-        if (ok) log::error("store: committing the group of '" + key + "' failed: " + lastError(d->db));
+        if (ok)
+            log::error("store: committing the group of '" + key + "' failed: " + lastError(d->db));
         execConst(d->db, "ROLLBACK");
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app.h"
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -51,7 +52,8 @@ TEST_F(Bridge, RewardedVideoAnswersOnALaterFrame) {
         host::setVideoPolicy(c.policy);
         host::clearSent();
         std::vector<bool> answers;
-        ClientIdeSystem::Control("ADShowVideo", "unlockcar", true, [&](bool ok) { answers.push_back(ok); });
+        ClientIdeSystem::Control("ADShowVideo", "unlockcar", true,
+                                 [&](bool ok) { answers.push_back(ok); });
         EXPECT_EQ(host::sentCommands(), (Sent{{"TestADShowVideo", "unlockcar"}}));
         EXPECT_TRUE(answers.empty()) << "answered inside the call";
         frame();
@@ -66,11 +68,13 @@ TEST_F(Bridge, RewardedVideoAnswersOnALaterFrame) {
 TEST_F(Bridge, NewerRewardCallbackReplacesOlder) {
     int older = 0, newerTrue = 0;
     ClientIdeSystem::Control("ADShowVideo", "GoCityLevel", false, [&](bool) { ++older; });
-    ClientIdeSystem::Control("ADShowVideo", "GoDemolishonLevel", false, [&](bool ok) { newerTrue += ok; });
+    ClientIdeSystem::Control("ADShowVideo", "GoDemolishonLevel", false,
+                             [&](bool ok) { newerTrue += ok; });
     frame();  // two grants answered: the first reaches the newer callback, the second nobody
     EXPECT_EQ(older, 0);
     EXPECT_EQ(newerTrue, 1);
-    EXPECT_EQ(host::sentCommands(), (Sent{{"ADShowVideo", "GoCityLevel"}, {"ADShowVideo", "GoDemolishonLevel"}}));
+    EXPECT_EQ(host::sentCommands(),
+              (Sent{{"ADShowVideo", "GoCityLevel"}, {"ADShowVideo", "GoDemolishonLevel"}}));
 }
 
 TEST_F(Bridge, InteractiveVideoWaitsForThePresenter) {
@@ -92,8 +96,12 @@ TEST_F(Bridge, ChannelInformationGoesToEachWaitingCallbackOnceOldestFirst) {
     EXPECT_EQ(ClientIdeMessage::channelObj().channelName, Channel::Null);
     EXPECT_EQ(ClientIdeMessage::channelObj().platform, Platform::Null);
     std::vector<std::string> order;
-    AdShow::AdChannelInfo([&](const ChannelObj& c) { order.push_back(std::string("a:") + platformName(c.platform)); });
-    AdShow::AdChannelInfo([&](const ChannelObj& c) { order.push_back(std::string("b:") + (c.showExit ? "exit" : "-")); });
+    AdShow::AdChannelInfo([&](const ChannelObj& c) {
+        order.push_back(std::string("a:") + platformName(c.platform));
+    });
+    AdShow::AdChannelInfo([&](const ChannelObj& c) {
+        order.push_back(std::string("b:") + (c.showExit ? "exit" : "-"));
+    });
     frame();  // the stand-in answers both requests; the first answer serves both callbacks
     EXPECT_EQ(order, (std::vector<std::string>{"a:Pc", "b:exit"}));
     EXPECT_EQ(host::sentCommands(), (Sent{{"onChannelInfo", ""}, {"onChannelInfo", ""}}));
@@ -101,7 +109,8 @@ TEST_F(Bridge, ChannelInformationGoesToEachWaitingCallbackOnceOldestFirst) {
 
 TEST_F(Bridge, BadChannelAnswersKeepThePreviousValues) {
     auto* msg = receiver->getComponent<ClientIdeMessage>();
-    msg->callChannel(R"({"channelName":"huawei","platform":"Android","mail":"a@b.c","showMail":true,"showExit":true})");
+    msg->callChannel(
+        R"({"channelName":"huawei","platform":"Android","mail":"a@b.c","showMail":true,"showExit":true})");
     const ChannelObj good = ClientIdeMessage::channelObj();
     ASSERT_EQ(good.channelName, Channel::huawei);
     ASSERT_TRUE(good.showMail);
@@ -163,8 +172,10 @@ TEST_F(Bridge, AdShowCommands) {
         {AdShow::AdYscl, {{"YinSiZhengCe", ""}}},
         {AdShow::AdIcon, {{"showIconNavtive", "0_500"}}},
         {AdShow::AdQuit, {{"ADShowQuit", ""}}},
-        {[] { AdShow::AdVideo(AdShow::kVideoDemolition, [](bool) {}); }, {{"TestADShowVideo", "GoDemolishonLevel"}}},
-        {[] { AdShow::AdAlert("看完视频", "Watch the whole video"); }, {{"ADShowAlert", "Watch the whole video"}}},
+        {[] { AdShow::AdVideo(AdShow::kVideoDemolition, [](bool) {}); },
+         {{"TestADShowVideo", "GoDemolishonLevel"}}},
+        {[] { AdShow::AdAlert("看完视频", "Watch the whole video"); },
+         {{"ADShowAlert", "Watch the whole video"}}},
         {[] {
              LanguageManager::mLanguage = Language::Chinese;
              AdShow::AdAlert("看完视频", "Watch the whole video");
@@ -174,13 +185,16 @@ TEST_F(Bridge, AdShowCommands) {
     for (const auto& c : cases) {
         host::clearSent();
         c.op();
-        EXPECT_EQ(host::sentCommands(), c.sent) << c.sent.front().method << " " << c.sent.front().param;
+        EXPECT_EQ(host::sentCommands(), c.sent)
+            << c.sent.front().method << " " << c.sent.front().param;
     }
     EXPECT_EQ(host::lastToast(), "看完视频");
 }
 
 TEST_F(Bridge, SecondReceiverRemovesItselfAndTheFirstSurvivesLoads) {
-    world.registerScene("Other", 1, [](World& w) { w.create("ClientIdeMessage")->addComponent<ClientIdeMessage>(); });
+    world.registerScene("Other", 1, [](World& w) {
+        w.create("ClientIdeMessage")->addComponent<ClientIdeMessage>();
+    });
     world.loadSceneNow("Other");
     frame();
     EXPECT_EQ(world.findObjectsOfType<ClientIdeMessage>(true).size(), 1u);
@@ -214,4 +228,22 @@ TEST_F(Bridge, MaskStaysHiddenWhateverTheValue) {
     frame();
     EXPECT_FALSE(view->activeSelf());
     EXPECT_EQ(JADMask::lastValue, "true");
+}
+
+// The app's start-up sets the --sdk policy and has the frame loop deliver the answers.
+TEST(BridgeInTheApp, StartUpWiresThePolicyAndTheFrameLoop) {
+    log::setQuiet(true);
+    host::reset();
+    World world;
+    app::Config cfg;
+    cfg.headless = true;
+    cfg.sdk = "refuse";
+    app::prepare(cfg, world);
+    EXPECT_EQ(host::videoPolicy(), host::VideoPolicy::Refuse);
+    world.create("ClientIdeMessage")->addComponent<ClientIdeMessage>();
+    std::vector<bool> answers;
+    AdShow::AdVideo(AdShow::kVideoUnlockCar, [&](bool ok) { answers.push_back(ok); });
+    world.step(1.0f / 60);  // no host::pump() here: the frame delivers
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    host::reset();
 }

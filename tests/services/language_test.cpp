@@ -40,7 +40,8 @@ GameObject* makeManager(World& w) {
     return o;
 }
 
-Text* makeText(World& w, const std::string& zh, const std::string& en, const std::string& name = "label") {
+Text* makeText(World& w, const std::string& zh, const std::string& en,
+               const std::string& name = "label") {
     w.beginBuild();  // as a scene does: fields are set before the component wakes
     GameObject* o = w.create(name);
     auto* t = o->addComponent<Text>();
@@ -59,12 +60,14 @@ TEST_F(LanguageTest, SystemLanguageChoosesChineseOnlyForChineseVariants) {
         const char* locale;
         Language expected;
     } cases[] = {
-        {"zh_TW.UTF-8", Language::Chinese}, {"zh_CN", Language::Chinese}, {"zh", Language::Chinese},
-        {"en_US", Language::English},       {"fr_FR", Language::English}, {"ja_JP", Language::English},
+        {"zh_TW.UTF-8", Language::Chinese}, {"zh_CN", Language::Chinese},
+        {"zh", Language::Chinese},          {"en_US", Language::English},
+        {"fr_FR", Language::English},       {"ja_JP", Language::English},
     };
     for (const auto& c : cases) {
         device::overrideLanguage(c.locale);
-        LanguageManager::mLanguage = c.expected == Language::Chinese ? Language::English : Language::Chinese;
+        LanguageManager::mLanguage =
+            c.expected == Language::Chinese ? Language::English : Language::Chinese;
         World w;  // a fresh run: its own manager
         makeManager(w);
         EXPECT_EQ(LanguageManager::mLanguage, c.expected) << c.locale;
@@ -78,11 +81,11 @@ TEST_F(LanguageTest, ChineseTextsOnActivation) {
         const char* zh;
         const char* shown;
     } cases[] = {
-        {"对", "确定"},           // the substitution table
+        {"对", "确定"},  // the substitution table
         {"加载", "加载中"},
-        {"开始*游戏", "开始\n游戏"},  // "*" breaks the line
+        {"开始*游戏", "开始\n游戏"},    // "*" breaks the line
         {"开始\\n游戏", "开始\n游戏"},  // so does a written backslash-n
-        {"", ""},                 // an empty text shows empty
+        {"", ""},                       // an empty text shows empty
     };
     for (const auto& c : cases) EXPECT_EQ(makeText(w, c.zh, "english")->text, c.shown) << c.zh;
 }
@@ -137,7 +140,8 @@ TEST_F(LanguageTest, SceneLoadAppliesToEveryComponentActiveOrNot) {
     EXPECT_EQ(mesh->text, "Speed");
     w.step(1.0f / 60);
     EXPECT_EQ(w.findObjectsOfType<LanguageManager>(true).size(), 1u);
-    EXPECT_EQ(LanguageManager::mLanguage, Language::English) << "the second manager read the language again";
+    EXPECT_EQ(LanguageManager::mLanguage, Language::English)
+        << "the second manager read the language again";
 }
 
 namespace {

@@ -1,3 +1,5 @@
+#include "ride/Keys.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,6 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
-#include "ride/Keys.h"
 
 using ls::SettingsStore;
 namespace keys = ls::keys;
@@ -33,9 +34,9 @@ TEST(Keys, EveryGroupHelperKeepsExactlyOneMemberWithItsMarker) {
         std::function<void(const char*)> choose;
     };
     const Case cases[] = {
-        {keys::modeGroup, keys::chooseMode},       {keys::steeringGroup, keys::chooseSteering},
-        {keys::unitsGroup, keys::chooseUnits},     {keys::qualityGroup, keys::chooseQuality},
-        {keys::musicGroup, keys::chooseMusic},     {keys::cameraGroup, keys::chooseCameraView},
+        {keys::modeGroup, keys::chooseMode},   {keys::steeringGroup, keys::chooseSteering},
+        {keys::unitsGroup, keys::chooseUnits}, {keys::qualityGroup, keys::chooseQuality},
+        {keys::musicGroup, keys::chooseMusic}, {keys::cameraGroup, keys::chooseCameraView},
     };
     SettingsStore::openInMemory();
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "platform/store.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,7 +13,6 @@
 #include <string>
 
 #include "platform/log.h"
-#include "platform/store.h"
 
 namespace fs = std::filesystem;
 using ls::SettingsStore;
@@ -35,17 +36,16 @@ protected:
     std::vector<fs::path> asideFiles() const {
         std::vector<fs::path> out;
         for (auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().starts_with("lanesplit.db.corrupt-")) out.push_back(e.path());
+            if (e.path().filename().string().starts_with("lanesplit.db.corrupt-"))
+                out.push_back(e.path());
         return out;
     }
-    void writeFile(const std::string& bytes) {
-        std::ofstream(db, std::ios::binary) << bytes;
-    }
+    void writeFile(const std::string& bytes) { std::ofstream(db, std::ios::binary) << bytes; }
     int logLinesWith(const std::string& fragment) {
         auto lines = ls::log::recent();
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find(fragment) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(),
+            [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
     }
     std::string dir, db;
 };
@@ -93,7 +93,8 @@ TEST(Store, KindsDefaultsAndReplacement) {
     SettingsStore::deleteKey("MPH");
     EXPECT_FALSE(SettingsStore::hasKey("MPH"));
     SettingsStore::deleteAll();
-    for (const char* k : {"i", "f", "s", hostile.c_str()}) EXPECT_FALSE(SettingsStore::hasKey(k)) << k;
+    for (const char* k : {"i", "f", "s", hostile.c_str()})
+        EXPECT_FALSE(SettingsStore::hasKey(k)) << k;
 }
 
 TEST(Store, ExclusiveGroupLeavesOneMember) {
@@ -159,7 +160,8 @@ TEST_F(StoreFile, GarbageFileIsMovedAsideAndDefaultsRead) {
 
 TEST_F(StoreFile, TruncatedDatabaseIsMovedAside) {
     ASSERT_TRUE(SettingsStore::open(db));
-    for (int i = 0; i < 400; ++i) SettingsStore::setString("key" + std::to_string(i), std::string(300, 'v'));
+    for (int i = 0; i < 400; ++i)
+        SettingsStore::setString("key" + std::to_string(i), std::string(300, 'v'));
     SettingsStore::close();  // checkpoints everything into the main file
     const auto size = fs::file_size(db);
     ASSERT_GT(size, 16384u);
@@ -199,9 +201,15 @@ TEST_F(StoreFile, WritesSurviveSigkill) {
         for (int i = 0;; ++i) {
             const std::string k = "k" + std::to_string(i);
             switch (i % 3) {
-                case 0: SettingsStore::setInt(k, i); break;
-                case 1: SettingsStore::setFloat(k, i + 0.5f); break;
-                default: SettingsStore::setExclusive(k, std::to_string(i), {"group_a", "group_b"}); break;
+                case 0:
+                    SettingsStore::setInt(k, i);
+                    break;
+                case 1:
+                    SettingsStore::setFloat(k, i + 0.5f);
+                    break;
+                default:
+                    SettingsStore::setExclusive(k, std::to_string(i), {"group_a", "group_b"});
+                    break;
             }
             if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
         }
@@ -221,9 +229,15 @@ TEST_F(StoreFile, WritesSurviveSigkill) {
     for (int i = 0; i <= last; ++i) {
         const std::string k = "k" + std::to_string(i);
         switch (i % 3) {
-            case 0: ASSERT_EQ(SettingsStore::getInt(k, -1), i) << k; break;
-            case 1: ASSERT_EQ(SettingsStore::getFloat(k, -1), i + 0.5f) << k; break;
-            default: ASSERT_EQ(SettingsStore::getString(k), std::to_string(i)) << k; break;
+            case 0:
+                ASSERT_EQ(SettingsStore::getInt(k, -1), i) << k;
+                break;
+            case 1:
+                ASSERT_EQ(SettingsStore::getFloat(k, -1), i + 0.5f) << k;
+                break;
+            default:
+                ASSERT_EQ(SettingsStore::getString(k), std::to_string(i)) << k;
+                break;
         }
     }
     EXPECT_TRUE(asideFiles().empty());
