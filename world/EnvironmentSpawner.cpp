@@ -8,7 +8,7 @@
 #include "world/WorldFigures.h"
 #include "world/playerPosition.h"
 
-using namespace ls;
+namespace ls {
 
 namespace {
 
@@ -225,3 +225,5 @@ void EnvironmentSpawner::SpawnRoadPiece() {
 void EnvironmentSpawner::CleanSpawnerFor_FloatPrecision() {
     lastSpawnPos1 = spawnPos1New = lastSpawnPos2 = spawnPos2New = randomPos = spawnPos = kZero;
 }
+
+}  // namespace ls

@@ -10,26 +10,28 @@
 
 #include "platform/scene.h"
 
-class EnvironmentSpawner : public ls::Behaviour {
+namespace ls {
+
+class EnvironmentSpawner : public Behaviour {
 public:
     static inline EnvironmentSpawner* Instance = nullptr;
 
     int minObjectsPerWave = 10, maxObjectsPerWave = 20;  // upper bound exclusive
     float minSpawnWait = 20, maxSpawnWait = 40;
     float minWaveWait = 0.5f, maxWaveWait = 2;  // seconds
-    ls::Vec3 spawnPos1{-250, 0, 19};   // x: offset from the rider's x; y, z absolute
-    ls::Vec3 spawnPos2{-250, 0, -19};
-    std::vector<ls::Vec3> spawnStartPos;  // absolute; at least as many as `objects`
+    Vec3 spawnPos1{-250, 0, 19};   // x: offset from the rider's x; y, z absolute
+    Vec3 spawnPos2{-250, 0, -19};
+    std::vector<Vec3> spawnStartPos;  // absolute; at least as many as `objects`
     float randomSpawnRange = 0.02f;
-    std::vector<ls::TemplateRef> objects;
+    std::vector<TemplateRef> objects;
     std::vector<int> objectsExcluder;          // 0..21
     std::vector<int> objectsObstacleIncluder;  // 22..27
-    ls::TemplateRef bridge, roadAddon, tramWay, bridgeDoubleNew;
+    TemplateRef bridge, roadAddon, tramWay, bridgeDoubleNew;
 
-    ls::Vec3 randomPos{0, 0, 0};
-    ls::Vec3 spawnPos{0, 0, 0};
-    ls::Vec3 lastSpawnPos1{0, 0, 0}, lastSpawnPos2{0, 0, 0};
-    ls::Vec3 spawnPos1New{0, 0, 0}, spawnPos2New{0, 0, 0};
+    Vec3 randomPos{0, 0, 0};
+    Vec3 spawnPos{0, 0, 0};
+    Vec3 lastSpawnPos1{0, 0, 0}, lastSpawnPos2{0, 0, 0};
+    Vec3 spawnPos1New{0, 0, 0}, spawnPos2New{0, 0, 0};
     int objectsPerWave = 0;
     float spawnWait = 0;
     float waveWait = 0;
@@ -51,6 +53,8 @@ public:
     static float stepWait(float w, float bikeSpeed);
 
 private:
-    ls::Sequence streaming();
-    ls::GameObject* place(int slot, ls::Vec3 at);
+    Sequence streaming();
+    GameObject* place(int slot, Vec3 at);
 };
+
+}  // namespace ls

@@ -5,12 +5,13 @@
 #pragma once
 #include <vector>
 
+#include "bike/BikeControl.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 
-class BikeControl;
+namespace ls {
 
-class ScrollTexture : public ls::Behaviour {
+class ScrollTexture : public Behaviour {
 public:
     // This frame's texture advance: bike speed x 0.025 x frame time.
     static inline float scrollSpeed = 0;
@@ -21,15 +22,14 @@ public:
     static inline float bikeSpeedScrollScore = 0;
 
     // Road materials whose main texture offset is scrolled.
-    std::vector<ls::MaterialRef> materials;
-    BikeControl* _bikeControl = nullptr;  // valid while targetObject lives
+    std::vector<MaterialRef> materials;
+    Ref<BikeControl> _bikeControl;
     float offsetX = 0;
     // The bike in use, and the scene's three bikes ("selectedCar" 0: moto2, 1: moto1, 2: moto3).
-    ls::Ref<ls::GameObject> targetObject, moto1, moto2, moto3;
+    Ref<GameObject> targetObject, moto1, moto2, moto3;
 
     void Start() override;
     void Update() override;
-
-private:
-    ls::Ref<BikeControl> bikeRef_;
 };
+
+}  // namespace ls

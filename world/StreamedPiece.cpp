@@ -3,10 +3,12 @@
 #include "world/moveroad.h"
 #include "world/playerPosition.h"
 
+namespace ls {
+
 bool StreamedPiece::startPiece() {
-    if (ls::world().activeScene().name == "A_MainMap") {
+    if (world().activeScene().name == "A_MainMap") {
         setEnabled(false);  // no clean-up in the frame before the removal takes effect
-        ls::world().destroy(this);
+        world().destroy(this);
         return false;
     }
     startPos = transform().position();
@@ -18,9 +20,11 @@ void StreamedPiece::cleanUp() {
     behindPlayer = transform().position().x - riderX;
     if (moveroad::Instance && moveroad::Instance->userCrash) return;
     if (behindPlayer > kBehindLimit || behindPlayer < kAheadLimit)
-        ls::world().destroy(&gameObject());
+        world().destroy(&gameObject());
 }
 
 void StreamedPiece::ResetPos_FloatingPrecision() {
     transform().setPosition({behindPlayer, startPos.y, startPos.z});
 }
+
+}  // namespace ls

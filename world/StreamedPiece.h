@@ -3,12 +3,14 @@
 #pragma once
 #include "platform/scene.h"
 
-class StreamedPiece : public ls::Behaviour {
+namespace ls {
+
+class StreamedPiece : public Behaviour {
 public:
     // The piece's x minus the rider's x, as of its last frame.
     float behindPlayer = 0;
     // Its position when it started.
-    ls::Vec3 startPos{0, 0, 0};
+    Vec3 startPos{0, 0, 0};
 
     // Kept alive from 15 units behind the rider to 360 ahead.
     static constexpr float kBehindLimit = 15.0f;
@@ -25,3 +27,5 @@ protected:
     // is down.
     void cleanUp();
 };
+
+}  // namespace ls

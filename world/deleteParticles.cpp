@@ -1,3 +1,7 @@
 #include "world/deleteParticles.h"
 
-void deleteParticles::Start() { ls::world().destroy(&gameObject(), 1); }
+namespace ls {
+
+void deleteParticles::Start() { world().destroy(&gameObject(), 1); }
+
+}  // namespace ls

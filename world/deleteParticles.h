@@ -2,7 +2,11 @@
 #pragma once
 #include "platform/scene.h"
 
-class deleteParticles : public ls::Behaviour {
+namespace ls {
+
+class deleteParticles : public Behaviour {
 public:
     void Start() override;
 };
+
+}  // namespace ls

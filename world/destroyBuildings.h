@@ -3,8 +3,12 @@
 #pragma once
 #include "world/StreamedPiece.h"
 
+namespace ls {
+
 class destroyBuildings : public StreamedPiece {
 public:
     void Start() override;
     void Update() override;
 };
+
+}  // namespace ls

@@ -6,7 +6,9 @@
 #pragma once
 #include "platform/scene.h"
 
-class instantFinder : public ls::Behaviour {
+namespace ls {
+
+class instantFinder : public Behaviour {
 public:
     static inline instantFinder* Instance = nullptr;
 
@@ -21,3 +23,5 @@ public:
     void Awake() override;
     void OnDestroy() override;
 };
+
+}  // namespace ls

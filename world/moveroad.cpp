@@ -2,11 +2,13 @@
 
 #include "world/playerPosition.h"
 
+namespace ls {
+
 void moveroad::Awake() { Instance = this; }
 
 void moveroad::Update() {
     if (userCrash || !playerPosition::Instance) return;
-    ls::Vec3 p = transform().position();
+    Vec3 p = transform().position();
     p.x = playerPosition::Instance->playerPosXstatic + 10.0f;
     transform().setPosition(p);
 }
@@ -14,3 +16,5 @@ void moveroad::Update() {
 void moveroad::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
+
+}  // namespace ls

@@ -4,7 +4,9 @@
 #pragma once
 #include "platform/scene.h"
 
-class moveroad : public ls::Behaviour {
+namespace ls {
+
+class moveroad : public Behaviour {
 public:
     static inline moveroad* Instance = nullptr;
 
@@ -14,3 +16,5 @@ public:
     void Update() override;
     void OnDestroy() override;
 };
+
+}  // namespace ls

@@ -1,6 +1,6 @@
 #include "world/objectsOverlapDestroy.h"
 
-using namespace ls;
+namespace ls {
 
 void objectsOverlapDestroy::OnTriggerEnter(Component& other) {
     GameObject& o = other.gameObject();
@@ -8,3 +8,5 @@ void objectsOverlapDestroy::OnTriggerEnter(Component& other) {
     if (o.compareTag("bridge")) world().destroy(&transform().root().gameObject());
     if (o.compareTag("tram")) world().destroy(&o);
 }
+
+}  // namespace ls

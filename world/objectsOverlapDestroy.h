@@ -3,7 +3,11 @@
 #pragma once
 #include "platform/scene.h"
 
-class objectsOverlapDestroy : public ls::Behaviour {
+namespace ls {
+
+class objectsOverlapDestroy : public Behaviour {
 public:
-    void OnTriggerEnter(ls::Component& other) override;
+    void OnTriggerEnter(Component& other) override;
 };
+
+}  // namespace ls

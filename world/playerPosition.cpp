@@ -1,5 +1,7 @@
 #include "world/playerPosition.h"
 
+namespace ls {
+
 void playerPosition::Awake() {
     Instance = this;
     RecordNow();
@@ -17,3 +19,5 @@ void playerPosition::RecordNow() {
 void playerPosition::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
+
+}  // namespace ls

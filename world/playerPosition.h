@@ -4,11 +4,13 @@
 #pragma once
 #include "platform/scene.h"
 
-class playerPosition : public ls::Behaviour {
+namespace ls {
+
+class playerPosition : public Behaviour {
 public:
     static inline playerPosition* Instance = nullptr;
 
-    ls::Vec3 playerPosStatic{0, 0, 0};
+    Vec3 playerPosStatic{0, 0, 0};
     float playerPosXstatic = 0;
     bool userCrashPP = false;
 
@@ -20,3 +22,5 @@ public:
     // clean-up of the same frame measures against the shifted bike.
     void RecordNow();
 };
+
+}  // namespace ls

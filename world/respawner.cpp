@@ -1,5 +1,9 @@
 #include "world/respawner.h"
 
-void respawner::OnTriggerEnter(ls::Component&) {
-    ls::world().loadScene(ls::world().activeScene().name);
+namespace ls {
+
+void respawner::OnTriggerEnter(Component&) {
+    world().loadScene(world().activeScene().name);
 }
+
+}  // namespace ls

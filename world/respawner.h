@@ -2,7 +2,11 @@
 #pragma once
 #include "platform/scene.h"
 
-class respawner : public ls::Behaviour {
+namespace ls {
+
+class respawner : public Behaviour {
 public:
-    void OnTriggerEnter(ls::Component& other) override;
+    void OnTriggerEnter(Component& other) override;
 };
+
+}  // namespace ls

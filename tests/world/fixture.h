@@ -13,8 +13,8 @@
 struct RideFixture {
     ls::World w;
     ls::GameObject* bike = nullptr;
-    playerPosition* pp = nullptr;
-    moveroad* road = nullptr;
+    ls::playerPosition* pp = nullptr;
+    ls::moveroad* road = nullptr;
 
     explicit RideFixture(std::uint64_t seed = 1) {
         ls::log::setQuiet(true);
@@ -23,9 +23,9 @@ struct RideFixture {
         ls::Random::seed(seed);
         bike = w.create("Motorbike1");
         bike->tag = "bike";
-        pp = bike->addComponent<playerPosition>();
+        pp = bike->addComponent<ls::playerPosition>();
         ls::GameObject* r = w.create("road");
-        road = r->addComponent<moveroad>();
+        road = r->addComponent<ls::moveroad>();
     }
 
     void riderAt(float x) {
