@@ -103,9 +103,11 @@ float volume();
 
 namespace audio {
 
-// Opens the device and registers the audio system with the world (call once per World, after
-// it is made; calling again for the same world does nothing). Headless mode uses the silent
-// backend. Returns false (with a log line) when the game runs silent.
+// Opens the device and joins the audio system to the world; the game does it at start-up
+// through a start hook. Headless runs, and runs where no device opens, use the silent backend
+// and say so once in the log. Calling it again only joins the world. Until it is called,
+// sources join their world by themselves, with the silent backend. True when sound reaches
+// a device.
 bool init(World& world);
 // Closes the device; sources keep their state.
 void shutdown();
