@@ -2,6 +2,7 @@
 
 #include "bike/DesktopControls.h"
 #include "bike/PoliceLights.h"
+#include "content/ride_camera.h"
 #include "content/ui/controls.h"
 #include "fixture.h"
 #include "platform/device.h"
@@ -134,6 +135,48 @@ TEST_F(ControlsTest, KeysDriveTheSameInputsAndAnIdleKeyboardLeavesAHeldPedal) {
     world.step(kFrame);
     EXPECT_EQ(r.control->accelFwd, 1);
     EXPECT_EQ(r.control->accelBack, -1);
+}
+
+}  // namespace
+}  // namespace camtest
+
+namespace camtest {
+namespace {
+
+TEST_F(ControlsTest, TheRigRidesOneBikeWithTouchesAndSwitchesViews) {
+    world.registerScene("Rig", 0, [](World& w) {
+        auto* bike = w.create("Motorbike1");
+        bike->transform().setEulerAngles({0, 270, 0});
+        auto* c = bike->addComponent<BikeControl>();
+        c->setEnabled(false);
+        c->bikeSetting.cameraSwitchView.push_back(w.create("Anchor", &bike->transform()));
+        content::addRideCamera(w, *bike);
+    });
+    world.loadSceneNow("Rig");
+    world.step(kFrame);
+    auto* control = world.findObjectOfType<BikeControl>(true);
+    auto* camera = world.findObjectOfType<BikeCamera>();
+    ASSERT_TRUE(control && camera);
+    control->speed = 42.7f;
+    world.step(kFrame);
+    EXPECT_EQ(find("BikeSpeedometer")->getComponent<ui::TextMesh>()->text, "42\nKM/H");
+
+    auto centreOf = [](const char* name) {
+        return centre(find(name)->getComponent<ui::Button>());
+    };
+    const int f = input::simulateTouchDown(centreOf("ButtonGas"));
+    world.step(kFrame);
+    EXPECT_EQ(control->accelFwd, 1);
+    input::simulateTouchUp(f);
+    world.step(kFrame);
+    EXPECT_EQ(control->accelFwd, 0);
+
+    const int g = input::simulateTouchDown(centreOf("ButtonCamera"));
+    world.step(kFrame);
+    input::simulateTouchUp(g);
+    world.step(kFrame);
+    EXPECT_EQ(camera->Switch, 1);
+    EXPECT_FALSE(find("SpeedometerGUI"));  // hidden with the mounted view
 }
 
 }  // namespace
