@@ -1,5 +1,4 @@
-// PROVISIONAL COPY of the bike's fields so the camera builds before the bike lands on main;
-// replace with the real header on merge. The player's motorbike: two ray-cast wheels it builds itself, an engine with an efficiency
+// The player's motorbike: two ray-cast wheels it builds itself, an engine with an efficiency
 // curve, an automatic (or manual) gearbox, boost and wheelie, a handbrake that lets the rear
 // slide, visual lean, engine and tyre sounds, brake lights and wheel smoke. It also runs the
 // floating-origin shift and hands a crash over to the ride controller.
@@ -157,6 +156,31 @@ public:
     float accelFwd = 0, accelBack = 0, steerAmount = 0;
     std::array<WheelComponent, 2> wheels;  // [0] front, [1] rear
 
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnCollisionEnter(const Collision&) override;
+
+    void ShiftUp();
+    void ShiftDown();
+    void AccelZero();
+    void StopPointEventsWhenCrash();
+    void CheckIfCrashed_Yes();
+    void CheckIfCrashed_No();
+    WheelComponent SetWheelComponent(GameObject* wheel, GameObject* axle, bool drive, float maxSteer,
+                                     float pos_y = 0);
+
+private:
+    void readInput(float dt);
+    void automaticGearbox();
+    void wheelieButton();
+    void driveWheel(WheelComponent& w, bool rear, float dt, float& rpmSum, int& samples);
+    void groundEffects(WheelComponent& w, int index, bool rear, const WheelHit& hit, float dt);
+    void makeSmoke(WheelComponent& w, int index);
+    void engineSound();
+    void floatingOrigin();
 };
 
 }  // namespace ls
