@@ -1,11 +1,43 @@
 // The named clips: synthesized together on first use and kept for the whole run.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 #include "platform/audio/recipes.h"
 #include "platform/log.h"
 
 namespace ls {
+
+namespace synth {
+
+std::vector<Recipe> allRecipes() {
+    std::vector<Recipe> r;
+    addLoopRecipes(r);
+    addEffectRecipes(r);
+    r.push_back({"music", makeMusic});
+    return r;
+}
+
+std::vector<AudioClipRef> makeAll(const std::vector<Recipe>& recipes) {
+    std::vector<AudioClipRef> out(recipes.size());
+    // Longest first (the music is as long as the rest together), then whatever is next.
+    std::vector<std::size_t> order(recipes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k; (k = next++) < order.size();) out[order[k]] = recipes[order[k]].make();
+    };
+    unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < n; ++i) helpers.emplace_back(work);
+    work();
+    for (auto& t : helpers) t.join();
+    return out;
+}
+
+}  // namespace synth
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<std::int16_t> samples)
     : name_(std::move(name)), rate_(sampleRate), samples_(std::move(samples)) {}
@@ -18,13 +50,11 @@ struct Library {
     std::vector<std::string> names;
     std::map<std::string, AudioClipRef> clips;
     Library() {
-        std::vector<synth::Recipe> recipes;
-        synth::addLoopRecipes(recipes);
-        synth::addEffectRecipes(recipes);
-        recipes.push_back({"music", synth::makeMusic});
-        for (auto& r : recipes) {
-            names.push_back(r.name);
-            clips[r.name] = r.make();
+        auto recipes = synth::allRecipes();
+        auto made = synth::makeAll(recipes);
+        for (std::size_t i = 0; i < recipes.size(); ++i) {
+            names.push_back(recipes[i].name);
+            clips[recipes[i].name] = made[i];
         }
     }
 };

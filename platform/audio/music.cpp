@@ -50,7 +50,7 @@ void hat(Track& t, Noise& n, long s, float gain, float t60) {
     for (long i = 0; i < samplesOf(t60); ++i) t.add(s + i, gain * d.next() * hp.highpass(n.next(), 6000));
 }
 
-// A plucked note with its own low-pass, for bass and arpeggio.
+// A plucked note with its own low-pass (none for cutoff 0), for bass and arpeggio.
 void pluck(Track& t, long s, float length, int midi, Wave w, float cutoff, float t60, float gain) {
     OnePole lp;
     double ph = 0, step = double(noteHz(midi)) / kRate;
@@ -58,25 +58,26 @@ void pluck(Track& t, long s, float length, int midi, Wave w, float cutoff, float
     Decay d(t60);
     for (long i = 0; i < samplesOf(length); ++i) {
         float env = d.next() * ahr(seconds(i), 0.004f, length, 0.03f);
-        t.add(s + i, gain * env * lp.lowpass(lookup(tab, ph), cutoff));
+        float v = lookup(tab, ph);
+        t.add(s + i, gain * env * (cutoff > 0 ? lp.lowpass(v, cutoff) : v));
         ph += step;
     }
 }
 
+// Six detuned saws share one envelope and one low-pass, so they are summed first.
 void pad(Track& t, int bar, const Chord& c) {
     float len = kBar + 0.3f;
+    long n = samplesOf(len), s = at(bar, 0);
+    std::vector<float> sum(static_cast<std::size_t>(n), 0.0f);
+    const float* saw = detail::table(Wave::Saw);
     for (int m : c.notes)
         for (float detune : {0.9977f, 1.0023f}) {
-            OnePole lp;
             double ph = detune > 1 ? 0.37 : 0.0, step = double(noteHz(m) * detune) / kRate;
-            long s = at(bar, 0);
-            const float* saw = detail::table(Wave::Saw);
-            for (long i = 0; i < samplesOf(len); ++i) {
-                float env = ahr(seconds(i), 0.25f, len, 0.35f);
-                t.add(s + i, 0.07f * env * lp.lowpass(lookup(saw, ph), 1100));
-                ph += step;
-            }
+            for (long i = 0; i < n; ++i, ph += step) sum[std::size_t(i)] += lookup(saw, ph);
         }
+    OnePole lp;
+    for (long i = 0; i < n; ++i)
+        t.add(s + i, 0.07f * ahr(seconds(i), 0.25f, len, 0.35f) * lp.lowpass(sum[std::size_t(i)], 1100));
 }
 
 void lead(Track& t, long s, float beats, int midi) {
@@ -125,14 +126,15 @@ AudioClipRef makeMusic() {
         for (int e = 0; e < 8; ++e) hat(bed, n, at(bar, e * 0.5f), e % 2 ? 0.22f : 0.12f, 0.045f);
     }
     Track t(kBars * kBar, true);
-    for (long i = 0; i < t.size(); ++i) t[i] = bed[i % bed.size()];
+    for (long i = 0; i < t.size(); i += bed.size())
+        std::copy(bed.data().begin(), bed.data().end(), t.data().begin() + i);
     for (float b : {3.25f, 3.5f, 3.75f}) snare(t, n, at(kBars - 1, b), 0.5f);  // fill to the top
     for (int bar = 4; bar < kBars; ++bar) {
         const Chord& c = kChords[bar % 4];
         int pass = bar / 4;
         const int arp[4] = {0, 1, 2, 1};
         for (int k = 0; k < 16; ++k)
-            pluck(t, at(bar, k * 0.25f), 0.12f, c.notes[arp[k % 4]] + 12, Wave::Triangle, 3000,
+            pluck(t, at(bar, k * 0.25f), 0.12f, c.notes[arp[k % 4]] + 12, Wave::Triangle, 0,
                   0.25f, pass == 1 ? 0.16f : 0.11f);
         if (pass == 2)
             for (const Note& note : kTune[bar % 4]) lead(t, at(bar, note.beat), note.beats, note.midi);

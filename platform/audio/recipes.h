@@ -18,4 +18,8 @@ void addLoopRecipes(std::vector<Recipe>& out);
 void addEffectRecipes(std::vector<Recipe>& out);
 AudioClipRef makeMusic();
 
+// Every recipe, in library order. Recipes are independent, so they run on a few threads.
+std::vector<Recipe> allRecipes();
+std::vector<AudioClipRef> makeAll(const std::vector<Recipe>& recipes);
+
 }  // namespace ls::synth

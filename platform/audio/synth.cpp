@@ -5,45 +5,29 @@
 
 namespace ls::synth {
 
-namespace {
-
-using detail::kTable;
-
 // Band-limited tables: harmonics stop well below Nyquist for notes up to about 1.5 kHz, so
 // the saw and square do not alias at 22 kHz.
-struct Tables {
-    std::array<std::array<float, kTable + 1>, 4> t{};
-    Tables() {
-        for (int i = 0; i <= kTable; ++i) {
-            double ph = double(i) / kTable * 6.283185307179586;
-            double saw = 0, sq = 0, tri = 0;
-            for (int n = 1; n <= 7; ++n) {
-                double soft = 1.0 / (1.0 + 0.02 * n * n);  // gentle roll-off, less buzz
-                saw += std::sin(n * ph) / n * soft;
-                if (n % 2) {
-                    sq += std::sin(n * ph) / n * soft;
-                    tri += ((n / 2) % 2 ? -1.0 : 1.0) * std::sin(n * ph) / (n * n);
-                }
+detail::Tables::Tables() {
+    for (int i = 0; i <= kTable; ++i) {
+        double ph = double(i) / kTable * 6.283185307179586;
+        double saw = 0, sq = 0, tri = 0;
+        for (int n = 1; n <= 7; ++n) {
+            double soft = 1.0 / (1.0 + 0.02 * n * n);  // gentle roll-off, less buzz
+            saw += std::sin(n * ph) / n * soft;
+            if (n % 2) {
+                sq += std::sin(n * ph) / n * soft;
+                tri += ((n / 2) % 2 ? -1.0 : 1.0) * std::sin(n * ph) / (n * n);
             }
-            t[0][i] = float(std::sin(ph));
-            t[1][i] = float(saw * 0.62);
-            t[2][i] = float(sq * 1.05);
-            t[3][i] = float(tri * 0.81);
         }
+        t[0][i] = float(std::sin(ph));
+        t[1][i] = float(saw * 0.62);
+        t[2][i] = float(sq * 1.05);
+        t[3][i] = float(tri * 0.81);
     }
-};
-
-const Tables& tables() {
-    static const Tables t;
-    return t;
 }
-
-}  // namespace
 
 Track::Track(float lengthSeconds, bool loop)
     : s_(std::size_t(std::max(1L, samplesOf(lengthSeconds))), 0.0f), loop_(loop) {}
-
-const float* detail::table(Wave w) { return tables().t[std::size_t(w)].data(); }
 
 void Biquad::bandpass(float hz, float q) {
     float w = kTau * std::min(hz, 0.45f * kRate) / float(kRate);

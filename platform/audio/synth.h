@@ -47,7 +47,14 @@ private:
 enum class Wave { Sine, Saw, Square, Triangle };
 namespace detail {
 constexpr int kTable = 2048;
-const float* table(Wave w);  // kTable + 1 entries, the last equal to the first
+struct Tables {
+    float t[4][kTable + 1];  // the last entry repeats the first
+    Tables();
+};
+inline const float* table(Wave w) {
+    static const Tables tables;
+    return tables.t[int(w)];
+}
 }  // namespace detail
 // Reads a table at a phase; hot loops fetch the table once and call this.
 inline float lookup(const float* t, double phase) {
