@@ -12,7 +12,7 @@ namespace content::rider {
 // probe must not lean or rise with a wheelie).
 struct RiderMount {
     ls::Vec3 seat{0, 0.85f, -0.25f};  // where the pelvis rests
-    ls::Vec3 leftGrip{-0.33f, 1.05f, 0.55f}, rightGrip{0.33f, 1.05f, 0.55f};
+    ls::Vec3 leftGrip{-0.3f, 1.08f, 0.45f}, rightGrip{0.3f, 1.08f, 0.45f};
     ls::Vec3 leftPeg{-0.2f, 0.38f, -0.18f}, rightPeg{0.2f, 0.38f, -0.18f};
     ls::Vec3 probe{0, 0.6f, 1.15f};   // in front of every collider of the bike, facing +z
 };
