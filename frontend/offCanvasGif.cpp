@@ -7,7 +7,7 @@ namespace ls {
 void offCanvasGif::Awake() { Instance = this; }
 
 void offCanvasGif::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.rawUnchecked() == this) Instance.reset();
 }
 
 void offCanvasGif::Switch_off_canvas() {

@@ -13,7 +13,7 @@ namespace ls {
 
 class returnButton : public Behaviour {
 public:
-    static inline returnButton* Instance = nullptr;
+    static inline Ref<returnButton> Instance;
 
     int currentLevelID = -1;
     bool inMainMenu = false, inMotoChoose = false, inLocation = false, inSteering = false,

@@ -19,7 +19,7 @@ using namespace ride;
 void Manager::Awake() { Instance = this; }
 
 void Manager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.rawUnchecked() == this) Instance.reset();
 }
 
 GameObject* Manager::mainCamera() const { return world().findWithTag("MainCamera"); }

@@ -10,7 +10,7 @@ namespace ls {
 void mapManager::Awake() { Instance = this; }
 
 void mapManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.rawUnchecked() == this) Instance.reset();
 }
 
 void mapManager::Start() {
@@ -35,6 +35,20 @@ void mapManager::unpauseMap() {
     Time::setTimeScale(1);
     if (audioSmap && sound_plopMap) audioSmap->playOneShot(sound_plopMap);
     AudioListener::setVolume(SettingsStore::getFloat(keys::volume, 1.0f));
+}
+
+}  // namespace ls
+
+namespace ls {
+
+void mapManager::WheelieEnabledMap() {
+    if (SettingsStore::hasKey(keys::UnlockedWheelie) && button_wheelie_image_map)
+        button_wheelie_image_map->color.a = 1;
+}
+
+void mapManager::WheelieDisabledMap() {
+    if (SettingsStore::hasKey(keys::UnlockedWheelie) && button_wheelie_image_map)
+        button_wheelie_image_map->color.a = 0.4f;
 }
 
 }  // namespace ls

@@ -1,18 +1,20 @@
-// The city map's ride controller. Only what the back key reaches is here so far: its pause
-// and resume; the map's scene start, restart and way back to the garage come with the city
-// map itself.
+// The city map's ride controller. Only what the back key and the bike reach is here so far:
+// pause and resume, and the wheelie button's dimming; the map's scene start, restart and way
+// back to the garage come with the city map itself.
 #pragma once
 #include "platform/audio.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace ls {
 
 class mapManager : public Behaviour {
 public:
-    static inline mapManager* Instance = nullptr;
+    static inline Ref<mapManager> Instance;
 
     // Set by the scene.
     Ref<GameObject> pausePanel, gameGUI;
+    Ref<ui::Image> button_wheelie_image_map;
     AudioClipRef sound_plopMap;
     Ref<AudioSource> audioSmap;  // this object's source, found at Start
 
@@ -23,6 +25,9 @@ public:
     // Pause leaves the back key's record at in play.
     void pauseMap();
     void unpauseMap();
+    // Once the wheelie is unlocked its button is drawn at full or 40 % opacity.
+    void WheelieEnabledMap();
+    void WheelieDisabledMap();
 };
 
 }  // namespace ls

@@ -9,7 +9,7 @@ namespace ls {
 void smartBannerSeparator::Awake() { Instance = this; }
 
 void smartBannerSeparator::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.rawUnchecked() == this) Instance.reset();
 }
 
 int smartBannerSeparator::bannerHeight(int screenHeight, float dpi) {

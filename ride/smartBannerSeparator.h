@@ -10,7 +10,7 @@ namespace ls {
 
 class smartBannerSeparator : public Behaviour {
 public:
-    static inline smartBannerSeparator* Instance = nullptr;
+    static inline Ref<smartBannerSeparator> Instance;
     Ref<GameObject> separator;
 
     void Awake() override;

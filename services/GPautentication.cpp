@@ -10,7 +10,7 @@ namespace ls {
 void GPautentication::Awake() { Instance = this; }
 
 void GPautentication::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance.rawUnchecked() == this) Instance.reset();
 }
 
 void GPautentication::Start() { currentLevelGP = world().activeScene().buildIndex; }
