@@ -1,11 +1,15 @@
-// Stand-in for the road scroller while the real one is written: the bike's speed as the rest
-// of the ride reads it.
+// Stand-in for the road scroller, holding the flag the bike writes and the speed the ride
+// reads. The world issue replaces it.
 #pragma once
+#include "platform/scene.h"
 
-class ScrollTexture {
+namespace ls {
+
+class ScrollTexture : public Behaviour {
 public:
-    static inline float scrollSpeed = 0;
-    static inline bool stopScrollCrash = false;
+    static bool stopScrollCrash;  // the rider is down: the road texture stands still
     static inline float bikeSpeedScroll = 0;
     static inline float bikeSpeedScrollScore = 0;
 };
+
+}  // namespace ls
