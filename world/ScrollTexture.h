@@ -1,15 +1,11 @@
-// Stand-in for the road scroller, holding the flag the bike writes and the speed the ride
-// reads. The world issue replaces it.
+// Stand-in for the road scroller while the real one is written: the bike's speed as the rest
+// of the ride reads it.
 #pragma once
-#include "platform/scene.h"
 
-namespace ls {
-
-class ScrollTexture : public Behaviour {
+class ScrollTexture {
 public:
-    static bool stopScrollCrash;  // the rider is down: the road texture stands still
+    static inline float scrollSpeed = 0;
+    static inline bool stopScrollCrash = false;
     static inline float bikeSpeedScroll = 0;
     static inline float bikeSpeedScrollScore = 0;
 };
-
-}  // namespace ls
