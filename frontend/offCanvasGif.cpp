@@ -7,7 +7,7 @@ namespace ls {
 void offCanvasGif::Awake() { Instance = this; }
 
 void offCanvasGif::OnDestroy() {
-    if (Instance.rawUnchecked() == this) Instance.reset();
+    if (Instance == this) Instance = nullptr;
 }
 
 void offCanvasGif::Switch_off_canvas() {

@@ -9,7 +9,7 @@ namespace ls {
 void returnButton::Awake() { Instance = this; }
 
 void returnButton::OnDestroy() {
-    if (Instance.rawUnchecked() == this) Instance.reset();
+    if (Instance == this) Instance = nullptr;
 }
 
 void returnButton::Start() { currentLevelID = world().activeScene().buildIndex; }

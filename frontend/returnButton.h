@@ -13,7 +13,7 @@ namespace ls {
 
 class returnButton : public Behaviour {
 public:
-    static inline Ref<returnButton> Instance;
+    static inline returnButton* Instance = nullptr;
 
     int currentLevelID = -1;
     bool inMainMenu = false, inMotoChoose = false, inLocation = false, inSteering = false,

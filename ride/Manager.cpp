@@ -19,7 +19,7 @@ using namespace ride;
 void Manager::Awake() { Instance = this; }
 
 void Manager::OnDestroy() {
-    if (Instance.rawUnchecked() == this) Instance.reset();
+    if (Instance == this) Instance = nullptr;
 }
 
 GameObject* Manager::mainCamera() const { return world().findWithTag("MainCamera"); }

@@ -22,7 +22,7 @@ namespace ls {
 class Manager : public Behaviour {
 public:
     // --- class-wide
-    static inline Ref<Manager> Instance;
+    static inline Manager* Instance = nullptr;
     static inline float distance = 0;
     static inline float scorePoints = 0;
     static inline float scoreDemolishionPoints = 0;

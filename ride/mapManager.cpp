@@ -10,7 +10,7 @@ namespace ls {
 void mapManager::Awake() { Instance = this; }
 
 void mapManager::OnDestroy() {
-    if (Instance.rawUnchecked() == this) Instance.reset();
+    if (Instance == this) Instance = nullptr;
 }
 
 void mapManager::Start() {
@@ -37,18 +37,14 @@ void mapManager::unpauseMap() {
     AudioListener::setVolume(SettingsStore::getFloat(keys::volume, 1.0f));
 }
 
-}  // namespace ls
-
-namespace ls {
-
 void mapManager::WheelieEnabledMap() {
-    if (SettingsStore::hasKey(keys::UnlockedWheelie) && button_wheelie_image_map)
-        button_wheelie_image_map->color.a = 1;
+    if (!SettingsStore::hasKey(keys::UnlockedWheelie) || !button_wheelie_image_map) return;
+    button_wheelie_image_map->color.a = 1;
 }
 
 void mapManager::WheelieDisabledMap() {
-    if (SettingsStore::hasKey(keys::UnlockedWheelie) && button_wheelie_image_map)
-        button_wheelie_image_map->color.a = 0.4f;
+    if (!SettingsStore::hasKey(keys::UnlockedWheelie) || !button_wheelie_image_map) return;
+    button_wheelie_image_map->color.a = 0.4f;
 }
 
 }  // namespace ls

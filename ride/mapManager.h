@@ -1,6 +1,6 @@
-// The city map's ride controller. Only what the back key and the bike reach is here so far:
-// pause and resume, and the wheelie button's dimming; the map's scene start, restart and way
-// back to the garage come with the city map itself.
+// The city map's ride controller. Only what the back key reaches is here so far: its pause
+// and resume; the map's scene start, restart and way back to the garage come with the city
+// map itself.
 #pragma once
 #include "platform/audio.h"
 #include "platform/scene.h"
@@ -10,11 +10,11 @@ namespace ls {
 
 class mapManager : public Behaviour {
 public:
-    static inline Ref<mapManager> Instance;
+    static inline mapManager* Instance = nullptr;
 
     // Set by the scene.
     Ref<GameObject> pausePanel, gameGUI;
-    Ref<ui::Image> button_wheelie_image_map;
+    Ref<ui::Image> button_wheelie_image_map;  // the map's wheelie button
     AudioClipRef sound_plopMap;
     Ref<AudioSource> audioSmap;  // this object's source, found at Start
 
@@ -25,7 +25,7 @@ public:
     // Pause leaves the back key's record at in play.
     void pauseMap();
     void unpauseMap();
-    // Once the wheelie is unlocked its button is drawn at full or 40 % opacity.
+    // The bike dims the map's wheelie button below speed 50 and lights it again above.
     void WheelieEnabledMap();
     void WheelieDisabledMap();
 };

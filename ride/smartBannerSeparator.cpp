@@ -9,7 +9,7 @@ namespace ls {
 void smartBannerSeparator::Awake() { Instance = this; }
 
 void smartBannerSeparator::OnDestroy() {
-    if (Instance.rawUnchecked() == this) Instance.reset();
+    if (Instance == this) Instance = nullptr;
 }
 
 int smartBannerSeparator::bannerHeight(int screenHeight, float dpi) {

@@ -10,7 +10,7 @@ namespace ls {
 
 class smartBannerSeparator : public Behaviour {
 public:
-    static inline Ref<smartBannerSeparator> Instance;
+    static inline smartBannerSeparator* Instance = nullptr;
     Ref<GameObject> separator;
 
     void Awake() override;

@@ -10,7 +10,7 @@ namespace ls {
 void GPautentication::Awake() { Instance = this; }
 
 void GPautentication::OnDestroy() {
-    if (Instance.rawUnchecked() == this) Instance.reset();
+    if (Instance == this) Instance = nullptr;
 }
 
 void GPautentication::Start() { currentLevelGP = world().activeScene().buildIndex; }

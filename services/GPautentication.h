@@ -15,7 +15,7 @@ namespace ls {
 
 class GPautentication : public Behaviour {
 public:
-    static inline Ref<GPautentication> Instance;
+    static inline GPautentication* Instance = nullptr;
 
     static constexpr const char* kBestScore = "lb_best_score";
     static constexpr const char* kBestDistance = "lb_best_distance";
