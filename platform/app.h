@@ -55,6 +55,9 @@ const Config& config();
 
 // Everything a run needs before the first scene: seed, data dir, store, language, hooks.
 void prepare(const Config& cfg, World& world);
+// Loads the configured scene (or the first of the build list); false and a logged line when
+// there is none. For runners.
+bool startFirstScene(World& world, const Config& cfg);
 // Runs until the configured seconds have passed or quit is requested; returns exit code.
 int runHeadless(const Config& cfg, World& world);
 using Runner = std::function<int(const Config&, World&)>;

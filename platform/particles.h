@@ -36,8 +36,8 @@ public:
     float speedJitter = 0.3f;
     float startSize = 0.5f;
     float endSizeFactor = 2;      // size at the end of life relative to startSize
-    Color startColor{1, 1, 1, 1};
-    Color endColor{1, 1, 1, 0};   // colour over life: startColor -> endColor
+    Color startColor{1, 1, 1, 1};  // for particles born from now on
+    Color endColor{1, 1, 1, 0};    // colour over life: a particle's start colour -> endColor
     float gravityModifier = 0;    // times physics gravity (9.81 down)
     float drag = 0;               // per second
     float emissionRate = 10;      // particles per second while playing
@@ -59,7 +59,7 @@ public:
     bool isAlive() const { return playing_ || !particles_.empty(); }
     int particleCount() const { return int(particles_.size()); }
 
-    void Awake() override;
+    ~ParticleSystem() override;
     void OnEnable() override;
     void OnDisable() override;
     // Advances by dt game seconds (the render system calls it each frame).
@@ -69,6 +69,7 @@ public:
         Vec3 position;
         Vec3 velocity;
         float age, lifetime, size;
+        Color start;  // startColor when it was born
     };
     const std::vector<Particle>& particles() const { return particles_; }
     Color colorAt(const Particle& p) const;

@@ -114,6 +114,13 @@ struct Bounds {
 
 class Mesh {
 public:
+    Mesh() = default;
+    Mesh(const Mesh&) = default;
+    Mesh(Mesh&&) = default;
+    Mesh& operator=(const Mesh&) = default;
+    Mesh& operator=(Mesh&&) = default;
+    ~Mesh();  // releases its GPU copy
+
     std::string name;
     // One entry per vertex (the builder never shares vertices between faces).
     std::vector<Vec3> positions;
@@ -165,8 +172,8 @@ public:
     MeshBuilder& wedge(Vec3 size, Color c, const Place& at = {});
     // Horizontal plane (size x by z), facing +y.
     MeshBuilder& plane(Vec2 size, Color c, const Place& at = {}, Vec2 uvRepeat = {1, 1});
-    // A quad from four corners in order (counter-clockwise seen from the front, which the
-    // normal faces); uv corners in the same order.
+    // A quad from four corners in order, clockwise seen from its front (the left-handed frame's
+    // convention: the normal is cross(b - a, c - a)); uv corners in the same order.
     MeshBuilder& quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color col,
                       std::array<Vec2, 4> uv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}});
     MeshBuilder& triangle(Vec3 a, Vec3 b, Vec3 c, Color col);
@@ -310,6 +317,10 @@ public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     float depth = 0;                 // cameras draw in increasing depth
     Rect rect{0, 0, 1, 1};           // viewport as fractions of the screen
+    // A camera placed relative to a physics body each frame (a chase camera) names the body's
+    // object here: it is then drawn shifted by the same interpolation offset as the body, so
+    // the two move together smoothly between fixed steps.
+    Ref<GameObject> smoothFollow;
 
     void setLayerCullDistances(const std::array<float, 32>& d) { layerCullDistances = d; }
     // Width / height of the viewport on the current screen.
@@ -336,6 +347,7 @@ enum class LightType { Directional };
 // The sun: the first active directional light lights the scene along its object's forward.
 class Light : public Component {
 public:
+    ~Light() override;
     LightType type = LightType::Directional;
     Color color{1.0f, 0.96f, 0.88f, 1};
     float intensity = 1;
@@ -384,7 +396,11 @@ public:
     float lift = 0.02f;                    // above the segment points, against z-fighting
     std::size_t segmentsDrawn() const { return drawn_; }
 
+    ~SkidMarks() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
+    std::size_t registryIndex = SIZE_MAX;  // internal to the render system
     // Built geometry, for the render system.
     const std::vector<Vec3>& vertices() const { return verts_; }
     const std::vector<Color>& vertexColors() const { return cols_; }

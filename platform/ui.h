@@ -117,6 +117,8 @@ public:
     Vec2 size() const;
     std::uint64_t creationIndex() const { return created_; }
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     std::uint64_t created_ = 0;
@@ -126,9 +128,9 @@ class CanvasScaler : public Component {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
-    float scaleFactor = 1;                  // ConstantPixelSize
-    Vec2 referenceResolution{800, 600};     // ScaleWithScreenSize
-    float matchWidthOrHeight = 0;           // 0: match width, 1: match height, between: blend
+    float scaleFactor = 1;               // ConstantPixelSize
+    Vec2 referenceResolution{800, 600};  // ScaleWithScreenSize
+    float matchWidthOrHeight = 0;        // 0: match width, 1: match height, between: blend
 
     // Convenience for layouts: scale with screen size at this reference and match.
     void setScaleWithScreenSize(Vec2 reference, float match);
@@ -172,8 +174,8 @@ public:
     enum class FillMethod { Horizontal, Vertical };
     std::string sprite;  // "" draws a plain colour ("white")
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;     // 0: fills from the left (or bottom), 1: from the right (or top)
-    float fillAmount = 1;   // 0..1 of the rectangle shown
+    int fillOrigin = 0;    // 0: fills from the left (or bottom), 1: from the right (or top)
+    float fillAmount = 1;  // 0..1 of the rectangle shown
 
     void setSprite(const std::string& name) override { sprite = name; }
     void draw(DrawList& out) const override;
@@ -182,10 +184,10 @@ public:
 class Text : public Graphic, public TextTarget {
 public:
     std::string text;
-    int fontSize = 14;            // canvas units
+    int fontSize = 14;  // canvas units
     Align alignment = Align::UpperLeft;
     FontStyle fontStyle = FontStyle::Normal;
-    bool wrap = true;             // break lines to the rectangle's width
+    bool wrap = true;  // break lines to the rectangle's width
     float lineSpacing = 1;
 
     void setText(const std::string& s) override { text = s; }
@@ -205,7 +207,7 @@ private:
 };
 
 struct PointerEvent {
-    int pointerId = 0;  // the touch's finger id
+    int pointerId = 0;    // the touch's finger id
     Vec2 position{0, 0};  // pixels, y up
     Vec2 delta{0, 0};
 };
@@ -263,7 +265,7 @@ public:
     Signal<float> onValueChanged;
 
     float value() const { return value_; }
-    void setValue(float v);               // clamps, notifies when it changes
+    void setValue(float v);  // clamps, notifies when it changes
     void setValueWithoutNotify(float v);
     float normalizedValue() const;
 
@@ -294,6 +296,8 @@ public:
 
     void setText(const std::string& s) override { text = s; }
     void setColor(Color c) { color = c; }
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // --- sprites: a small registry of procedural images in one RGBA atlas.

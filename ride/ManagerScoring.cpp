@@ -69,7 +69,7 @@ Sequence Manager::showDialog_JumpBonus() {
         return gameOver || (BikeControl::Instance && BikeControl::Instance->grounded);
     });
     co_await wait::seconds(0.1f);
-    BikeControl* bike = BikeControl::Instance;
+    BikeControl* bike = BikeControl::Instance.get();
     if (!bike || !bike->grounded || bike->crash) co_return;
     show(jumpBonus_dialog, true);
     playOnce(sound_jumpbonus);

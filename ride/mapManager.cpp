@@ -37,4 +37,14 @@ void mapManager::unpauseMap() {
     AudioListener::setVolume(SettingsStore::getFloat(keys::volume, 1.0f));
 }
 
+void mapManager::WheelieEnabledMap() {
+    if (!SettingsStore::hasKey(keys::UnlockedWheelie) || !button_wheelie_image_map) return;
+    button_wheelie_image_map->color.a = 1;
+}
+
+void mapManager::WheelieDisabledMap() {
+    if (!SettingsStore::hasKey(keys::UnlockedWheelie) || !button_wheelie_image_map) return;
+    button_wheelie_image_map->color.a = 0.4f;
+}
+
 }  // namespace ls

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/audio.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace ls {
 
@@ -13,6 +14,7 @@ public:
 
     // Set by the scene.
     Ref<GameObject> pausePanel, gameGUI;
+    Ref<ui::Image> button_wheelie_image_map;  // the map's wheelie button
     AudioClipRef sound_plopMap;
     Ref<AudioSource> audioSmap;  // this object's source, found at Start
 
@@ -23,6 +25,9 @@ public:
     // Pause leaves the back key's record at in play.
     void pauseMap();
     void unpauseMap();
+    // The bike dims the map's wheelie button below speed 50 and lights it again above.
+    void WheelieEnabledMap();
+    void WheelieDisabledMap();
 };
 
 }  // namespace ls

@@ -36,7 +36,11 @@ AudioClipRef engine(const char* name, int f0, float brightness, std::uint32_t se
     OnePole lp;
     float cutoff = 900.0f + 1500.0f * brightness;
     filterCircular(puff, [&](float x) { return lp.lowpass(x, cutoff); });
-    for (long i = 0; i < t.size(); ++i) t[i] = std::tanh(0.35f * t[i] + 1.4f * puff[i]);
+    for (long i = 0; i < t.size(); ++i) t[i] = std::tanh(0.35f * t[i] + 1.1f * puff[i]);
+    // The saturation's upper harmonics would turn to hiss once the bike pitches the loop up.
+    Biquad lp2;
+    lp2.lowpass(2200.0f + 800.0f * brightness, 0.7f);
+    filterCircular(t, [&](float x) { return lp2.run(x); });
     return finish(name, t, 0.2f);
 }
 

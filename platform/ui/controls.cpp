@@ -8,8 +8,12 @@
 namespace ls::ui {
 
 // ------------------------------------------------------------------ Selectable
-void Selectable::Start() { applyTint(); }
-void Selectable::Update() { applyTint(); }
+void Selectable::Start() {
+    applyTint();
+}
+void Selectable::Update() {
+    applyTint();
+}
 
 void Selectable::OnDisable() {
     pressedBy_.clear();
@@ -19,7 +23,9 @@ void Selectable::OnDisable() {
 void Selectable::applyTint() {
     if (!targetGraphic) targetGraphic = gameObject().getComponent<Graphic>();
     if (!targetGraphic || !colorTint) return;
-    targetGraphic->setTint(!interactable ? colors.disabled : pressed() ? colors.pressed : colors.normal);
+    targetGraphic->setTint(!interactable ? colors.disabled
+                           : pressed()   ? colors.pressed
+                                         : colors.normal);
 }
 
 void Selectable::pointerDown(const PointerEvent& e) {
@@ -28,7 +34,9 @@ void Selectable::pointerDown(const PointerEvent& e) {
     applyTint();
 }
 
-void Selectable::pointerUp(const PointerEvent& e, bool) { pointerLost(e.pointerId); }
+void Selectable::pointerUp(const PointerEvent& e, bool) {
+    pointerLost(e.pointerId);
+}
 
 void Selectable::pointerLost(int pointerId) {
     std::erase(pressedBy_, pointerId);
@@ -77,7 +85,9 @@ void Slider::pointerDown(const PointerEvent& e) {
     valueFromPointer(e.position);
 }
 
-void Slider::pointerDrag(const PointerEvent& e) { valueFromPointer(e.position); }
+void Slider::pointerDrag(const PointerEvent& e) {
+    valueFromPointer(e.position);
+}
 
 void Slider::valueFromPointer(Vec2 screen) {
     RectTransform* area = dragArea ? dragArea.get() : gameObject().getComponent<RectTransform>();

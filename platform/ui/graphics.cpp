@@ -7,22 +7,27 @@
 namespace ls::ui {
 namespace {
 
-Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // Screen pixels per canvas unit at this element (canvas scale times the scales above it).
 float pixelsPerUnit(const RectTransform& rt) {
     float k = 1;
     if (Canvas* c = rt.canvas()) k = c->scaleFactor();
-    for (const RectTransform* t = &rt; t && !t->gameObject().getComponent<Canvas>(); t = t->parentRect())
+    for (const RectTransform* t = &rt; t && !t->gameObject().getComponent<Canvas>();
+         t = t->parentRect())
         k *= std::fabs(t->transform().localScale().y);
     return k;
 }
 
 // Nine-slice: the border keeps its size in canvas units (one sprite pixel each), the middle
 // stretches; a rectangle smaller than the borders shrinks them evenly.
-void sliced(DrawList& out, Rect r, const SpriteRegion& s, float ppu, Color c, const Component* src) {
+void sliced(DrawList& out, Rect r, const SpriteRegion& s, float ppu, Color c,
+            const Component* src) {
     float bx = std::min(s.border * ppu, r.w / 2), by = std::min(s.border * ppu, r.h / 2);
-    float ub = s.uv.w * float(s.border) / float(s.width), vb = s.uv.h * float(s.border) / float(s.height);
+    float ub = s.uv.w * float(s.border) / float(s.width),
+          vb = s.uv.h * float(s.border) / float(s.height);
     float xs[4] = {r.x, r.x + bx, r.xMax() - bx, r.xMax()};
     float ys[4] = {r.yMax(), r.yMax() - by, r.y + by, r.y};  // top to bottom, like the rows
     float us[4] = {s.uv.x, s.uv.x + ub, s.uv.xMax() - ub, s.uv.xMax()};
@@ -31,15 +36,20 @@ void sliced(DrawList& out, Rect r, const SpriteRegion& s, float ppu, Color c, co
         for (int i = 0; i < 3; ++i) {
             Rect q{xs[i], ys[j + 1], xs[i + 1] - xs[i], ys[j] - ys[j + 1]};
             if (q.w <= 0 || q.h <= 0) continue;
-            out.add(q, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, Atlas::Sprites, c, src);
+            out.add(q, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, Atlas::Sprites, c,
+                    src);
         }
 }
 
 }  // namespace
 
-RectTransform* Graphic::rectTransform() const { return gameObject().getComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return gameObject().getComponent<RectTransform>();
+}
 
-Color Graphic::drawColor() const { return mul(color, tint_); }
+Color Graphic::drawColor() const {
+    return mul(color, tint_);
+}
 
 void Image::draw(DrawList& out) const {
     RectTransform* rt = rectTransform();
@@ -60,8 +70,10 @@ void Image::draw(DrawList& out) const {
         } else {
             // Screen y runs up, sprite rows run down: the bottom of the rectangle is the
             // sprite's last rows.
-            if (fillOrigin == 1) r.y += r.h * (1 - fill);
-            else uv.y += uv.h * (1 - fill);
+            if (fillOrigin == 1)
+                r.y += r.h * (1 - fill);
+            else
+                uv.y += uv.h * (1 - fill);
             r.h *= fill, uv.h *= fill;
         }
     }

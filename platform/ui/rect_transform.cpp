@@ -5,13 +5,18 @@
 
 #include "platform/device.h"
 #include "platform/ui.h"
+#include "platform/ui/registry.h"
 
 namespace ls::ui {
 namespace {
 
-Vec2 screenSize() { return {float(device::screenWidth()), float(device::screenHeight())}; }
+Vec2 screenSize() {
+    return {float(device::screenWidth()), float(device::screenHeight())};
+}
 
-Vec2 scaleXY(const Transform& t) { return {t.localScale().x, t.localScale().y}; }
+Vec2 scaleXY(const Transform& t) {
+    return {t.localScale().x, t.localScale().y};
+}
 
 }  // namespace
 
@@ -41,7 +46,8 @@ Rect RectTransform::screenRect() const {
     // Pixels per unit of the parent's space.
     Vec2 k{1, 1};
     if (Canvas* c = canvas()) k = Vec2(c->scaleFactor());
-    for (RectTransform* r = parent; r && !r->gameObject().getComponent<Canvas>(); r = r->parentRect())
+    for (RectTransform* r = parent; r && !r->gameObject().getComponent<Canvas>();
+         r = r->parentRect())
         k *= scaleXY(r->transform());
 
     Vec2 pmin{p.x, p.y}, psize{p.w, p.h};
@@ -62,7 +68,8 @@ Vec2 RectTransform::size() const {
     Rect r = screenRect();
     Vec2 k{1, 1};
     if (Canvas* c = canvas()) k = Vec2(c->scaleFactor());
-    for (const RectTransform* t = this; t && !t->gameObject().getComponent<Canvas>(); t = t->parentRect())
+    for (const RectTransform* t = this; t && !t->gameObject().getComponent<Canvas>();
+         t = t->parentRect())
         k *= glm::abs(scaleXY(t->transform()));
     return {k.x != 0 ? r.w / k.x : 0, k.y != 0 ? r.h / k.y : 0};
 }
@@ -71,6 +78,13 @@ Vec2 RectTransform::size() const {
 void Canvas::Awake() {
     static std::uint64_t next = 1;
     created_ = next++;
+}
+
+void Canvas::OnEnable() {
+    detail::registry<Canvas>().add(this);
+}
+void Canvas::OnDisable() {
+    detail::registry<Canvas>().remove(this);
 }
 
 float Canvas::scaleFactor() const {

@@ -9,6 +9,7 @@
 
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "platform/ui/shelf.h"
 
 namespace ls::ui {
 namespace {
@@ -23,8 +24,7 @@ struct Entry {
 
 struct SpriteStore {
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(std::size_t(kWidth) * 256 * 4);
-    int height = 256;
-    int shelfX = kPad, shelfY = kPad, shelfH = 0;
+    detail::ShelfPacker packer{kWidth, 256, kMaxHeight, kPad};
     std::uint64_t version = 1;
     std::map<std::string, Entry> entries;
     std::set<std::string> warned;
@@ -38,20 +38,8 @@ SpriteStore& at() {
 
 bool place(int w, int h, int& x, int& y) {
     SpriteStore& a = at();
-    if (w + 2 * kPad > kWidth) return false;
-    if (a.shelfX + w + kPad > kWidth) {
-        a.shelfY += a.shelfH + kPad;
-        a.shelfX = kPad;
-        a.shelfH = 0;
-    }
-    while (a.shelfY + h + kPad > a.height) {
-        if (a.height >= kMaxHeight) return false;
-        a.height *= 2;
-        a.pixels.resize(std::size_t(kWidth) * a.height * 4, 0);
-    }
-    x = a.shelfX, y = a.shelfY;
-    a.shelfX += w + kPad;
-    a.shelfH = std::max(a.shelfH, h);
+    if (!a.packer.place(w, h, x, y)) return false;
+    a.pixels.resize(std::size_t(kWidth) * a.packer.height * 4, 0);
     return true;
 }
 
@@ -109,13 +97,17 @@ void makeBuiltIns() {
     a.builtIns = true;
     registerSprite("white", 4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255));
     add("circle", 64, 64, [](float x, float y) { return std::hypot(x - 32, y - 32) - 31; });
-    add("ring", 64, 64, [](float x, float y) { return std::fabs(std::hypot(x - 32, y - 32) - 28) - 3; });
-    add("rounded", 32, 32, [](float x, float y) { return box(x, y, 16, 16, 16, 16, 12); }, 12);
+    add("ring", 64, 64,
+        [](float x, float y) { return std::fabs(std::hypot(x - 32, y - 32) - 28) - 3; });
+    add(
+        "rounded", 32, 32, [](float x, float y) { return box(x, y, 16, 16, 16, 16, 12); }, 12);
     arrow("arrow_right", 0);
     arrow("arrow_up", 90);
     arrow("arrow_left", 180);
     arrow("arrow_down", 270);
-    add("triangle", 64, 64, [](float x, float y) { return polygon(x, y, {{4, 6}, {60, 6}, {32, 58}}); });
+    add("triangle", 64, 64, [](float x, float y) {
+        return polygon(x, y, {{4, 6}, {60, 6}, {32, 58}});
+    });
     add("pause", 64, 64, [](float x, float y) {
         return std::min(box(x, y, 21, 32, 8, 24, 2), box(x, y, 43, 32, 8, 24, 2));
     });
@@ -123,7 +115,8 @@ void makeBuiltIns() {
     add("pedal", 64, 96, [](float x, float y) {
         float plate = box(x, y, 32, 48, 30, 46, 10);
         float groove = 1e9f;
-        for (int i = 0; i < 5; ++i) groove = std::min(groove, box(x, y, 32, 20.f + 14 * i, 20, 2.5f, 2));
+        for (int i = 0; i < 5; ++i)
+            groove = std::min(groove, box(x, y, 32, 20.f + 14 * i, 20, 2.5f, 2));
         return std::max(plate, -groove);
     });
 }
@@ -164,7 +157,7 @@ SpriteRegion sprite(const std::string& name) {
         it = a.entries.find("white");
     }
     const Entry& e = it->second;
-    float W = float(kWidth), H = float(a.height);
+    float W = float(kWidth), H = float(a.packer.height);
     SpriteRegion r;
     if (it->first == "white") {
         // Sample the middle of the block so filtering never reaches its neighbours.
@@ -180,7 +173,7 @@ SpriteRegion sprite(const std::string& name) {
 SpriteAtlasView spriteAtlas() {
     makeBuiltIns();
     SpriteStore& a = at();
-    return {kWidth, a.height, a.pixels.data(), a.version};
+    return {kWidth, a.packer.height, a.pixels.data(), a.version};
 }
 
 }  // namespace ls::ui

@@ -1,11 +1,19 @@
 // 3D text: laid out once at a fixed raster size, then each glyph is scaled into world units.
 #include "platform/ui.h"
+#include "platform/ui/registry.h"
 
 namespace ls::ui {
 namespace {
 constexpr float kRasterPixels = 64;  // sharp enough for a speedometer filling the screen's corner
 constexpr int kDefaultFontSize = 13;
 }  // namespace
+
+void TextMesh::OnEnable() {
+    detail::registry<TextMesh>().add(this);
+}
+void TextMesh::OnDisable() {
+    detail::registry<TextMesh>().remove(this);
+}
 
 void drawTextMesh(const TextMesh& t, std::vector<WorldItem>& out) {
     if (t.text.empty()) return;

@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "platform/ui/draw.h"
+#include "platform/ui/registry.h"
 
 namespace ls::ui {
 namespace {
@@ -32,7 +33,7 @@ Selectable* controlOf(Graphic* g) {
 }  // namespace
 
 std::vector<Graphic*> UISystem::graphicsInDrawOrder() const {
-    std::vector<Canvas*> canvases = world_->findObjectsOfType<Canvas>();
+    std::vector<Canvas*> canvases = detail::registry<Canvas>().inWorld(*world_);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->creationIndex() < b->creationIndex();
@@ -83,14 +84,16 @@ void UISystem::lateFrame(float) {
             case input::TouchPhase::Moved:
                 if (press != presses_.end()) press->target->pointerDrag(e);
                 break;
-            case input::TouchPhase::Stationary: break;
+            case input::TouchPhase::Stationary:
+                break;
             case input::TouchPhase::Ended:
             case input::TouchPhase::Canceled: {
                 if (press == presses_.end()) break;
                 Ref<Selectable> target = press->target;
                 presses_.erase(press);
                 Graphic* hit = raycast(t.position);
-                bool over = t.phase == input::TouchPhase::Ended && hit && controlOf(hit) == target.get();
+                bool over =
+                    t.phase == input::TouchPhase::Ended && hit && controlOf(hit) == target.get();
                 target->pointerUp(e, over);
                 break;
             }
@@ -102,11 +105,13 @@ void UISystem::render(float) {
     last_.items.clear();
     for (Graphic* g : graphicsInDrawOrder()) g->draw(last_);
     lastWorld_.clear();
-    for (TextMesh* t : world_->findObjectsOfType<TextMesh>()) drawTextMesh(*t, lastWorld_);
+    for (TextMesh* t : detail::registry<TextMesh>().inWorld(*world_)) drawTextMesh(*t, lastWorld_);
     detail::submit(last_, lastWorld_);
 }
 
-void UISystem::sceneLoaded() { presses_.clear(); }
+void UISystem::sceneLoaded() {
+    presses_.clear();
+}
 
 // ------------------------------------------------------------------ installing
 namespace {
@@ -136,6 +141,8 @@ void uninstall(World& w) {
     installed().erase(it);
 }
 
-UISystem* system(World& w) { return w.system<UISystem>(); }
+UISystem* system(World& w) {
+    return w.system<UISystem>();
+}
 
 }  // namespace ls::ui

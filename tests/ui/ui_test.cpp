@@ -1,3 +1,5 @@
+#include "platform/ui.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/ui.h"
 
 using namespace ls;
 using namespace ls::ui;
@@ -65,16 +66,21 @@ TEST(CanvasScaler, ScaleWithScreenSizeBlendsWidthAndHeightInLogSpace) {
         Vec2 screen;
         float match, want;
     } cases[] = {
-        {{1280, 720}, 0, 1},        {{1280, 720}, 1, 1},
-        {{1920, 1080}, 0, 1.5f},    {{1920, 1080}, 1, 1.5f},
-        {{2560, 720}, 0, 2},        {{2560, 720}, 1, 1},
+        {{1280, 720}, 0, 1},
+        {{1280, 720}, 1, 1},
+        {{1920, 1080}, 0, 1.5f},
+        {{1920, 1080}, 1, 1.5f},
+        {{2560, 720}, 0, 2},
+        {{2560, 720}, 1, 1},
         {{2560, 720}, 0.5f, std::sqrt(2.0f)},
-        {{720, 1280}, 0, 0.5625f},  {{720, 1280}, 1, 1280.0f / 720},
-        {{2340, 1080}, 1, 1.5f},    // a tall phone matched on height
+        {{720, 1280}, 0, 0.5625f},
+        {{720, 1280}, 1, 1280.0f / 720},
+        {{2340, 1080}, 1, 1.5f},  // a tall phone matched on height
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);
-        EXPECT_NEAR(CanvasScaler::scaleWithScreenSize(c.screen, {1280, 720}, c.match), c.want, 1e-4);
+        EXPECT_NEAR(CanvasScaler::scaleWithScreenSize(c.screen, {1280, 720}, c.match), c.want,
+                    1e-4);
     }
     CanvasScaler constant;
     constant.scaleFactor = 2;
@@ -88,7 +94,8 @@ TEST_F(UiTest, AnchoredRectanglesFollowAnchorsPivotAndScale) {
     expectRect(point->screenRect(), {960 + 15 - 150, 540 + 30 - 75, 300, 150});
     EXPECT_NEAR(point->size().x, 200, 1e-3);
 
-    auto* stretched = element(canvas, "stretched", {0, 0}, {-40, -20})->getComponent<RectTransform>();
+    auto* stretched =
+        element(canvas, "stretched", {0, 0}, {-40, -20})->getComponent<RectTransform>();
     stretched->setAnchors({0, 0}, {1, 1});
     expectRect(stretched->screenRect(), {30, 15, 1860, 1050});
 
@@ -102,13 +109,15 @@ TEST_F(UiTest, AnchoredRectanglesFollowAnchorsPivotAndScale) {
     strip->setAnchors({0, 0}, {1, 0});
     strip->pivot = {0.5f, 0};
     expectRect(strip->screenRect(), {0, 0, 1920, 150});
-    auto* half = element(&strip->gameObject(), "half", {0, 0}, {0, 0})->getComponent<RectTransform>();
+    auto* half =
+        element(&strip->gameObject(), "half", {0, 0}, {0, 0})->getComponent<RectTransform>();
     half->setAnchors({0, 0}, {0.5f, 1});
     expectRect(half->screenRect(), {0, 0, 960, 150});
 
     // Scaling a parent scales its children about the parent's pivot.
     point->transform().setLocalScale({2, 2, 1});
-    auto* inner = element(&point->gameObject(), "inner", {10, 0}, {20, 20})->getComponent<RectTransform>();
+    auto* inner =
+        element(&point->gameObject(), "inner", {10, 0}, {20, 20})->getComponent<RectTransform>();
     expectRect(point->screenRect(), {975 - 300, 570 - 150, 600, 300});
     expectRect(inner->screenRect(), {975 + 30 - 30, 570 - 30, 60, 60});
     EXPECT_NEAR(inner->size().x, 20, 1e-3);
@@ -304,4 +313,10 @@ TEST_F(UiTest, TextMeshPlacesGlyphsInWorldUnits) {
     EXPECT_NEAR((minX + maxX) / 2, 5, 0.1) << "anchored at its middle";
     EXPECT_NEAR((minY + maxY) / 2, 2, 0.2);
     EXPECT_NEAR(maxY - minY, 0.5f * 20 / 10 * 0.73f, 0.15) << "digits are about 0.73 em tall";
+
+    frames(1);
+    EXPECT_EQ(sys().lastWorldDraw().size(), 2u);
+    speedo->setActive(false);
+    frames(1);
+    EXPECT_TRUE(sys().lastWorldDraw().empty()) << "hidden 3D text is not drawn";
 }

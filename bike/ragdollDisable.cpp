@@ -1,0 +1,9 @@
+#include "bike/ragdollDisable.h"
+
+#include "bike/Ragdoll.h"
+
+void ragdollDisable::Awake() { DisableRagdoll(false); }
+
+void ragdollDisable::DisableRagdoll(bool /*active*/) {
+    if (player) ragdoll::setBodies(*player, false, true);
+}

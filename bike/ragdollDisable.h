@@ -1,0 +1,14 @@
+// Keeps a rider model that is only shown (outside a ride) frozen for good.
+#pragma once
+#include "platform/scene.h"
+
+class ragdollDisable : public ls::Behaviour {
+public:
+    ls::Ref<ls::GameObject> player;  // the rider's root; scene
+
+    // Whatever `active` says: every body below the rider is kinematic and every collider
+    // enabled, so the model never falls but can still be hit.
+    void DisableRagdoll(bool active);
+
+    void Awake() override;
+};

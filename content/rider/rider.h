@@ -1,0 +1,45 @@
+// The rider: a jointed humanoid of capsules. While seated its limb bodies are kinematic and an
+// Animator (with the hands and feet pinned by IK) drives the bones; thrown off, the same bodies
+// fall as a ragdoll held together by joints.
+//
+// The model's root is the rider's root ("player" of the behaviours). Its local frame: +z
+// forward, +x right, y up, origin on the ground between the feet of the standing model.
+#pragma once
+#include <array>
+#include <string>
+
+#include "platform/animation.h"
+#include "platform/scene.h"
+
+namespace rider {
+
+// Bones, parent first. The last four carry no body: they are the IK end bones.
+inline constexpr std::array<const char*, 15> kBones = {
+    "Pelvis",       "Torso",        "Head",         "LeftUpperArm", "LeftLowerArm",
+    "RightUpperArm", "RightLowerArm", "LeftUpperLeg", "LeftLowerLeg", "RightUpperLeg",
+    "RightLowerLeg", "LeftHand",     "RightHand",    "LeftFoot",     "RightFoot"};
+inline constexpr std::size_t kLimbBodies = 11;  // the first 11 bones have a body and collider
+
+// Height of the pelvis joint above the root in the built (standing) model, and how far the
+// pelvis sits above a seat it rests on.
+inline constexpr float kPelvisHeight = 1.0f;
+inline constexpr float kSeatClearance = 0.12f;
+
+// States: "riding" (the default), "NewState" (the seated pose, for riders on display bikes),
+// "idle", and the garage's "crossedarms", "checkwatch", "crossarmshigh", "salute",
+// "idleafterwatch". The trigger "NewState" leads to "NewState" from any state; the garage
+// gestures play once and settle into "idle" ("checkwatch" through "idleafterwatch").
+ls::AnimatorControllerRef riderController();
+
+// Builds the humanoid under `root`: bones as child objects, a kinematic Rigidbody and a
+// CapsuleCollider on each of the 11 limbs, CharacterJoints holding each limb to its parent
+// limb, and an Animator with riderController() on the root. Meshes are added by
+// addRiderMeshes (material slot 0: jacket and trousers, slot 1: helmet).
+void buildRider(ls::GameObject& root);
+// The model's meshes, one renderer per bone.
+void addRiderMeshes(ls::GameObject& root);
+
+// "Rider": a template of the humanoid.
+const ls::TemplateRef& riderTemplate();
+
+}  // namespace rider

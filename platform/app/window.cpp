@@ -1,0 +1,271 @@
+// The windowed runner: an SDL2 window with an OpenGL ES 3.0 context, the frame loop (events,
+// World::step, present, swap, frame cap), screenshots, and the frame-time figures of the run.
+#include <SDL.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "platform/app.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/input/sdl_feed.h"
+#include "platform/log.h"
+#include "platform/render/internal.h"
+
+namespace ls::app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds since this process started (the kernel's start time, so dynamic loading and
+// static initialisation count too).
+double msSinceProcessStart() {
+    std::ifstream f("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    unsigned long long start = 0;
+    for (int i = 3; i <= 22 && rest >> field; ++i)
+        if (i == 22) start = std::stoull(field);
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    return nowMs - double(start) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+double peakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;  // KiB on Linux
+}
+
+double percentile(std::vector<float> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t i = std::size_t(std::clamp(q * double(v.size() - 1) + 0.5, 0.0, double(v.size() - 1)));
+    return v[i];
+}
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    render::detail::Gpu* gpu = nullptr;
+
+    bool open(const Config& cfg) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            log::error(std::string("window: SDL cannot start video: ") + SDL_GetError());
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window = SDL_CreateWindow("Lanesplit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(cfg.width, 64), std::max(cfg.height, 64), flags);
+        if (!window) {
+            log::error(std::string("window: cannot open: ") + SDL_GetError());
+            return false;
+        }
+        gl = SDL_GL_CreateContext(window);
+        if (!gl) {
+            log::error(std::string("window: no OpenGL ES 3.0 context: ") + SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, gl);
+        // Vsync paces frames where the display does; the sleep cap below paces them everywhere
+        // else (Xvfb returns from a swap at once). Benchmarks run uncapped.
+        if (cfg.fps > 0) SDL_GL_SetSwapInterval(1);
+        else SDL_GL_SetSwapInterval(0);
+        gpu = render::detail::createGles3();
+        if (!gpu) return false;
+        render::detail::setGpu(gpu);
+        input::openDevices();
+        updateScreen();
+        return true;
+    }
+
+    void updateScreen() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        float dpi = 96;
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+            dpi = ddpi;
+        device::setScreen(std::max(w, 1), std::max(h, 1), dpi);
+    }
+
+    void close() {
+        if (gpu) {
+            render::detail::setGpu(nullptr);
+            render::detail::destroyGles3(gpu);
+            gpu = nullptr;
+        }
+        input::closeDevices();
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        gl = nullptr;
+        window = nullptr;
+        SDL_Quit();
+    }
+};
+
+struct Pause {
+    bool minimised = false;
+    float savedScale = 1;
+    void minimise(World& world) {
+        if (minimised) return;
+        minimised = true;
+        savedScale = world.time().timeScale;
+        world.time().timeScale = 0;
+        audio::setPaused(true);
+    }
+    void restore(World& world) {
+        if (!minimised) return;
+        minimised = false;
+        // Game code may have set its own scale meanwhile; only undo ours.
+        if (world.time().timeScale == 0) world.time().timeScale = savedScale;
+        audio::setPaused(false);
+    }
+};
+
+void handle(const SDL_Event& e, Window& win, World& world, Pause& pause) {
+    switch (e.type) {
+        case SDL_QUIT: requestQuit(); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: win.updateScreen(); break;
+                case SDL_WINDOWEVENT_MINIMIZED: pause.minimise(world); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN: pause.restore(world); break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                bool full = SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                win.updateScreen();
+            }
+            break;
+        default: break;
+    }
+    input::feedSdlEvent(&e);
+}
+
+void takeScreenshot(const std::string& path) {
+    int w = device::screenWidth(), h = device::screenHeight();
+    std::vector<std::uint8_t> rgba;
+    if (!render::detail::gpu() || !render::detail::gpu()->readPixels(w, h, rgba)) {
+        log::error("screenshot: cannot read the frame");
+        return;
+    }
+    render::detail::writePng(path, w, h, rgba);
+}
+
+int runWindow(const Config& cfg, World& world) {
+    auto wallStart = Clock::now();
+    Window win;
+    if (!win.open(cfg)) {
+        win.close();
+        log::warn("window: running headless instead");
+        Config c = cfg;
+        c.headless = true;
+        device::setHeadless(true);
+        return runHeadless(c, world);
+    }
+    if (!startFirstScene(world, cfg)) {
+        std::fprintf(stderr, "lanesplit: no scene named '%s'\n", cfg.scene.c_str());
+        win.close();
+        return 2;
+    }
+
+    std::vector<float> frameMs;
+    frameMs.reserve(1 << 16);
+    double firstFrameMs = -1;
+    bool shot = cfg.screenshot.empty();
+    Pause pause;
+    double endGame = cfg.seconds > 0 ? world.time().time + cfg.seconds : -1;
+    double endReal = cfg.seconds > 0 ? cfg.seconds * 4.0 + 60 : -1;
+    auto period = cfg.fps > 0 ? std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(1.0 / cfg.fps))
+                              : Clock::duration::zero();
+    auto last = Clock::now();
+    auto deadline = last;
+    float dt = cfg.fps > 0 ? 1.0f / float(cfg.fps) : 1.0f / 60.0f;
+
+    while (!quitRequested()) {
+        auto frameStart = Clock::now();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e, win, world, pause);
+        if (quitRequested()) break;
+
+        world.step(dt);
+        render::detail::present();
+        if (!shot && world.time().time + 1e-6 >= cfg.screenshotAt) {
+            takeScreenshot(cfg.screenshot);
+            shot = true;
+        }
+        SDL_GL_SwapWindow(win.window);
+
+        auto done = Clock::now();
+        float ms = std::chrono::duration<float, std::milli>(done - frameStart).count();
+        if (firstFrameMs < 0)
+            firstFrameMs = msSinceProcessStart();
+        else
+            frameMs.push_back(ms);
+
+        if (endGame >= 0 && world.time().time >= endGame - 1e-6) break;
+        double wall = std::chrono::duration<double>(done - wallStart).count();
+        if (endReal >= 0 && wall >= endReal) break;
+
+        if (period > Clock::duration::zero()) {
+            deadline += period;
+            // After a stall, start pacing afresh instead of rushing to catch up.
+            if (deadline < done - period) deadline = done;
+            std::this_thread::sleep_until(deadline);
+        }
+        auto now = Clock::now();
+        dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+    }
+    if (!shot) log::warn("screenshot: the run ended before " + std::to_string(cfg.screenshotAt) + " s");
+
+    nlohmann::json& s = summary();
+    s["frame_ms_median"] = percentile(frameMs, 0.5);
+    s["frame_ms_p99"] = percentile(frameMs, 0.99);
+    s["first_frame_ms"] = firstFrameMs;
+    s["peak_rss_mb"] = peakRssMb();
+    s["quality_level"] = QualitySettings::level();
+    s["draw_calls"] = render::lastFrameStats().drawCalls;
+    s["renderers_visible"] = render::lastFrameStats().renderersVisible;
+    double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    nlohmann::json out = finishSummary(world, wall);
+    win.close();
+    if (cfg.summary) std::cout << out.dump(2) << std::endl;
+    return 0;
+}
+
+struct Register {
+    Register() { setWindowRunner(runWindow); }
+} gRegister;
+
+}  // namespace
+}  // namespace ls::app

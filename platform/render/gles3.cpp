@@ -1,0 +1,684 @@
+// The OpenGL ES 3.0 backend. It draws a FramePlan: per camera the opaque instanced batches,
+// skid marks, blob shadows, the sky, transparent batches and particles; then world quads, the
+// multisample resolve (quality 2) and the overlay. Only ES 3.0 calls, so Mesa's llvmpipe under
+// Xvfb runs it as well as a laptop GPU.
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "platform/log.h"
+#include "platform/render/internal.h"
+#include "platform/render/shaders.h"
+
+namespace ls::render::detail {
+namespace {
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> loc;
+    GLint u(const char* name) {
+        auto it = loc.find(name);
+        if (it != loc.end()) return it->second;
+        GLint l = glGetUniformLocation(id, name);
+        loc.emplace(name, l);
+        return l;
+    }
+};
+
+GLuint compile(GLenum type, const char* src, const char* what) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log::error(std::string("render: shader ") + what + " failed: " + buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool link(Program& p, const char* vs, const char* fs, const char* what) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, what), f = compile(GL_FRAGMENT_SHADER, fs, what);
+    if (!v || !f) return false;
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(p.id, sizeof buf, nullptr, buf);
+        log::error(std::string("render: program ") + what + " failed: " + buf);
+        return false;
+    }
+    glUseProgram(p.id);
+    if (GLint t = glGetUniformLocation(p.id, "uTex"); t >= 0) glUniform1i(t, 0);
+    return true;
+}
+
+struct PackedVertex {
+    float pos[3];
+    float normal[3];
+    std::uint8_t color[4];
+    float uv[2];
+};
+static_assert(sizeof(PackedVertex) == 36);
+
+struct QuadVertex {
+    float pos[3];
+    float uv[2];
+    float color[4];
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::uint64_t version = 0;
+    std::vector<std::pair<std::size_t, GLsizei>> subs;  // byte offset, index count
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    std::uint64_t version = 0;
+    int w = 0, h = 0, channels = 0;
+};
+
+std::uint8_t u8(float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+class Gles3 final : public Gpu {
+public:
+    bool init();
+    ~Gles3() override;
+    void drawScene(const FramePlan& plan, FrameStats& stats) override;
+    void finishFrame(const FramePlan& plan, FrameStats& stats) override;
+    bool readPixels(int w, int h, std::vector<std::uint8_t>& rgba) override;
+    void meshReleased(const Mesh* mesh) override;
+
+private:
+    GpuMesh& meshFor(const Mesh& m);
+    void syncTextures();
+    GLuint tex(TextureId id) const;
+    void ensureTarget(int w, int h);
+    void sceneUniforms(Program& p, const FramePlan& plan, const View& v);
+    void drawBatches(const std::vector<Batch>& batches, const FramePlan& plan, const View& v, FrameStats& st);
+    void drawSky(const FramePlan& plan, const View& v, FrameStats& st);
+    void drawBlobs(const FramePlan& plan, const View& v, FrameStats& st);
+    void drawParticles(const FramePlan& plan, const View& v, FrameStats& st);
+    void drawTriangles(const std::vector<QuadVertex>& verts, const Mat4& mvp, GLuint texture, FrameStats& st);
+    void drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStats& st);
+    void upload(GLuint buffer, const void* data, std::size_t bytes, std::size_t& capacity);
+
+    Program scene_, sky_, particle_, blob_, quad_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::vector<GpuTexture> textures_;
+    GLuint white_ = 0;
+    GLuint instanceVbo_ = 0, cornerVbo_ = 0, particleVbo_ = 0, blobVbo_ = 0, quadVbo_ = 0, quadIbo_ = 0;
+    std::size_t instanceCap_ = 0, particleCap_ = 0, blobCap_ = 0, quadCap_ = 0, quadIndexCount_ = 0;
+    GLuint particleVao_ = 0, blobVao_ = 0, quadVao_ = 0, skyVao_ = 0;
+    GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
+    int fboW_ = 0, fboH_ = 0, fboSamples_ = 0;
+    bool drewToFbo_ = false;
+    std::vector<QuadVertex> quadVerts_;
+    std::vector<GLuint> quadIndices_;
+};
+
+bool Gles3::init() {
+    if (!link(scene_, glsl::kSceneVs, glsl::kSceneFs, "scene") ||
+        !link(sky_, glsl::kSkyVs, glsl::kSkyFs, "sky") ||
+        !link(particle_, glsl::kParticleVs, glsl::kParticleFs, "particle") ||
+        !link(blob_, glsl::kBlobVs, glsl::kBlobFs, "blob") ||
+        !link(quad_, glsl::kQuadVs, glsl::kQuadFs, "quad"))
+        return false;
+
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    GLuint bufs[6];
+    glGenBuffers(6, bufs);
+    instanceVbo_ = bufs[0], cornerVbo_ = bufs[1], particleVbo_ = bufs[2], blobVbo_ = bufs[3];
+    quadVbo_ = bufs[4], quadIbo_ = bufs[5];
+    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, cornerVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+
+    GLuint vaos[4];
+    glGenVertexArrays(4, vaos);
+    particleVao_ = vaos[0], blobVao_ = vaos[1], quadVao_ = vaos[2], skyVao_ = vaos[3];
+    for (GLuint vao : {particleVao_, blobVao_}) {
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, cornerVbo_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    }
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribDivisor(1, 1);
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(blobVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, blobVbo_);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Blob), nullptr);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Blob), (void*)offsetof(Blob, alpha));
+    glVertexAttribDivisor(1, 1);
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+    for (int i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), (void*)offsetof(QuadVertex, uv));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), (void*)offsetof(QuadVertex, color));
+    glBindVertexArray(0);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glFrontFace(GL_CW);  // the builder's front faces are clockwise in the left-handed frame
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) log::warn("render: GL error " + std::to_string(err) + " at start-up");
+    return true;
+}
+
+Gles3::~Gles3() {
+    for (auto& [m, g] : meshes_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    for (auto& t : textures_)
+        if (t.id) glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &white_);
+    GLuint bufs[6] = {instanceVbo_, cornerVbo_, particleVbo_, blobVbo_, quadVbo_, quadIbo_};
+    glDeleteBuffers(6, bufs);
+    GLuint vaos[4] = {particleVao_, blobVao_, quadVao_, skyVao_};
+    glDeleteVertexArrays(4, vaos);
+    if (fbo_) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(1, &fboColor_);
+        glDeleteRenderbuffers(1, &fboDepth_);
+    }
+    for (Program* p : {&scene_, &sky_, &particle_, &blob_, &quad_})
+        if (p->id) glDeleteProgram(p->id);
+}
+
+void Gles3::upload(GLuint buffer, const void* data, std::size_t bytes, std::size_t& capacity) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+}
+
+GpuMesh& Gles3::meshFor(const Mesh& m) {
+    GpuMesh& g = meshes_[&m];
+    if (g.vao && g.version == m.version()) return g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.version = m.version();
+    std::vector<PackedVertex> verts(m.positions.size());
+    for (std::size_t i = 0; i < verts.size(); ++i) {
+        auto& v = verts[i];
+        Vec3 p = m.positions[i];
+        Vec3 n = i < m.normals.size() ? m.normals[i] : kUp;
+        Color c = i < m.colors.size() ? m.colors[i] : Color{};
+        Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2{0, 0};
+        v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {u8(c.r), u8(c.g), u8(c.b), u8(c.a)}, {uv.x, uv.y}};
+    }
+    std::vector<std::uint32_t> idx;
+    g.subs.clear();
+    for (auto& s : m.submeshes) {
+        g.subs.push_back({idx.size() * sizeof(std::uint32_t), GLsizei(s.size())});
+        idx.insert(idx.end(), s.begin(), s.end());
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(PackedVertex)), verts.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), (void*)offsetof(PackedVertex, pos));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), (void*)offsetof(PackedVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex), (void*)offsetof(PackedVertex, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), (void*)offsetof(PackedVertex, uv));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int i = 4; i <= 8; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    glBindVertexArray(0);
+    return g;
+}
+
+void Gles3::meshReleased(const Mesh* mesh) {
+    auto it = meshes_.find(mesh);
+    if (it == meshes_.end()) return;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    meshes_.erase(it);
+}
+
+void Gles3::syncTextures() {
+    std::size_t n = textureSlots();
+    if (textures_.size() < n) textures_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        TextureEntry& e = textureSlot(TextureId(i + 1));
+        GpuTexture& g = textures_[i];
+        if (g.version == e.version) continue;
+        g.version = e.version;
+        if (!e.live) {
+            if (g.id) glDeleteTextures(1, &g.id);
+            g = {0, e.version, 0, 0, 0};
+            continue;
+        }
+        static const GLenum fmt[5] = {0, GL_RED, 0, GL_RGB, GL_RGBA};
+        static const GLenum ifmt[5] = {0, GL_R8, 0, GL_RGB8, GL_RGBA8};
+        bool fresh = !g.id || g.w != e.w || g.h != e.h || g.channels != e.channels;
+        if (!g.id) glGenTextures(1, &g.id);
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        if (fresh) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GLint(ifmt[e.channels]), e.w, e.h, 0, fmt[e.channels],
+                         GL_UNSIGNED_BYTE, e.pixels.data());
+            g.w = e.w, g.h = e.h, g.channels = e.channels;
+            GLint wrap = e.params.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            GLint mag = e.params.smooth ? GL_LINEAR : GL_NEAREST;
+            GLint min = e.params.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : mag;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+            if (e.channels == 1) {
+                // Coverage images sample as white with that alpha (glyphs, masks).
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+            }
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, e.w, e.h, fmt[e.channels], GL_UNSIGNED_BYTE,
+                            e.pixels.data());
+        }
+        if (e.params.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    }
+}
+
+GLuint Gles3::tex(TextureId id) const {
+    if (id == 0 || id > textures_.size() || !textures_[id - 1].id) return white_;
+    return textures_[id - 1].id;
+}
+
+void Gles3::ensureTarget(int w, int h) {
+    int want = QualitySettings::msaaSamples();
+    if (want > 0) {
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        want = std::min(want, int(maxSamples));
+    }
+    if (want <= 1) {
+        if (fbo_) {
+            glDeleteFramebuffers(1, &fbo_);
+            glDeleteRenderbuffers(1, &fboColor_);
+            glDeleteRenderbuffers(1, &fboDepth_);
+            fbo_ = fboColor_ = fboDepth_ = 0;
+        }
+        drewToFbo_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    if (!fbo_ || fboW_ != w || fboH_ != h || fboSamples_ != want) {
+        if (!fbo_) {
+            glGenFramebuffers(1, &fbo_);
+            glGenRenderbuffers(1, &fboColor_);
+            glGenRenderbuffers(1, &fboDepth_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, fboColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log::warn("render: multisampled target incomplete; drawing without anti-aliasing");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &fbo_);
+            glDeleteRenderbuffers(1, &fboColor_);
+            glDeleteRenderbuffers(1, &fboDepth_);
+            fbo_ = fboColor_ = fboDepth_ = 0;
+            drewToFbo_ = false;
+            return;
+        }
+        fboW_ = w, fboH_ = h, fboSamples_ = want;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    drewToFbo_ = true;
+}
+
+void Gles3::sceneUniforms(Program& p, const FramePlan& plan, const View& v) {
+    glUseProgram(p.id);
+    Mat4 vp = v.proj * v.view;
+    glUniformMatrix4fv(p.u("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniformMatrix4fv(p.u("uView"), 1, GL_FALSE, glm::value_ptr(v.view));
+    float mode = !plan.fog ? 0.0f : plan.fogMode == FogMode::Linear ? 1.0f : 2.0f;
+    glUniform4f(p.u("uFog"), plan.fogStart, plan.fogEnd, plan.fogDensity, mode);
+    glUniform3f(p.u("uFogColor"), plan.fogColor.r, plan.fogColor.g, plan.fogColor.b);
+}
+
+void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan, const View& v,
+                        FrameStats& st) {
+    if (batches.empty()) return;
+    Program& p = scene_;
+    sceneUniforms(p, plan, v);
+    glUniform3f(p.u("uSunDir"), plan.sunDir.x, plan.sunDir.y, plan.sunDir.z);
+    glUniform3f(p.u("uSunColor"), plan.sunColor.r, plan.sunColor.g, plan.sunColor.b);
+    glUniform3f(p.u("uAmbient"), plan.ambient.r, plan.ambient.g, plan.ambient.b);
+    glActiveTexture(GL_TEXTURE0);
+    const Shader* lastShader = nullptr;
+    GLuint lastTex = ~0u;
+    for (const Batch& b : batches) {
+        const Material& m = *b.material;
+        if (m.shader != lastShader) {
+            lastShader = m.shader;
+            glUniform1f(p.u("uLit"), m.shader->lit ? 1.0f : 0.0f);
+        }
+        GLuint t = m.mainTexture ? tex(m.mainTexture->id()) : white_;
+        if (t != lastTex) {
+            glBindTexture(GL_TEXTURE_2D, t);
+            lastTex = t;
+        }
+        glUniform4f(p.u("uTexST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                    m.mainTextureOffset.y);
+        GpuMesh& g = meshFor(*b.mesh);
+        if (b.submesh >= int(g.subs.size())) continue;
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        std::size_t base = std::size_t(b.first) * sizeof(Instance);
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  (void*)(base + c * sizeof(Vec4)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
+        auto [offset, count] = g.subs[b.submesh];
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)offset, b.count);
+        ++st.drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+void Gles3::drawSky(const FramePlan& plan, const View& v, FrameStats& st) {
+    const Material* m = plan.sky;
+    if (!m) return;
+    Program& p = sky_;
+    glUseProgram(p.id);
+    Mat4 rotView = v.view;
+    rotView[3] = Vec4(0, 0, 0, 1);
+    Mat4 inv = glm::inverse(v.proj * rotView);
+    glUniformMatrix4fv(p.u("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3f(p.u("uSunDir"), plan.sunDir.x, plan.sunDir.y, plan.sunDir.z);
+    glUniform3f(p.u("uSunColor"), plan.sunColor.r, plan.sunColor.g, plan.sunColor.b);
+    // The horizon takes the fog colour so distant geometry melts into the sky.
+    Color hz = plan.fog ? plan.fogColor : Color{0.86f, 0.8f, 0.7f, 1};
+    glUniform3f(p.u("uHorizon"), hz.r, hz.g, hz.b);
+    Color tint = m->getColor("_SkyTint"), ground = m->getColor("_GroundColor");
+    glUniform3f(p.u("uTint"), tint.r, tint.g, tint.b);
+    glUniform3f(p.u("uGround"), ground.r, ground.g, ground.b);
+    glUniform3f(p.u("uParams"), m->getFloat("_AtmosphereThickness"), m->getFloat("_SunSize"),
+                m->getFloat("_Exposure"));
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++st.drawCalls;
+}
+
+void Gles3::drawBlobs(const FramePlan& plan, const View& v, FrameStats& st) {
+    if (plan.blobs.empty()) return;
+    Program& p = blob_;
+    sceneUniforms(p, plan, v);
+    if (QualitySettings::softShadows())
+        glUniform2f(p.u("uEdge"), 0.15f, 0.5f);
+    else
+        glUniform2f(p.u("uEdge"), 0.8f, 0.42f);
+    glBindVertexArray(blobVao_);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(plan.blobs.size()));
+    glBindVertexArray(0);
+    ++st.drawCalls;
+}
+
+void Gles3::drawParticles(const FramePlan& plan, const View& v, FrameStats& st) {
+    int total = int(plan.particlePos.size());
+    if (!total) return;
+    Program& p = particle_;
+    sceneUniforms(p, plan, v);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    int alphaN = plan.alphaParticles;
+    // Positions of all particles first, then their colours.
+    std::size_t colorBase = std::size_t(total) * sizeof(Vec4);
+    auto run = [&](int first, int count, bool additive) {
+        if (count <= 0) return;
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, (void*)(std::size_t(first) * sizeof(Vec4)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, (void*)(colorBase + std::size_t(first) * sizeof(Color)));
+        glUniform1f(p.u("uAdditive"), additive ? 1.0f : 0.0f);
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+        ++st.drawCalls;
+    };
+    run(0, alphaN, false);
+    run(alphaN, total - alphaN, true);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
+}
+
+void Gles3::drawTriangles(const std::vector<QuadVertex>& verts, const Mat4& mvp, GLuint texture,
+                          FrameStats& st) {
+    if (verts.empty()) return;
+    upload(quadVbo_, verts.data(), verts.size() * sizeof(QuadVertex), quadCap_);
+    glUseProgram(quad_.id);
+    glUniformMatrix4fv(quad_.u("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(quadVao_);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    glBindVertexArray(0);
+    ++st.drawCalls;
+}
+
+void Gles3::drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStats& st) {
+    if (quads.empty()) return;
+    quadVerts_.clear();
+    for (const Quad& q : quads) {
+        const Rect& r = q.uv;
+        Vec2 uv[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+        for (int i = 0; i < 4; ++i)
+            quadVerts_.push_back({{q.corners[i].x, q.corners[i].y, q.corners[i].z},
+                                  {uv[i].x, uv[i].y},
+                                  {q.color.r, q.color.g, q.color.b, q.color.a}});
+    }
+    glBindVertexArray(quadVao_);
+    upload(quadVbo_, quadVerts_.data(), quadVerts_.size() * sizeof(QuadVertex), quadCap_);
+    if (quadIndexCount_ < quads.size()) {
+        quadIndexCount_ = std::max(quads.size(), quadIndexCount_ * 2);
+        quadIndices_.clear();
+        for (GLuint i = 0; i < quadIndexCount_; ++i)
+            for (GLuint k : {0u, 1u, 2u, 0u, 2u, 3u}) quadIndices_.push_back(i * 4 + k);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices_.size() * 4), quadIndices_.data(),
+                     GL_STATIC_DRAW);
+    }
+    glUseProgram(quad_.id);
+    glUniformMatrix4fv(quad_.u("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
+    // Consecutive quads on the same texture go in one call; order is kept.
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= quads.size(); ++i) {
+        if (i < quads.size() && quads[i].texture == quads[start].texture) continue;
+        glBindTexture(GL_TEXTURE_2D, tex(quads[start].texture));
+        glDrawElements(GL_TRIANGLES, GLsizei((i - start) * 6), GL_UNSIGNED_INT,
+                       (void*)(start * 6 * sizeof(GLuint)));
+        ++st.drawCalls;
+        start = i;
+    }
+    glBindVertexArray(0);
+}
+
+void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
+    syncTextures();
+    ensureTarget(plan.width, plan.height);
+    upload(instanceVbo_, plan.instances.data(), plan.instances.size() * sizeof(Instance), instanceCap_);
+    if (!plan.particlePos.empty()) {
+        std::size_t a = plan.particlePos.size() * sizeof(Vec4), b = plan.particleColor.size() * sizeof(Color);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        if (a + b > particleCap_) {
+            particleCap_ = std::max(a + b, particleCap_ * 2);
+        }
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCap_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(a), plan.particlePos.data());
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(a), GLsizeiptr(b), plan.particleColor.data());
+    }
+    if (!plan.blobs.empty()) upload(blobVbo_, plan.blobs.data(), plan.blobs.size() * sizeof(Blob), blobCap_);
+
+    std::vector<QuadVertex>& skid = quadVerts_;
+    skid.clear();
+    for (std::size_t i = 0; i < plan.skidVerts.size(); ++i) {
+        const Vec3& p = plan.skidVerts[i];
+        const Color& c = plan.skidColors[i];
+        skid.push_back({{p.x, p.y, p.z}, {0, 0}, {c.r, c.g, c.b, c.a}});
+    }
+
+    glEnable(GL_SCISSOR_TEST);
+    if (plan.views.empty()) {
+        glViewport(0, 0, plan.width, plan.height);
+        glScissor(0, 0, plan.width, plan.height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const View& v : plan.views) {
+        glViewport(v.vx, v.vy, v.vw, v.vh);
+        glScissor(v.vx, v.vy, v.vw, v.vh);
+        glDepthMask(GL_TRUE);
+        const Camera& cam = *v.camera;
+        if (cam.clearFlags == CameraClear::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        } else {
+            Color bg = cam.clearFlags == CameraClear::SolidColor ? cam.backgroundColor : plan.fogColor;
+            glClearColor(bg.r, bg.g, bg.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        drawBatches(v.opaque, plan, v, st);
+
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -2);
+        if (!skid.empty()) {
+            glActiveTexture(GL_TEXTURE0);
+            drawTriangles(skid, v.proj * v.view, white_, st);
+        }
+        drawBlobs(plan, v, st);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_BLEND);
+        if (cam.clearFlags == CameraClear::Skybox) drawSky(plan, v, st);
+
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_CULL_FACE);
+        drawBatches(v.transparent, plan, v, st);
+        glDisable(GL_CULL_FACE);
+        drawParticles(plan, v, st);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Gles3::finishFrame(const FramePlan& plan, FrameStats& st) {
+    syncTextures();  // the overlay's atlases may have changed after the scene was drawn
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, plan.width, plan.height);
+    if (plan.hasMainCamera && !worldQueue().empty()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        drawQuads(worldQueue(), plan.mainViewProj, st);
+        glDepthMask(GL_TRUE);
+    }
+    if (drewToFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, fboW_, fboH_, 0, 0, fboW_, fboH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glDisable(GL_DEPTH_TEST);
+    if (!overlayQueue().empty()) {
+        Mat4 ortho{1.0f};
+        ortho[0][0] = 2.0f / float(plan.width);
+        ortho[1][1] = 2.0f / float(plan.height);
+        ortho[3][0] = -1, ortho[3][1] = -1;
+        drawQuads(overlayQueue(), ortho, st);
+    }
+    glDisable(GL_BLEND);
+}
+
+bool Gles3::readPixels(int w, int h, std::vector<std::uint8_t>& rgba) {
+    if (w <= 0 || h <= 0) return false;
+    rgba.resize(std::size_t(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL's rows start at the bottom; images start at the top.
+    std::vector<std::uint8_t> row(std::size_t(w) * 4);
+    for (int y = 0; y < h / 2; ++y) {
+        auto* a = &rgba[std::size_t(y) * w * 4];
+        auto* b = &rgba[std::size_t(h - 1 - y) * w * 4];
+        std::copy(a, a + w * 4, row.begin());
+        std::copy(b, b + w * 4, a);
+        std::copy(row.begin(), row.end(), b);
+    }
+    return true;
+}
+
+}  // namespace
+
+Gpu* createGles3() {
+    auto* g = new Gles3();
+    if (!g->init()) {
+        delete g;
+        return nullptr;
+    }
+    return g;
+}
+
+void destroyGles3(Gpu* g) { delete g; }
+
+}  // namespace ls::render::detail

@@ -1,0 +1,131 @@
+// Shared between the render system's CPU side (culling, batching, queues) and its GPU backend.
+// Not for game code.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/particles.h"
+#include "platform/render.h"
+
+namespace ls::render::detail {
+
+// --- texture table (CPU copies; the backend uploads dirty entries)
+struct TextureEntry {
+    int w = 0, h = 0, channels = 0;
+    TextureParams params;
+    std::vector<std::uint8_t> pixels;
+    bool live = false;
+    std::uint64_t version = 0;  // bumped on every change
+};
+TextureEntry* texture(TextureId id);  // null unless live
+TextureEntry& textureSlot(TextureId id);  // any id in 1..textureSlots(), live or freed
+std::size_t textureSlots();
+
+// --- registries of enabled components on active objects
+std::vector<MeshRenderer*>& renderers();
+std::vector<Camera*>& cameras();
+std::vector<Light*>& lights();
+std::vector<ParticleSystem*>& particleSystems();
+std::vector<SkidMarks*>& skidMarks();
+template <class T>
+void enlist(std::vector<T*>& list, T* item) {
+    if (item->registryIndex != SIZE_MAX) return;
+    item->registryIndex = list.size();
+    list.push_back(item);
+}
+template <class T>
+void delist(std::vector<T*>& list, T* item) {
+    std::size_t i = item->registryIndex;
+    if (i == SIZE_MAX || i >= list.size() || list[i] != item) return;
+    list[i] = list.back();
+    list[i]->registryIndex = i;
+    list.pop_back();
+    item->registryIndex = SIZE_MAX;
+}
+
+// --- a frame's plan, built on the CPU and drawn by the backend
+struct Instance {
+    Mat4 model;
+    Color color;
+};
+struct Batch {
+    const Mesh* mesh = nullptr;
+    int submesh = 0;
+    const Material* material = nullptr;  // shader, texture and its offset / scale
+    int first = 0, count = 0;            // into FramePlan::instances
+};
+struct Blob {
+    Vec4 posRadius;  // ground point and radius
+    float alpha;
+};
+struct View {
+    const Camera* camera = nullptr;
+    Mat4 view{1.0f}, proj{1.0f};
+    Vec3 eye{0, 0, 0};
+    int vx = 0, vy = 0, vw = 0, vh = 0;  // pixels
+    std::vector<Batch> opaque, transparent;
+};
+struct FramePlan {
+    int width = 0, height = 0;
+    std::vector<Instance> instances;
+    std::vector<View> views;
+    std::vector<Blob> blobs;
+    Vec3 sunDir{0, -1, 0};  // direction light travels
+    Color sunColor{0, 0, 0, 1};
+    Color ambient;
+    bool fog = false;
+    FogMode fogMode = FogMode::Linear;
+    Color fogColor;
+    float fogStart = 0, fogEnd = 1, fogDensity = 0;
+    const Material* sky = nullptr;
+    // Particles: (position, size) and colour per particle, additive ones after alpha ones.
+    std::vector<Vec4> particlePos;
+    std::vector<Color> particleColor;
+    int alphaParticles = 0;
+    std::vector<Vec3> skidVerts;
+    std::vector<Color> skidColors;
+    Mat4 mainViewProj{1.0f};
+    bool hasMainCamera = false;
+};
+
+// --- queued quads (flushed at present)
+struct Quad {
+    Vec3 corners[4];  // screen pixels (z = 0) for overlays, world points for world quads
+    Rect uv;
+    TextureId texture;
+    Color color;
+};
+std::vector<Quad>& overlayQueue();
+std::vector<Quad>& worldQueue();
+
+// --- the GPU backend (gles3.cpp); absent in headless runs
+class Gpu {
+public:
+    virtual ~Gpu() = default;
+    virtual void drawScene(const FramePlan& plan, FrameStats& stats) = 0;
+    // World quads, multisample resolve, overlays; the frame is then complete in the back buffer.
+    virtual void finishFrame(const FramePlan& plan, FrameStats& stats) = 0;
+    // RGBA, row 0 at the top; false when reading fails.
+    virtual bool readPixels(int w, int h, std::vector<std::uint8_t>& rgba) = 0;
+    virtual void meshReleased(const Mesh* mesh) = 0;
+};
+Gpu* gpu();
+void setGpu(Gpu* g);
+// The last plan (kept so finishFrame and tests can use it).
+FramePlan& plan();
+FrameStats& mutableStats();
+
+}  // namespace ls::render::detail
+
+namespace ls::render::detail {
+// The OpenGL ES 3 backend; needs a current context. Null (logged) when it cannot start.
+Gpu* createGles3();
+void destroyGles3(Gpu* g);
+// After World::step: draw the queued quads, resolve; the caller then swaps.
+void present();
+}  // namespace ls::render::detail
+
+namespace ls::render::detail {
+// RGBA rows, row 0 at the top. False (and a logged line) when the file cannot be written.
+bool writePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba);
+}  // namespace ls::render::detail

@@ -1,0 +1,350 @@
+// The render system's CPU half: cull every registered renderer per camera (layer mask, layer
+// cull distance, frustum), sort what is left by shader, material state and mesh, and lay the
+// instances out so the backend draws each run with one instanced call. The same work runs
+// headless, which keeps culling and batching testable without a context.
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/app.h"
+#include "platform/device.h"
+#include "platform/physics.h"
+#include "platform/render/internal.h"
+
+namespace ls {
+namespace render {
+namespace detail {
+namespace {
+Gpu* gGpu = nullptr;
+}
+Gpu* gpu() { return gGpu; }
+void setGpu(Gpu* g) { gGpu = g; }
+FramePlan& plan() {
+    static FramePlan p;
+    return p;
+}
+FrameStats& mutableStats() {
+    static FrameStats s;
+    return s;
+}
+std::vector<Quad>& overlayQueue() {
+    static std::vector<Quad> q;
+    return q;
+}
+std::vector<Quad>& worldQueue() {
+    static std::vector<Quad> q;
+    return q;
+}
+
+void present() {
+    mutableStats().overlayQuads = int(overlayQueue().size());
+    mutableStats().worldQuads = int(worldQueue().size());
+    if (gGpu) gGpu->finishFrame(plan(), mutableStats());
+}
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+struct Item {
+    const Material* mat;
+    const Mesh* mesh;
+    int submesh;
+    float depth;  // distance from the eye, for transparent ordering
+    Instance inst;
+};
+
+// Opaque runs group by program, then texture state, then mesh; transparent ones go far to near.
+bool sameBatch(const Item& a, const Item& b) {
+    const Material& m = *a.mat;
+    const Material& n = *b.mat;
+    return a.mesh == b.mesh && a.submesh == b.submesh && m.shader == n.shader &&
+           m.mainTexture == n.mainTexture && m.mainTextureOffset == n.mainTextureOffset &&
+           m.mainTextureScale == n.mainTextureScale;
+}
+
+bool opaqueLess(const Item& a, const Item& b) {
+    const Material& m = *a.mat;
+    const Material& n = *b.mat;
+    if (m.shader->renderQueue != n.shader->renderQueue) return m.shader->renderQueue < n.shader->renderQueue;
+    if (m.shader != n.shader) return m.shader < n.shader;
+    auto ta = m.mainTexture.get(), tb = n.mainTexture.get();
+    if (ta != tb) return ta < tb;
+    if (m.mainTextureOffset.x != n.mainTextureOffset.x) return m.mainTextureOffset.x < n.mainTextureOffset.x;
+    if (m.mainTextureOffset.y != n.mainTextureOffset.y) return m.mainTextureOffset.y < n.mainTextureOffset.y;
+    if (m.mainTextureScale.x != n.mainTextureScale.x) return m.mainTextureScale.x < n.mainTextureScale.x;
+    if (m.mainTextureScale.y != n.mainTextureScale.y) return m.mainTextureScale.y < n.mainTextureScale.y;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.submesh < b.submesh;
+}
+
+// Objects on interpolating bodies are drawn between the last two fixed steps.
+Mat4 drawMatrix(const Transform& t, float alpha) { return physics::renderMatrix(t, alpha); }
+
+// A chase camera is placed from the body's real pose; shift it by the body's interpolation
+// offset so camera and body move together.
+Vec3 followOffset(const Camera& cam, float alpha) {
+    GameObject* target = cam.smoothFollow.get();
+    if (!target) return kZero;
+    const Transform& t = target->transform();
+    return Vec3(physics::renderMatrix(t, alpha)[3]) - t.position();
+}
+
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& vp) {
+        Mat4 m = glm::transpose(vp);
+        planes[0] = m[3] + m[0];
+        planes[1] = m[3] - m[0];
+        planes[2] = m[3] + m[1];
+        planes[3] = m[3] - m[1];
+        planes[4] = m[3] + m[2];
+        planes[5] = m[3] - m[2];
+        for (auto& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool sphereOutside(Vec3 c, float r) const {
+        for (auto& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return true;
+        return false;
+    }
+};
+
+struct Scratch {
+    std::vector<Item> items;
+    std::vector<Mat4> world;  // per registered renderer, this frame
+    std::vector<Vec4> sphere; // world bounding sphere per renderer
+    std::vector<Camera*> cams;
+};
+Scratch& scratch() {
+    static Scratch s;
+    return s;
+}
+
+void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
+    auto& s = scratch();
+    auto& regs = renderers();
+    v.camera = &cam;
+    Vec3 shift = followOffset(cam, alpha);
+    v.view = cam.viewMatrix();
+    if (shift != kZero) v.view = v.view * glm::translate(Mat4(1.0f), -shift);
+    v.proj = cam.projectionMatrix();
+    v.eye = cam.transform().position() + shift;
+    int W = plan().width, H = plan().height;
+    v.vx = int(cam.rect.x * W), v.vy = int(cam.rect.y * H);
+    v.vw = std::max(1, int(cam.rect.w * W)), v.vh = std::max(1, int(cam.rect.h * H));
+    Frustum fr(v.proj * v.view);
+    float farCull = cam.farClipPlane * QualitySettings::drawDistanceScale();
+
+    s.items.clear();
+    std::size_t transparentStart = 0;
+    for (std::size_t i = 0; i < regs.size(); ++i) {
+        MeshRenderer* r = regs[i];
+        if (!r->mesh || r->sharedMaterials.empty()) continue;
+        int layer = r->gameObject().layer & 31;
+        if (!(cam.cullingMask & (1u << layer))) continue;
+        ++st.renderersConsidered;
+        Vec4 sp = s.sphere[i];
+        Vec3 c(sp);
+        float limit = cam.layerCullDistances[layer] > 0 ? cam.layerCullDistances[layer] : farCull;
+        float dist = glm::length(c - v.eye);
+        if (dist > limit) {
+            ++st.culledByDistance;
+            continue;
+        }
+        if (fr.sphereOutside(c, sp.w)) {
+            ++st.culledByFrustum;
+            continue;
+        }
+        r->visible_ = true;
+        ++st.renderersVisible;
+        const auto& mats = r->sharedMaterials;
+        int subs = int(r->mesh->submeshes.size());
+        for (int k = 0; k < subs; ++k) {
+            if (r->mesh->submeshes[k].empty()) continue;
+            const Material* m = mats[std::min<std::size_t>(k, mats.size() - 1)].get();
+            if (!m || !m->shader) continue;
+            s.items.push_back({m, r->mesh.get(), k, dist, {s.world[i], m->color}});
+        }
+    }
+    // Transparent items after opaque ones; opaque sorted by state, transparent far to near.
+    auto mid = std::partition(s.items.begin(), s.items.end(),
+                              [](const Item& it) { return !it.mat->shader->transparent; });
+    transparentStart = std::size_t(mid - s.items.begin());
+    std::sort(s.items.begin(), mid, opaqueLess);
+    std::sort(mid, s.items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    auto& inst = plan().instances;
+    v.opaque.clear();
+    v.transparent.clear();
+    for (std::size_t i = 0; i < s.items.size(); ++i) {
+        const Item& it = s.items[i];
+        bool transparent = i >= transparentStart;
+        auto& list = transparent ? v.transparent : v.opaque;
+        bool newBatch = list.empty() || i == transparentStart || !sameBatch(s.items[i - 1], it);
+        if (newBatch) {
+            Batch b;
+            b.mesh = it.mesh;
+            b.submesh = it.submesh;
+            b.material = it.mat;
+            b.first = int(inst.size());
+            list.push_back(b);
+        }
+        inst.push_back(it.inst);
+        ++list.back().count;
+    }
+    st.batches += int(v.opaque.size() + v.transparent.size());
+    st.instances += int(s.items.size());
+    for (auto& b : v.opaque) st.triangles += int(b.mesh->submeshes[b.submesh].size() / 3) * b.count;
+    for (auto& b : v.transparent) st.triangles += int(b.mesh->submeshes[b.submesh].size() / 3) * b.count;
+}
+
+void planParticles(FramePlan& p, FrameStats& st) {
+    p.particlePos.clear();
+    p.particleColor.clear();
+    auto& systems = particles::all();
+    for (int pass = 0; pass < 2; ++pass) {
+        ParticleBlend want = pass == 0 ? ParticleBlend::Alpha : ParticleBlend::Additive;
+        for (auto* ps : systems) {
+            if (ps->blend != want) continue;
+            for (auto& part : ps->particles()) {
+                p.particlePos.push_back(Vec4(part.position, ps->sizeAt(part)));
+                p.particleColor.push_back(ps->colorAt(part));
+            }
+        }
+        if (pass == 0) p.alphaParticles = int(p.particlePos.size());
+    }
+    st.particles = int(p.particlePos.size());
+}
+
+void planSkids(FramePlan& p) {
+    p.skidVerts.clear();
+    p.skidColors.clear();
+    for (auto* sk : skidMarks()) {
+        p.skidVerts.insert(p.skidVerts.end(), sk->vertices().begin(), sk->vertices().end());
+        p.skidColors.insert(p.skidColors.end(), sk->vertexColors().begin(), sk->vertexColors().end());
+    }
+}
+
+app::StartHook gInstall([](const app::Config&, World& w) { install(w); });
+
+}  // namespace
+
+RenderSystem::RenderSystem(World& w) : world_(&w) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::lateFrame(float dt) {
+    // The previous frame's quads were presented after its step; start this frame's queue.
+    overlayQueue().clear();
+    worldQueue().clear();
+    for (auto* ps : particles::all()) ps->simulate(dt);
+}
+
+void RenderSystem::render(float alpha) {
+    FrameStats& st = mutableStats();
+    st = FrameStats{};
+    FramePlan& p = plan();
+    p.width = std::max(device::screenWidth(), 1);
+    p.height = std::max(device::screenHeight(), 1);
+    p.instances.clear();
+    p.blobs.clear();
+
+    auto& s = scratch();
+    auto& regs = renderers();
+    s.world.resize(regs.size());
+    s.sphere.resize(regs.size());
+    for (std::size_t i = 0; i < regs.size(); ++i) {
+        MeshRenderer* r = regs[i];
+        r->visible_ = false;
+        if (!r->mesh) continue;
+        const Mat4& m = s.world[i] = drawMatrix(r->transform(), alpha);
+        Bounds b = r->mesh->bounds();
+        Vec3 c = Vec3(m * Vec4(b.center(), 1.0f));
+        float sc = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+        s.sphere[i] = Vec4(c, glm::length(b.extents()) * sc);
+        if (r->blobShadow > 0) {
+            Vec3 pos(m[3]);
+            float h = pos.y;
+            float a = clamp01(1.0f - h / (r->blobShadow * 3.0f));
+            if (h > -0.5f && a > 0.01f) p.blobs.push_back({Vec4(pos.x, 0.0f, pos.z, r->blobShadow), a});
+        }
+    }
+
+    s.cams.assign(cameras().begin(), cameras().end());
+    std::stable_sort(s.cams.begin(), s.cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    p.views.resize(s.cams.size());
+    for (std::size_t i = 0; i < s.cams.size(); ++i) planView(p.views[i], *s.cams[i], alpha, st);
+    st.cameras = int(s.cams.size());
+
+    Camera* mainCam = Camera::main();
+    p.hasMainCamera = mainCam != nullptr;
+    for (auto& v : p.views)
+        if (v.camera == mainCam) p.mainViewProj = v.proj * v.view;
+
+    if (Light* sun = Light::sun()) {
+        p.sunDir = normalized(sun->transform().forward());
+        p.sunColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                      sun->color.b * sun->intensity, 1};
+    } else {
+        p.sunDir = {0, -1, 0};
+        p.sunColor = {0, 0, 0, 1};
+    }
+    p.ambient = RenderSettings::ambientLight;
+    p.fog = RenderSettings::fog;
+    p.fogMode = RenderSettings::fogMode;
+    p.fogColor = RenderSettings::fogColor;
+    p.fogStart = RenderSettings::fogStartDistance;
+    p.fogEnd = RenderSettings::fogEndDistance;
+    p.fogDensity = RenderSettings::fogDensity;
+    p.sky = RenderSettings::skybox.get();
+    planParticles(p, st);
+    planSkids(p);
+
+    if (gpu()) gpu()->drawScene(p, st);
+}
+
+void install(World& w) {
+    if (system(w)) return;
+    static std::vector<std::unique_ptr<RenderSystem>> owned;
+    owned.push_back(std::make_unique<RenderSystem>(w));
+    w.addSystem(owned.back().get());
+}
+
+void uninstall(World& w) {
+    if (auto* s = system(w)) w.removeSystem(s);
+}
+
+RenderSystem* system(World& w) { return w.system<RenderSystem>(); }
+
+const FrameStats& lastFrameStats() { return mutableStats(); }
+
+bool hasGpu() { return gpu() != nullptr; }
+
+void drawOverlayQuad(Rect r, Rect uv, TextureId texture, Color color) {
+    Quad q;
+    q.corners[0] = {r.x, r.y + r.h, 0};        // top-left: uv row-0 edge
+    q.corners[1] = {r.x + r.w, r.y + r.h, 0};  // top-right
+    q.corners[2] = {r.x + r.w, r.y, 0};        // bottom-right
+    q.corners[3] = {r.x, r.y, 0};              // bottom-left
+    q.uv = uv;
+    q.texture = texture;
+    q.color = color;
+    overlayQueue().push_back(q);
+}
+
+void drawWorldQuad(const Mat4& model, Rect uv, TextureId texture, Color color) {
+    Quad q;
+    q.corners[0] = Vec3(model * Vec4(-0.5f, 0.5f, 0, 1));
+    q.corners[1] = Vec3(model * Vec4(0.5f, 0.5f, 0, 1));
+    q.corners[2] = Vec3(model * Vec4(0.5f, -0.5f, 0, 1));
+    q.corners[3] = Vec3(model * Vec4(-0.5f, -0.5f, 0, 1));
+    q.uv = uv;
+    q.texture = texture;
+    q.color = color;
+    worldQueue().push_back(q);
+}
+
+std::size_t queuedOverlayQuads() { return overlayQueue().size(); }
+std::size_t queuedWorldQuads() { return worldQueue().size(); }
+
+}  // namespace render
+}  // namespace ls
