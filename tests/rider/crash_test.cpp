@@ -52,12 +52,9 @@ TemplateRef testBike() {
     return t;
 }
 
-int crashesReported() {
-    auto lines = log::recent();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("Manager.Crash") != std::string::npos;
-    }));
-}
+// Crashes the ride controller has been told of since the fixture was made.
+int crashBase = 0;
+int crashesReported() { return Manager::crashesThisRun - crashBase; }
 
 class Crash : public ::testing::Test {
 protected:
@@ -74,6 +71,7 @@ protected:
         SettingsStore::deleteAll();
         Manager::gameOver = false;
         w.create("Manager")->addComponent<Manager>();
+        crashBase = Manager::crashesThisRun;
         auto* g = w.create("road");
         g->tag = "street";
         g->transform().setPosition({0, -0.5f, 0});
