@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "bike/BikeAnimation.h"
 #include "bike/BikeControl.h"
 #include "content/rider/mount.h"
@@ -52,12 +50,7 @@ TemplateRef testBike() {
     return t;
 }
 
-int crashesReported() {
-    auto lines = log::recent();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("Manager.Crash") != std::string::npos;
-    }));
-}
+int crashesReported() { return Manager::crashesThisRun; }
 
 class Crash : public ::testing::Test {
 protected:
@@ -73,6 +66,7 @@ protected:
         SettingsStore::openInMemory();
         SettingsStore::deleteAll();
         Manager::gameOver = false;
+        Manager::crashesThisRun = 0;
         w.create("Manager")->addComponent<Manager>();
         auto* g = w.create("road");
         g->tag = "street";
@@ -241,9 +235,10 @@ TEST_F(Crash, CrashReportsOnceRagdollFallsAndContinueRestoresTheRide) {
     EXPECT_LT(rider->transform().findDeep("Pelvis")->position().y, 0.5f);
     EXPECT_LT(worstJointGap(), 0.05f);
 
-    // Continued: the ride controller clears the game-over flag. The crate is cleared away.
+    // Continued after the video. The crate is cleared away.
     world->destroy(world->find("crate"));
-    Manager::gameOver = false;
+    Manager::Instance->ContinueAfterWatchVideo();
+    EXPECT_FALSE(Manager::gameOver);
     step();  // the rider is seated again
     EXPECT_TRUE(anim->updateStop);
     EXPECT_FALSE(control->crash);
