@@ -113,8 +113,8 @@ AnimatorControllerRef makeController() {
                                           {"Torso", key(2, 8, 0)}}),
                         2.0f));
     c->addState("salute",
-                gesture(with(standing(), {{"RightUpperArm", key(-20, 0, 85)},
-                                          {"RightLowerArm", key(0, -30, 115)},
+                gesture(with(standing(), {{"RightUpperArm", key(-35, 0, 75)},
+                                          {"RightLowerArm", key(0, 0, 145)},
                                           {"RightHand", key(0, 0, 20)},
                                           {"Head", key(-5)}}),
                         2.0f));
