@@ -50,7 +50,9 @@ TemplateRef testBike() {
     return t;
 }
 
-int crashesReported() { return Manager::crashesThisRun; }
+// Crashes the ride controller has been told of since the fixture was made.
+int crashBase = 0;
+int crashesReported() { return Manager::crashesThisRun - crashBase; }
 
 class Crash : public ::testing::Test {
 protected:
@@ -66,8 +68,8 @@ protected:
         SettingsStore::openInMemory();
         SettingsStore::deleteAll();
         Manager::gameOver = false;
-        Manager::crashesThisRun = 0;
         w.create("Manager")->addComponent<Manager>();
+        crashBase = Manager::crashesThisRun;
         auto* g = w.create("road");
         g->tag = "street";
         g->transform().setPosition({0, -0.5f, 0});
