@@ -26,6 +26,11 @@ inline constexpr std::size_t kLimbBodies = 11;  // the first 11 bones have a bod
 inline constexpr float kPelvisHeight = 1.0f;
 inline constexpr float kSeatClearance = 0.12f;
 
+// In the riding pose: a shoulder's offset from the pelvis joint (model frame), and the
+// straight arm's length from shoulder to hand.
+ls::Vec3 ridingShoulder(bool left);
+float armLength();
+
 // States: "riding" (the default), "NewState" (the seated pose, for riders on display bikes),
 // "idle", and the garage's "crossedarms", "checkwatch", "crossarmshigh", "salute",
 // "idleafterwatch". The trigger "NewState" leads to "NewState" from any state; the garage
