@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "bike/BikeAnimation.h"
 #include "bike/BikeControl.h"
 #include "content/rider/mount.h"
@@ -239,9 +237,10 @@ TEST_F(Crash, CrashReportsOnceRagdollFallsAndContinueRestoresTheRide) {
     EXPECT_LT(rider->transform().findDeep("Pelvis")->position().y, 0.5f);
     EXPECT_LT(worstJointGap(), 0.05f);
 
-    // Continued: the ride controller clears the game-over flag. The crate is cleared away.
+    // Continued after the video. The crate is cleared away.
     world->destroy(world->find("crate"));
-    Manager::gameOver = false;
+    Manager::Instance->ContinueAfterWatchVideo();
+    EXPECT_FALSE(Manager::gameOver);
     step();  // the rider is seated again
     EXPECT_TRUE(anim->updateStop);
     EXPECT_FALSE(control->crash);
