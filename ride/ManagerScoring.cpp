@@ -33,7 +33,7 @@ Sequence Manager::showClosePassText() {
 
 void Manager::AddPoints_Demolishion() {
     scoreDemolishionPoints += 1;
-    ++wrecksThisRun;
+    ++run.wrecks;
     startSequence(showDemolishionText());
 }
 
@@ -126,8 +126,8 @@ Sequence Manager::showMilestone(int index) {
     bool* flag = milestoneFlag(index);
     if (*flag) co_return;
     *flag = true;
-    ++milestonesThisRun;
     const Milestone& m = kMilestones[static_cast<std::size_t>(index)];
+    run.milestones.push_back(m.hundredths / 100);
     show(slowdown_1KM, true);
     setText(slowdown_1KM, pick(m.chinese, m.english));
     setColor(scoreText, kFlashRed);
