@@ -2,11 +2,11 @@
 
 #include "platform/physics.h"
 
-namespace ragdoll {
+namespace ls::ragdoll {
 
-void setBodies(ls::GameObject& root, bool physical, bool colliders) {
-    for (auto* rb : root.getComponentsInChildren<ls::Rigidbody>(true)) rb->isKinematic = !physical;
-    for (auto* c : root.getComponentsInChildren<ls::Collider>(true)) c->setEnabled(colliders);
+void setBodies(GameObject& root, bool physical, bool colliders) {
+    for (auto* rb : root.getComponentsInChildren<Rigidbody>(true)) rb->isKinematic = !physical;
+    for (auto* c : root.getComponentsInChildren<Collider>(true)) c->setEnabled(colliders);
 }
 
-}  // namespace ragdoll
+}  // namespace ls::ragdoll

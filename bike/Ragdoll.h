@@ -2,10 +2,10 @@
 #pragma once
 #include "platform/scene.h"
 
-namespace ragdoll {
+namespace ls::ragdoll {
 
 // physical: bodies move under physics (false: kinematic, they follow their transforms).
 // colliders: colliders take part in physics. Inactive parts of the model are included.
-void setBodies(ls::GameObject& root, bool physical, bool colliders);
+void setBodies(GameObject& root, bool physical, bool colliders);
 
-}  // namespace ragdoll
+}  // namespace ls::ragdoll

@@ -2,9 +2,13 @@
 #pragma once
 #include "platform/animation.h"
 
-class animationBiker : public ls::Behaviour {
+namespace ls {
+
+class animationBiker : public Behaviour {
 public:
-    ls::Ref<ls::Animator> anim;  // this object's animator, taken before the first frame
+    Ref<Animator> anim;  // this object's animator, taken before the first frame
 
     void Start() override;
 };
+
+}  // namespace ls

@@ -2,9 +2,11 @@
 #pragma once
 #include "platform/scene.h"
 
-class ragdollDisable : public ls::Behaviour {
+namespace ls {
+
+class ragdollDisable : public Behaviour {
 public:
-    ls::Ref<ls::GameObject> player;  // the rider's root; scene
+    Ref<GameObject> player;  // the rider's root; scene
 
     // Whatever `active` says: every body below the rider is kinematic and every collider
     // enabled, so the model never falls but can still be hit.
@@ -12,3 +14,5 @@ public:
 
     void Awake() override;
 };
+
+}  // namespace ls

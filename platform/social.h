@@ -34,8 +34,8 @@ int pump();
 struct Report {
     enum class Kind { SignIn, Score, Progress, ShowLeaderboards, ShowAchievements };
     Kind kind;
-    std::string id;     // leaderboard or achievement id; empty otherwise
-    double value = 0;   // score or percent
+    std::string id;         // leaderboard or achievement id; empty otherwise
+    double value = 0;       // score or percent
     bool accepted = false;  // signed in when it was made (for SignIn: the answer given)
 };
 const std::vector<Report>& reports();

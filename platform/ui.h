@@ -12,6 +12,8 @@
 //   rectangle's size plus sizeDelta, and its pivot sits at the anchor rectangle's pivot point
 //   plus anchoredPosition. The object's localScale (x, y) scales it and its children about
 //   its pivot.
+// - Every canvas covers the whole screen (a canvas below another canvas is drawn on its own,
+//   in its own sorting order, not placed inside its parent).
 // - Drawing order: canvases by sortingOrder (ties: the order the canvases were created), inside
 //   a canvas depth first with later siblings on top of earlier ones and children on top of
 //   their parent. Pointers hit the top-most element first.
@@ -21,7 +23,8 @@
 // - Each pointer (finger or mouse) is tracked on its own, so two controls can be held at once.
 //   A press delivers onPointerDown; the release delivers onPointerUp to the same control
 //   (wherever the pointer is, while the control is still active) and onClick when the pointer
-//   is released over it. Non-interactable controls take no events.
+//   is released over it. A control that is not interactable takes no new presses and gives no
+//   clicks (a press already held still gets its onPointerUp).
 // - Pointer events are delivered in the UISystem's late-frame step, after every Update.
 // - The components implement the localisation targets (platform/textsink.h).
 #pragma once

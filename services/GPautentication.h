@@ -1,13 +1,14 @@
-// Google Play Games: the ride's reports to leaderboards and achievements, sign-in state.
+// Google Play Games through the platform's social service: sign-in, the three best results as
+// leaderboards, four unlocks as achievements, and the two screens.
 //
 // Rules of use:
 // - The report operations are class-wide: a ride calls them whether or not the behaviour of
 //   the first scene still exists. Each does nothing unless the player is signed in; then it
-//   reads its value from the store at that moment and sends it.
-// - The behaviour (in the scene at position 0 of the build list) signs in silently at Start
-//   when the player once signed in from a button ("GPGS_OK").
+//   reads its value from the store at that moment and sends it. Results are ignored.
+// - The behaviour signs in silently before its first frame, only in the scene at position 0
+//   of the build list and only once the player has signed in from a button ("GPGS_OK").
 #pragma once
-#include <string>
+#include <cstdint>
 
 #include "platform/scene.h"
 
@@ -22,6 +23,8 @@ public:
     static constexpr const char* kBestDestroyedCars = "lb_best_destroyed_cars";
     static constexpr const char* kWheelie = "ach_wheelie_unlocked";
     static constexpr const char* kHandbrake = "ach_handbrake_unlocked";
+    static constexpr const char* kSuperbike = "ach_superbike_unlocked";
+    static constexpr const char* kPolice = "ach_police_unlocked";
 
     bool mWaitingForAuth = false;
     int currentLevelGP = -1;
@@ -30,7 +33,15 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static bool signedIn();
+    // Menu buttons: report and open the screen, signing in first when needed.
+    void LeaderboardsButton();
+    void AchievementsButton();
+    void SignOut();
+
+    static void LeaderboardsUpdate();
+    static void AchievementsUpdate();
+    static void ShowLeaderboards();
+    static void ShowAchievements();
 
     // "bestScore" cut to a whole number.
     static void UpdateLeaderboardsEndLevel();
@@ -40,11 +51,11 @@ public:
     static void UpdateLeaderboardsEndDemoLevel();
     static void GP_Wheelie_Unlocked();
     static void GP_Handbrake_Unlocked();
+    static void GP_Superbike_Unlocked();
+    static void GP_Police_Unlocked();
 
-    // The values the leaderboards get.
-    static long long scoreValue();
-    static long long distanceValue();
-    static long long destroyedCarsValue();
+private:
+    void buttonSignIn(bool leaderboards);
 };
 
 }  // namespace ls

@@ -153,8 +153,10 @@ void MoveObject::OnCollisionEnter(const Collision& c) {
             PerformCrashDemolishion();
             return;
         }
+        // One close pass per vehicle: the bike's several colliders each report their contact.
+        bool firstHit = !stopMultipleCrash;
         PerformCrash();
-        if (ScrollTexture::bikeSpeedScroll > 65) startSequence(WaitBeforeAddPoints());
+        if (firstHit && ScrollTexture::bikeSpeedScroll > 65) startSequence(WaitBeforeAddPoints());
     } else if (other.compareTag("carStop")) {
         if (isNotSpawnedFromHeaven)
             PerformStopForTrain();

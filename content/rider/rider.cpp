@@ -4,7 +4,7 @@
 
 using namespace ls;
 
-namespace rider {
+namespace content::rider {
 
 namespace {
 
@@ -175,4 +175,4 @@ const TemplateRef& riderTemplate() {
     return t;
 }
 
-}  // namespace rider
+}  // namespace content::rider

@@ -11,7 +11,7 @@
 #include "platform/animation.h"
 #include "platform/scene.h"
 
-namespace rider {
+namespace content::rider {
 
 // Bones, parent first. The last four carry no body: they are the IK end bones.
 inline constexpr std::array<const char*, 15> kBones = {
@@ -42,4 +42,4 @@ void addRiderMeshes(ls::GameObject& root);
 // "Rider": a template of the humanoid.
 const ls::TemplateRef& riderTemplate();
 
-}  // namespace rider
+}  // namespace content::rider

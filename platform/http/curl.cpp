@@ -50,7 +50,9 @@ void joinWorld() {
 }
 
 // The address without its query, for the log: a query may carry a token.
-std::string forLog(const std::string& url) { return url.substr(0, url.find('?')); }
+std::string forLog(const std::string& url) {
+    return url.substr(0, url.find('?'));
+}
 
 struct Transfer {
     std::string body;
@@ -132,7 +134,8 @@ void get(Request request, Done done) {
     } catch (const std::system_error& e) {
         log::warn(std::string("http: no thread for a download: ") + e.what());
         std::lock_guard<std::mutex> lock(s.m);
-        s.ready.push_back(Result{std::move(done), request.owner, request.owner != nullptr, false, {}});
+        s.ready.push_back(
+            Result{std::move(done), request.owner, request.owner != nullptr, false, {}});
     }
 }
 
@@ -154,7 +157,9 @@ int pump() {
     return ran;
 }
 
-int pending() { return S().inFlight.load(); }
+int pending() {
+    return S().inFlight.load();
+}
 
 bool waitAll(float seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
@@ -166,6 +171,8 @@ bool waitAll(float seconds) {
     }
 }
 
-void cancelAll() { ++S().generation; }
+void cancelAll() {
+    ++S().generation;
+}
 
 }  // namespace ls::http

@@ -30,7 +30,8 @@ public:
 
 void later(std::function<void()> fn) {
     static SocialSystem* sys = new SocialSystem;
-    if (World::exists() && !World::current().system<SocialSystem>()) World::current().addSystem(sys);
+    if (World::exists() && !World::current().system<SocialSystem>())
+        World::current().addSystem(sys);
     S().due.push_back(std::move(fn));
 }
 
@@ -44,7 +45,9 @@ void record(Report::Kind kind, const std::string& id, double value, bool accepte
 
 }  // namespace
 
-bool signedIn() { return S().signedIn; }
+bool signedIn() {
+    return S().signedIn;
+}
 
 void signIn(Done done) {
     bool ok = S().signedIn || S().answer;
@@ -90,9 +93,13 @@ int pump() {
     return int(now.size());
 }
 
-const std::vector<Report>& reports() { return S().reports; }
+const std::vector<Report>& reports() {
+    return S().reports;
+}
 
-void setSignInAnswer(bool ok) { S().answer = ok; }
+void setSignInAnswer(bool ok) {
+    S().answer = ok;
+}
 
 void reset() {
     auto& s = S();

@@ -1,7 +1,8 @@
 // Downloads against a tiny HTTP server on 127.0.0.1 that the test runs itself.
-#include <gtest/gtest.h>
+#include "platform/http.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,7 +13,6 @@
 #include <map>
 #include <thread>
 
-#include "platform/http.h"
 #include "platform/log.h"
 
 using namespace ls;
@@ -23,7 +23,8 @@ namespace {
 // serves at most 64 connections, and its destructor waits for every answer to finish.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(std::map<std::string, std::string> routes) : routes_(std::move(routes)) {
+    explicit LoopbackServer(std::map<std::string, std::string> routes)
+        : routes_(std::move(routes)) {
         setenv("no_proxy", "127.0.0.1", 1);  // a proxy from the environment must not see these
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
@@ -72,8 +73,9 @@ private:
         std::string path = req.substr(4, req.find(' ', 4) - 4);
         if (path == "/slow") std::this_thread::sleep_for(std::chrono::seconds(2));
         auto it = routes_.find(path);
-        std::string out = it != routes_.end() ? it->second
-                                              : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+        std::string out = it != routes_.end()
+                              ? it->second
+                              : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
         for (std::size_t sent = 0; sent < out.size();) {
             ssize_t k = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
             if (k <= 0) break;
@@ -138,7 +140,8 @@ TEST(Http, BodiesArriveExactlyOrFailWithALogLine) {
     };
     std::vector<Got> got(cases.size());
     log::clear();
-    for (std::size_t i = 0; i < cases.size(); ++i) http::getText(server.url(cases[i].path), into(got[i]));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        http::getText(server.url(cases[i].path), into(got[i]));
     ASSERT_TRUE(http::waitAll(10));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].path);

@@ -20,7 +20,7 @@ struct RiderWorld : ::testing::Test {
         auto* g = w.create("ground");
         g->transform().setPosition({0, -0.5f, 0});
         g->addComponent<BoxCollider>()->size = {50, 1, 50};
-        rider = w.instantiate(rider::riderTemplate(), {0, 0.6f, 0}, kIdentity);
+        rider = w.instantiate(content::rider::riderTemplate(), {0, 0.6f, 0}, kIdentity);
     }
     Transform& bone(const char* n) { return *rider->transform().findDeep(n); }
     // Largest gap between where a limb's joint is and where its parent limb holds it.
@@ -41,14 +41,14 @@ struct RiderWorld : ::testing::Test {
 TEST_F(RiderWorld, SeatedModelIsKinematicAndItsRagdollFallsInOnePiece) {
     EXPECT_EQ(rider->name, "Rider(Clone)");
     auto bodies = rider->getComponentsInChildren<Rigidbody>();
-    ASSERT_EQ(bodies.size(), rider::kLimbBodies);
-    EXPECT_EQ(rider->getComponentsInChildren<CapsuleCollider>().size(), rider::kLimbBodies);
-    EXPECT_EQ(rider->getComponentsInChildren<CharacterJoint>().size(), rider::kLimbBodies - 1);
+    ASSERT_EQ(bodies.size(), content::rider::kLimbBodies);
+    EXPECT_EQ(rider->getComponentsInChildren<CapsuleCollider>().size(), content::rider::kLimbBodies);
+    EXPECT_EQ(rider->getComponentsInChildren<CharacterJoint>().size(), content::rider::kLimbBodies - 1);
     for (auto* rb : bodies) EXPECT_TRUE(rb->isKinematic) << rb->gameObject().name;
 
     w.run(0.5f);  // the animator holds the riding pose; nothing falls
     float seatedPelvis = bone("Pelvis").position().y;
-    EXPECT_NEAR(seatedPelvis, 0.6f + rider::kPelvisHeight, 1e-3f);
+    EXPECT_NEAR(seatedPelvis, 0.6f + content::rider::kPelvisHeight, 1e-3f);
     EXPECT_EQ(rider->getComponent<Animator>()->currentState(), "riding");
 
     // Thrown: the animator lets go and the bodies fall under gravity.
@@ -76,13 +76,13 @@ TEST_F(RiderWorld, DisplayRiderStaysFrozenButHittableAndTakesItsTrigger) {
     rider->addComponent<animationBiker>();
     w.run(0.5f);
     EXPECT_EQ(rider->getComponent<Animator>()->currentState(), "NewState");
-    EXPECT_NEAR(bone("Pelvis").position().y, 0.6f + rider::kPelvisHeight, 1e-3f);
+    EXPECT_NEAR(bone("Pelvis").position().y, 0.6f + content::rider::kPelvisHeight, 1e-3f);
 }
 
 TEST(RiderAnimator, GarageGesturesSettleIntoIdle) {
     log::setQuiet(true);
     World w;
-    auto* r = w.instantiate(rider::riderTemplate(), kZero, kIdentity);
+    auto* r = w.instantiate(content::rider::riderTemplate(), kZero, kIdentity);
     auto* a = r->getComponent<Animator>();
     for (const char* s : {"riding", "NewState", "idle", "crossedarms", "checkwatch",
                           "crossarmshigh", "salute", "idleafterwatch"})

@@ -1,10 +1,11 @@
 // The desktop games service: asynchronous sign-in, refused reports while signed out, and the
 // record tests of the game read.
+#include "platform/social.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
 #include "platform/scene.h"
-#include "platform/social.h"
 
 using namespace ls;
 using Kind = social::Report::Kind;

@@ -7,6 +7,7 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/render.h"
 
 using namespace ls;
 using namespace ls::ui;
@@ -290,6 +291,26 @@ TEST_F(UiTest, DrawingFollowsOrderFillAndVisibility) {
         EXPECT_GT(it.screen.h, 10) << "30 units at 1.5x are rasterised at 45 px";
     }
     EXPECT_EQ(glyphs, 7);
+}
+
+TEST_F(UiTest, QuadsReachTheRendererWithTheAtlasesUploaded) {
+    render::install(world);
+    image(canvas, "dot", {0, 0}, {64, 64})->sprite = "circle";
+    Text* t = element(canvas, "label", {0, 100}, {400, 60})->addComponent<Text>();
+    t->text = "km/h";
+    frames(1);
+    EXPECT_EQ(render::queuedOverlayQuads(), sys().lastDraw().items.size());
+    text::AtlasView glyphs = text::atlas();
+    bool foundText = false, foundSprites = false;
+    for (render::TextureId id = 1; id < 64; ++id) {
+        render::TextureInfo info = render::textureInfo(id);
+        if (!info.valid) continue;
+        foundText |=
+            info.channels == 1 && info.width == glyphs.width && info.height == glyphs.height;
+        foundSprites |= info.channels == 4 && info.width == spriteAtlas().width;
+    }
+    EXPECT_TRUE(foundText && foundSprites);
+    render::uninstall(world);
 }
 
 TEST_F(UiTest, TextMeshPlacesGlyphsInWorldUnits) {

@@ -8,6 +8,7 @@
 #include "platform/scene.h"
 #include "platform/store.h"
 #include "world/moveroad.h"
+#include "world/WorldFigures.h"
 #include "world/playerPosition.h"
 
 struct RideFixture {
@@ -21,6 +22,7 @@ struct RideFixture {
         ls::SettingsStore::openInMemory();
         ls::SettingsStore::deleteAll();
         ls::Random::seed(seed);
+        ls::WorldFigures::reset();
         bike = w.create("Motorbike1");
         bike->tag = "bike";
         pp = bike->addComponent<ls::playerPosition>();
