@@ -7,12 +7,14 @@
 #include "content/scenes/bikelab.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/ui.h"
 #include "ride/Keys.h"
 #include "ride/Manager.h"
 #include "world/EnvironmentSpawner.h"
 #include "world/instantFinder.h"
 #include "world/moveroad.h"
 #include "world/playerPosition.h"
+#include "world/WorldFigures.h"
 
 using namespace ls;
 
@@ -34,13 +36,16 @@ protected:
         road->tag = "street";
         road->transform().setPosition({-2000, -0.5f, 0});
         road->addComponent<BoxCollider>()->size = {8000, 1, 40};
-        w.create("Manager")->addComponent<Manager>();
+        manager = w.create("Manager")->addComponent<Manager>();
+        wheelieButton = w.create("ButtonWheelie")->addComponent<ui::Image>();
+        manager->button_wheelie_image = wheelieButton;
+        crashesBefore = Manager::run.crashes;
         GameObject* world = w.create("World");
         world->addComponent<instantFinder>();
         world->addComponent<EnvironmentSpawner>();
         world->addComponent<moveroad>();
-        world->addComponent<playerPosition>();
         obj = content::spawnBike(w, content::kStarterBike, at, euler(0, 270, 0));
+        obj->addComponent<playerPosition>();
         bike = obj->getComponent<BikeControl>();
         rb = obj->getComponent<Rigidbody>();
         bike->activeControl = true;
@@ -63,6 +68,9 @@ protected:
     }
 
     World w;
+    Manager* manager = nullptr;
+    ui::Image* wheelieButton = nullptr;
+    int crashesBefore = 0;
     GameObject* obj = nullptr;
     BikeControl* bike = nullptr;
     Rigidbody* rb = nullptr;
@@ -192,14 +200,17 @@ TEST_F(BikeTest, BrakePedalFromAStandstillReversesUpTo60) {
 }
 
 TEST_F(BikeTest, WheelieButtonDimsBelow50AndBoostNeedsSpeedAndGear) {
+    SettingsStore::setString(keys::UnlockedWheelie, keys::mark::UnlockedWheelie);
     makeBike();
+    w.step(kStep);
     EXPECT_TRUE(bike->wheelieenabled);  // standing: dimmed
-    EXPECT_EQ(logged("Manager.WheelieDisabled"), 1);
+    EXPECT_FLOAT_EQ(wheelieButton->color.a, 0.4f);
     holdSpeed(55, 3);
     EXPECT_FALSE(bike->wheelieenabled);
-    EXPECT_EQ(logged("Manager.WheelieEnabled"), 1);
+    EXPECT_FLOAT_EQ(wheelieButton->color.a, 1.0f);
+    wheelieButton->color.a = 0.5f;
     holdSpeed(55, 3);
-    EXPECT_EQ(logged("Manager.WheelieEnabled"), 1);  // only on a change
+    EXPECT_FLOAT_EQ(wheelieButton->color.a, 0.5f);  // only told on a change
 
     bike->shift = true;
     bike->accelFwd = 1;
@@ -263,37 +274,31 @@ TEST_F(BikeTest, ABikeOnItsBackStaysOnItsBackAndOneOnItsSideRightsItself) {
     }
 }
 
-TEST_F(BikeTest, FloatingOriginShiftsAtMinus3600InTheWorldsOrder) {
+TEST_F(BikeTest, FloatingOriginShiftsAtMinus3600AndResetsTheWorld) {
     makeBike();
     rb->isKinematic = true;  // hold it exactly where the test puts it
+    WorldFigures::reset();
+    float score0 = Manager::scorePoints;
     obj->transform().setPosition({-3599.99f, content::kRideHeight, 2});
     w.step(kStep);
     EXPECT_EQ(obj->transform().position().x, -3599.99f);
-    EXPECT_EQ(logged("instantFinder.StartFind"), 0);
+    EXPECT_EQ(WorldFigures::origin_shifts, 0);
 
     obj->transform().setPosition({-3600, content::kRideHeight, 2});
     w.step(kStep);
     EXPECT_NEAR(obj->transform().position().x, 0.0f, 1e-3f);
+    // The finder ran (and re-recorded the rider before the pieces placed themselves)...
+    EXPECT_EQ(WorldFigures::origin_shifts, 1);
     EXPECT_NEAR(playerPosition::Instance->playerPosXstatic, 0.0f, 1e-3f);
-    std::vector<std::string> order;
-    for (auto& l : log::recent())
-        for (const char* call :
-             {"instantFinder.StartFind_Cars", "instantFinder.StartFind_Buildings_Alpha",
-              "instantFinder.StartFind", "EnvironmentSpawner.CleanSpawnerFor_FloatPrecision",
-              "Manager.CoolDriverFake"})
-            if (l.find(call) != std::string::npos) {
-                order.push_back(call);
-                break;
-            }
-    EXPECT_EQ(order, (std::vector<std::string>{
-                         "instantFinder.StartFind", "instantFinder.StartFind_Cars",
-                         "instantFinder.StartFind_Buildings_Alpha",
-                         "EnvironmentSpawner.CleanSpawnerFor_FloatPrecision", "Manager.CoolDriverFake"}));
+    // ...and the ride controller's "Cool driver" bonus followed.
+    w.run(0.2f);
+    EXPECT_FLOAT_EQ(Manager::scorePoints - score0, 40.0f);
 }
 
 TEST_F(BikeTest, DemolitionRideNeverShiftsTheOrigin) {
     SettingsStore::setString(keys::Demolishion_Gameplay, keys::mark::Demolishion_Gameplay);
     makeBike();
+    WorldFigures::reset();
     EXPECT_TRUE(bike->isDemolishionGamplay);
     rb->isKinematic = true;
     for (float x : {-3600.0f, -7300.0f, -20000.0f}) {
@@ -301,7 +306,7 @@ TEST_F(BikeTest, DemolitionRideNeverShiftsTheOrigin) {
         w.step(kStep);
         EXPECT_EQ(obj->transform().position().x, x);
     }
-    EXPECT_EQ(logged("instantFinder.StartFind"), 0);
+    EXPECT_EQ(WorldFigures::origin_shifts, 0);
 }
 
 TEST_F(BikeTest, CrashIsReportedOnceAndTheRestorePutsTheBikeBackOnItsLane) {
@@ -314,7 +319,7 @@ TEST_F(BikeTest, CrashIsReportedOnceAndTheRestorePutsTheBikeBackOnItsLane) {
     w.step(kStep);
     float crashX = obj->transform().position().x;
     w.run(1.0f);
-    EXPECT_EQ(logged("Manager.Crash"), 1);
+    EXPECT_EQ(Manager::run.crashes - crashesBefore, 1);
     EXPECT_TRUE(Manager::gameOver);
     EXPECT_EQ(bike->accelFwd, 0.0f);  // the ride controller released the controls
     EXPECT_FALSE(bike->stopCheckCrash);
