@@ -94,6 +94,7 @@ TEST_F(Overlay, VideoCountsDownInRealTimeWhileThePauseHoldsAndGrants) {
 }
 
 TEST_F(Overlay, ClosingThroughTheButtonRefusesAndHides) {
+    world.time().timeScale = 0;  // a paused game still takes the tap
     askVideo();
     run(1.0f);
     ui::Button* close = overlay->closeButton();
