@@ -405,17 +405,17 @@ void BikeControl::floatingOrigin() {
     transform().translate({kOriginShift, 0, 0}, Space::World);
     // Scenery clean-up later this frame measures against the rider's recorded x: keep it with
     // the bike, or everything just shifted would be taken for far behind.
-    if (auto* pp = playerPosition::Instance.get(); pp && !pp->userCrashPP) {
+    if (auto* pp = playerPosition::Instance; pp && !pp->userCrashPP) {
         pp->playerPosStatic = transform().position();
         pp->playerPosXstatic = pp->playerPosStatic.x;
     }
-    if (auto* f = instantFinder::Instance.get()) {
+    if (auto* f = instantFinder::Instance) {
         f->StartFind();
         f->StartFind_Cars();
         f->StartFind_Buildings_Alpha();
     }
-    if (auto* e = EnvironmentSpawner::Instance.get()) e->CleanSpawnerFor_FloatPrecision();
-    if (auto* m = Manager::Instance.get()) m->CoolDriverFake();
+    if (auto* e = EnvironmentSpawner::Instance) e->CleanSpawnerFor_FloatPrecision();
+    if (auto* m = Manager::Instance) m->CoolDriverFake();
 }
 
 void BikeControl::Update() {
@@ -514,11 +514,11 @@ void BikeControl::OnCollisionEnter(const Collision&) {
 // The crash report, once per crash, while the rider is down.
 void BikeControl::CheckIfCrashed_Yes() {
     if (!stopCheckCrash) return;
-    if (auto* r = moveroad::Instance.get()) r->userCrash = true;
-    if (auto* p = playerPosition::Instance.get()) p->userCrashPP = true;
+    if (auto* r = moveroad::Instance) r->userCrash = true;
+    if (auto* p = playerPosition::Instance) p->userCrashPP = true;
     ScrollTexture::stopScrollCrash = true;
     stopCheckCrash = false;
-    if (auto* m = Manager::Instance.get()) m->Crash();
+    if (auto* m = Manager::Instance) m->Crash();
     afterCrashPos = transform().position();
     myPositionBikeX = afterCrashPos.x;
     startCamRestart = false;
@@ -529,8 +529,8 @@ void BikeControl::CheckIfCrashed_No() {
     if (stopCheckCrash || gameObject().world().activeScene().name == "A_MainMap") return;
     transform().setPositionAndRotation({myPositionBikeX, myPositionBike.y, myPositionBike.z},
                                        myRotationBike);
-    if (auto* r = moveroad::Instance.get()) r->userCrash = false;
-    if (auto* p = playerPosition::Instance.get()) p->userCrashPP = false;
+    if (auto* r = moveroad::Instance) r->userCrash = false;
+    if (auto* p = playerPosition::Instance) p->userCrashPP = false;
     stopCheckCrash = true;
     ScrollTexture::stopScrollCrash = false;
 }

@@ -1,5 +1,6 @@
-// Stand-in for the road follower, holding only what the bike writes. The world issue replaces
-// it.
+// Keeps the road object ("road") under the rider: 10 units behind the rider's x, its y and z
+// kept. While userCrash is set (written by the bike controller) the road stays put and streamed
+// scenery is not cleaned up.
 #pragma once
 #include "platform/scene.h"
 
@@ -7,10 +8,12 @@ namespace ls {
 
 class moveroad : public Behaviour {
 public:
-    static Ref<moveroad> Instance;
-    bool userCrash = false;  // the rider is down: the road stops following
+    static inline moveroad* Instance = nullptr;
+
+    bool userCrash = false;
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 };
 

@@ -1,5 +1,6 @@
-// Stand-in for the rider-position recorder, holding only what the bike reads and writes. The
-// world issue replaces it.
+// The rider's recorded position, read by the spawners, traffic and clean-up as "the rider's x".
+// Sits on the bike in use; recording stops while the rider is down (userCrashPP, written by the
+// bike controller).
 #pragma once
 #include "platform/scene.h"
 
@@ -7,13 +8,19 @@ namespace ls {
 
 class playerPosition : public Behaviour {
 public:
-    static Ref<playerPosition> Instance;
+    static inline playerPosition* Instance = nullptr;
+
     Vec3 playerPosStatic{0, 0, 0};
     float playerPosXstatic = 0;
-    bool userCrashPP = false;  // the rider is down: recording stops
+    bool userCrashPP = false;
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
+
+    // Records the bike's position now, crashed or not: the floating-origin reset calls it so the
+    // clean-up of the same frame measures against the shifted bike.
+    void RecordNow();
 };
 
 }  // namespace ls
