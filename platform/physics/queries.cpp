@@ -204,7 +204,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
     if (len < 1e-9f || !(maxDistance > 0)) return false;
     Vec3 dir = direction / len;
     float reach = std::min(maxDistance, 1e6f);
-    if (!impl_->stepping) impl_->sync();
+    if (!impl_->stepping) impl_->sync(false);
     const RawHit* best = nullptr;
     auto hits = castRay(*impl_, origin, dir, reach);
     for (auto& h : hits) {
@@ -225,7 +225,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     if (len < 1e-9f || !(maxDistance > 0)) return out;
     Vec3 dir = direction / len;
     float reach = std::min(maxDistance, 1e6f);
-    if (!impl_->stepping) impl_->sync();
+    if (!impl_->stepping) impl_->sync(false);
     auto hits = castRay(*impl_, origin, dir, reach);
     std::sort(hits.begin(), hits.end(), [](const RawHit& a, const RawHit& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.cs->id < b.cs->id;
@@ -239,7 +239,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, st
                                                    bool hitTriggers) {
     std::vector<Collider*> out;
     if (!(radius > 0)) return out;
-    if (!impl_->stepping) impl_->sync();
+    if (!impl_->stepping) impl_->sync(false);
     btSphereShape shape(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
