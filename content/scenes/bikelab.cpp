@@ -2,6 +2,7 @@
 
 #include "bike/BikeControl.h"
 #include "content/bikes/bikes.h"
+#include "content/rider/mount.h"
 #include "content/ride_camera.h"
 #include "platform/app.h"
 #include "platform/render.h"
@@ -110,6 +111,7 @@ void buildBikeLab(World& world) {
     buildRoad(world);
     int roster = SettingsStore::getInt(keys::selectedCar);
     GameObject* bikeObj = spawnBike(world, roster, {0, kRideHeight, 2}, euler(0, 270, 0));
+    rider::seatRider(*bikeObj);
     auto* bike = bikeObj->getComponent<BikeControl>();
     bike->activeControl = true;
 
