@@ -2,8 +2,9 @@
 //
 // Rules of use:
 // - An AudioClip is immutable mono PCM shared through AudioClipRef; a source or a one-shot holds
-//   its clip alive while it plays. The synthesized clips are made once, on first use of
-//   audio::clip() or audio::clipNames(), and live until the process ends.
+//   its clip alive while it plays. The synthesized clips are made together (a few tens of
+//   milliseconds, on up to four threads) on first use of audio::clip() or audio::clipNames(),
+//   and live until the process ends.
 // - AudioSource is a component: add it to a scene object. It plays only while its object is
 //   active and it is enabled; deactivating or destroying the object stops it (one-shots too).
 //   A source with playOnAwake starts its clip each time it becomes active and enabled, so
@@ -51,7 +52,7 @@ public:
     AudioSource();
     ~AudioSource() override;
 
-    AudioClipRef clip;
+    AudioClipRef clip;  // assigning another clip stops the one playing (isPlaying() turns false)
     bool mute = false;
     bool loop = false;
     bool playOnAwake = true;
@@ -68,7 +69,7 @@ public:
     void playOneShot(const AudioClipRef& c, float volumeScale = 1.0f);
     // Stops the clip and every one-shot; time goes back to 0.
     void stop();
-    // Holds the clip where it is; play() resumes from there.
+    // Holds the clip and the one-shots where they are; play() or unPause() resumes.
     void pause();
     void unPause();
     // True while the clip plays (paused or inactive: false). One-shots do not count.
@@ -109,7 +110,7 @@ namespace audio {
 // sources join their world by themselves, with the silent backend. True when sound reaches
 // a device.
 bool init(World& world);
-// Closes the device; sources keep their state.
+// Closes the device (call at exit); sources keep their state, and a later init() reopens it.
 void shutdown();
 // True when sound reaches a device.
 bool hasDevice();
@@ -118,7 +119,13 @@ bool hasDevice();
 void setPaused(bool paused);
 bool paused();
 
-// The synthesized clip by name, or nullptr (and a log line) for an unknown name.
+// The synthesized clip by name, or nullptr (and a log line) for an unknown name. Loops (made
+// to join seamlessly): "engine_low", "engine_mid", "engine_high" (the same engine at rising
+// rpm: blend them with volume and pitch), "nitro", "siren1" (wail), "siren2" (yelp), "skid"
+// (tyre squeal), "tyre_roll" (tyres on the road), "train_running", "music" (24 s).
+// One-shots: "gear", "crash", "crash_low", "horn", "explosion", "click", "coin",
+// "jump_bonus", "slow_down", "close_pass", "timer_tick", "scratch", "photo", "unlock",
+// "access_denied", "train_horn".
 AudioClipRef clip(const std::string& name);
 // Every synthesized clip's name, in a fixed order.
 const std::vector<std::string>& clipNames();

@@ -29,6 +29,7 @@
 namespace ls::input {
 
 // Our own key codes; printable keys use their lower-case ASCII code.
+// clang-format off
 enum class Key : int {
     None = 0,
     Backspace = 8,
@@ -45,13 +46,14 @@ enum class Key : int {
     RightShift = 303, LeftShift, RightControl, LeftControl, RightAlt, LeftAlt,
     Count = 512,
 };
+// clang-format on
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
-    int fingerId = 0;         // stable while the finger is down; the lowest free id is reused
-    Vec2 position{0, 0};      // pixels, bottom-left origin, y up
-    Vec2 deltaPosition{0, 0}; // moved since the previous frame
+    int fingerId = 0;          // stable while the finger is down; the lowest free id is reused
+    Vec2 position{0, 0};       // pixels, bottom-left origin, y up
+    Vec2 deltaPosition{0, 0};  // moved since the previous frame
     TouchPhase phase = TouchPhase::Began;
 };
 

@@ -8,7 +8,8 @@
 //   colliders under one Rigidbody form one compound body. Colliders with no Rigidbody above them
 //   are static. An inactive object or a disabled collider takes no part.
 // - Component fields (sizes, mass, drag, flags...) may be changed at any time; the change is
-//   picked up at the next fixed step or query.
+//   picked up at the next fixed step (or syncTransforms()). Moved transforms and colliders
+//   switched on or off are seen by the next query as well.
 // - Game code that moves a transform moves its body (a teleport: velocity is kept); kinematic
 //   bodies follow their transform each step. After each step dynamic bodies write their pose
 //   back to their transforms.

@@ -15,7 +15,9 @@ struct Rect {
 
     float xMax() const { return x + w; }
     float yMax() const { return y + h; }
-    bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    bool contains(float px, float py) const {
+        return px >= x && px < x + w && py >= y && py < y + h;
+    }
     bool operator==(const Rect&) const = default;
 };
 

@@ -23,9 +23,15 @@
 namespace ls::text {
 
 enum class Align {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 enum class Style { Normal, Bold };
 
@@ -33,17 +39,18 @@ enum class Style { Normal, Bold };
 enum class FontKind { Latin, LatinBold, Cjk, None };
 
 struct LayoutParams {
-    float pixelSize = 16;       // em size in pixels
+    float pixelSize = 16;  // em size in pixels
     Align align = Align::UpperLeft;
-    Rect box;                   // the area to align in (pixels, y up)
-    float wrapWidth = 0;        // > 0: break lines at spaces (or anywhere in CJK) to fit
-    float lineSpacing = 1;      // multiple of the font's line height
+    Rect box;               // the area to align in (pixels, y up)
+    float wrapWidth = 0;    // > 0: break lines at spaces (or anywhere in CJK) to fit
+    float lineSpacing = 1;  // multiple of the font's line height
     Style style = Style::Normal;
+    bool operator==(const LayoutParams&) const = default;
 };
 
 struct GlyphQuad {
-    Rect screen;    // pixels, y up
-    Rect uv;        // in the atlas, see platform/rect.h
+    Rect screen;  // pixels, y up
+    Rect uv;      // in the atlas, see platform/rect.h
     char32_t codepoint = 0;
     FontKind font = FontKind::None;
     int line = 0;

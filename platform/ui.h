@@ -12,6 +12,8 @@
 //   rectangle's size plus sizeDelta, and its pivot sits at the anchor rectangle's pivot point
 //   plus anchoredPosition. The object's localScale (x, y) scales it and its children about
 //   its pivot.
+// - Every canvas covers the whole screen (a canvas below another canvas is drawn on its own,
+//   in its own sorting order, not placed inside its parent).
 // - Drawing order: canvases by sortingOrder (ties: the order the canvases were created), inside
 //   a canvas depth first with later siblings on top of earlier ones and children on top of
 //   their parent. Pointers hit the top-most element first.
@@ -21,7 +23,8 @@
 // - Each pointer (finger or mouse) is tracked on its own, so two controls can be held at once.
 //   A press delivers onPointerDown; the release delivers onPointerUp to the same control
 //   (wherever the pointer is, while the control is still active) and onClick when the pointer
-//   is released over it. Non-interactable controls take no events.
+//   is released over it. A control that is not interactable takes no new presses and gives no
+//   clicks (a press already held still gets its onPointerUp).
 // - Pointer events are delivered in the UISystem's late-frame step, after every Update.
 // - The components implement the localisation targets (platform/textsink.h).
 #pragma once
@@ -117,6 +120,8 @@ public:
     Vec2 size() const;
     std::uint64_t creationIndex() const { return created_; }
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     std::uint64_t created_ = 0;
@@ -126,9 +131,9 @@ class CanvasScaler : public Component {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
-    float scaleFactor = 1;                  // ConstantPixelSize
-    Vec2 referenceResolution{800, 600};     // ScaleWithScreenSize
-    float matchWidthOrHeight = 0;           // 0: match width, 1: match height, between: blend
+    float scaleFactor = 1;               // ConstantPixelSize
+    Vec2 referenceResolution{800, 600};  // ScaleWithScreenSize
+    float matchWidthOrHeight = 0;        // 0: match width, 1: match height, between: blend
 
     // Convenience for layouts: scale with screen size at this reference and match.
     void setScaleWithScreenSize(Vec2 reference, float match);
@@ -172,8 +177,8 @@ public:
     enum class FillMethod { Horizontal, Vertical };
     std::string sprite;  // "" draws a plain colour ("white")
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;     // 0: fills from the left (or bottom), 1: from the right (or top)
-    float fillAmount = 1;   // 0..1 of the rectangle shown
+    int fillOrigin = 0;    // 0: fills from the left (or bottom), 1: from the right (or top)
+    float fillAmount = 1;  // 0..1 of the rectangle shown
 
     void setSprite(const std::string& name) override { sprite = name; }
     void draw(DrawList& out) const override;
@@ -182,20 +187,30 @@ public:
 class Text : public Graphic, public TextTarget {
 public:
     std::string text;
-    int fontSize = 14;            // canvas units
+    int fontSize = 14;  // canvas units
     Align alignment = Align::UpperLeft;
     FontStyle fontStyle = FontStyle::Normal;
-    bool wrap = true;             // break lines to the rectangle's width
+    bool wrap = true;  // break lines to the rectangle's width
     float lineSpacing = 1;
 
     void setText(const std::string& s) override { text = s; }
     // Size the text takes at its font size, canvas units.
     Vec2 preferredSize() const;
     void draw(DrawList& out) const override;
+
+private:
+    // The last layout, reused while nothing it depends on changes.
+    struct Cache {
+        std::string text;
+        text::LayoutParams params;
+        text::Layout layout;
+        bool valid = false;
+    };
+    mutable Cache cache_;
 };
 
 struct PointerEvent {
-    int pointerId = 0;  // the touch's finger id
+    int pointerId = 0;    // the touch's finger id
     Vec2 position{0, 0};  // pixels, y up
     Vec2 delta{0, 0};
 };
@@ -253,7 +268,7 @@ public:
     Signal<float> onValueChanged;
 
     float value() const { return value_; }
-    void setValue(float v);               // clamps, notifies when it changes
+    void setValue(float v);  // clamps, notifies when it changes
     void setValueWithoutNotify(float v);
     float normalizedValue() const;
 
@@ -284,6 +299,8 @@ public:
 
     void setText(const std::string& s) override { text = s; }
     void setColor(Color c) { color = c; }
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // --- sprites: a small registry of procedural images in one RGBA atlas.
@@ -318,6 +335,16 @@ struct DrawList {
     }
 };
 
+// A glyph of a TextMesh: the render's unit quad placed by model (see render::drawWorldQuad).
+struct WorldItem {
+    Mat4 model{1.0f};
+    Rect uv;
+    Color color;
+    const Component* source = nullptr;
+};
+// Quads of one 3D text in world space (also used by the UISystem's render step).
+void drawTextMesh(const TextMesh& t, std::vector<WorldItem>& out);
+
 // Routes pointers to the controls and draws the canvases and 3D texts each frame.
 class UISystem : public EngineSystem {
 public:
@@ -332,6 +359,7 @@ public:
     bool overUI(Vec2 screen) const { return raycast(screen) != nullptr; }
     // What the last render() drew, in order.
     const DrawList& lastDraw() const { return last_; }
+    const std::vector<WorldItem>& lastWorldDraw() const { return lastWorld_; }
 
 private:
     struct Press {
@@ -342,6 +370,7 @@ private:
     World* world_;
     std::vector<Press> presses_;
     DrawList last_;
+    std::vector<WorldItem> lastWorld_;
 };
 
 // Adds a UISystem to the world (once) and removes it again.

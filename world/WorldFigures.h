@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace ls {
+
 struct WorldFigures {
     static inline std::int64_t vehicles_spawned = 0;  // traffic placed by the spawner
     static inline std::int64_t pieces_spawned = 0;    // buildings, roadside items, road pieces
@@ -13,3 +15,5 @@ struct WorldFigures {
         vehicles_spawned = pieces_spawned = origin_shifts = wrecks = live_objects_max = 0;
     }
 };
+
+}  // namespace ls

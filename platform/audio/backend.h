@@ -11,23 +11,23 @@ namespace ls {
 // One sounding clip: a source's own clip, or one of its one-shots.
 struct AudioSource::Voice {
     AudioClipRef clip;
-    float gain = 1;          // one-shot volume scale; 1 for the source's clip
-    double time = 0;         // seconds into the clip
+    float gain = 1;                // one-shot volume scale; 1 for the source's clip
+    double time = 0;               // seconds into the clip
     std::uint64_t startFrame = 0;  // the world frame it started in: that frame's advance skips it
-    std::uint32_t handle = 0;  // the backend's voice, 0 while it has none
-    std::uint64_t synced = 0;  // the source's generation the backend last applied
+    std::uint32_t handle = 0;      // the backend's voice, 0 while it has none
+    std::uint64_t synced = 0;      // the source's generation the backend last applied
 };
 
 struct AudioSource::State {
     Voice main;
     bool playing = false;
     bool paused = false;
-    bool autoPlay = false;        // playOnAwake waiting for a clip
+    bool autoPlay = false;         // playOnAwake waiting for a clip
     std::uint64_t generation = 1;  // bumped by play and seek: the backend restarts the voice
     std::vector<Voice> oneShots;
     std::uint64_t lastFrame = 0;  // frame of the world last advanced for
     const World* lastWorld = nullptr;
-    std::size_t index = 0;        // place in the registry
+    std::size_t index = 0;  // place in the registry
 };
 
 namespace audio {
@@ -45,7 +45,7 @@ public:
 };
 
 std::unique_ptr<Backend> makeNullBackend();
-// nullptr (with a log line) when no device opens.
+// nullptr when no device opens (logged only when one opened and then failed).
 std::unique_ptr<Backend> makeOpenAlBackend();
 
 }  // namespace audio

@@ -36,7 +36,8 @@ void addBell(Track& t, long start, int midi, float t60, float gain) {
     float len = std::min(t60, seconds(t.size() - start));
     addTone(t, start, len, hz, Wave::Triangle, {gain, 0.002f, 0.05f, t60});
     addTone(t, start, len * 0.6f, hz * 2.0f, Wave::Sine, {gain * 0.3f, 0.002f, 0.05f, t60 * 0.5f});
-    addTone(t, start, len * 0.4f, hz * 2.76f, Wave::Sine, {gain * 0.12f, 0.002f, 0.05f, t60 * 0.3f});
+    addTone(t, start, len * 0.4f, hz * 2.76f, Wave::Sine,
+            {gain * 0.12f, 0.002f, 0.05f, t60 * 0.3f});
 }
 
 // Low-passed noise whose cutoff falls from hz0 to hz1: the body of crashes and explosions.
@@ -124,7 +125,8 @@ AudioClipRef coin() {
 AudioClipRef jumpBonus() {
     Track t(0.7f, false);
     int notes[] = {72, 76, 79, 84};
-    for (int k = 0; k < 4; ++k) addBell(t, samplesOf(0.07f * k), notes[k], k == 3 ? 0.45f : 0.3f, 0.5f);
+    for (int k = 0; k < 4; ++k)
+        addBell(t, samplesOf(0.07f * k), notes[k], k == 3 ? 0.45f : 0.3f, 0.5f);
     return finish("jump_bonus", t, 0.17f);
 }
 
@@ -175,7 +177,8 @@ AudioClipRef scratch() {
     double ph = 0;
     for (long i = 0; i < t.size(); ++i) {
         float tt = seconds(i);
-        float hand = std::fabs(sine(3.2 * tt)) * (tt < 0.45f ? 1.0f : std::max(0.0f, 1 - (tt - 0.45f) / 0.15f));
+        float hand = std::fabs(sine(3.2 * tt)) *
+                     (tt < 0.45f ? 1.0f : std::max(0.0f, 1 - (tt - 0.45f) / 0.15f));
         bp.bandpass(300.0f + 2200.0f * hand, 2.0f);
         ph += double(90.0f + 500.0f * hand) / kRate;
         t[i] = std::sqrt(hand) * (1.5f * bp.run(n.next()) + 0.25f * wave(Wave::Saw, ph));

@@ -85,7 +85,9 @@ AudioClipRef clip(const std::string& name) {
     return it->second;
 }
 
-const std::vector<std::string>& clipNames() { return library().names; }
+const std::vector<std::string>& clipNames() {
+    return library().names;
+}
 
 bool writeWav(const AudioClip& c, const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");

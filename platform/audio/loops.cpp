@@ -99,24 +99,29 @@ AudioClipRef skid() {
     return finish("skid", t, 0.15f);
 }
 
+// Two loops of noise: a rumble under lowHz and a band around bandHz.
+void noiseBed(Track& low, Track& band, std::uint32_t seed, float lowHz, float bandHz, float q) {
+    Noise noise(seed);
+    for (long i = 0; i < low.size(); ++i) {
+        low[i] = noise.next();
+        band[i] = noise.next();
+    }
+    OnePole a, b;
+    filterCircular(low, [&](float x) { return b.lowpass(a.lowpass(x, lowHz), lowHz); });
+    Biquad bp;
+    bp.bandpass(bandHz, q);
+    filterCircular(band, [&](float x) { return bp.run(x); });
+}
+
 // Rumble of a train with the clack of wheels over rail joints, twice per loop.
 AudioClipRef trainRunning() {
-    Track t(2.4f, true);
-    Noise noise(23);
-    Track low(2.4f, true), mid(2.4f, true);
-    for (long i = 0; i < t.size(); ++i) {
-        low[i] = noise.next();
-        mid[i] = noise.next();
-    }
-    OnePole lp1, lp2;
-    filterCircular(low, [&](float x) { return lp2.lowpass(lp1.lowpass(x, 160.0f), 160.0f); });
-    Biquad bp;
-    bp.bandpass(650.0f, 1.2f);
-    filterCircular(mid, [&](float x) { return bp.run(x); });
+    Track t(2.4f, true), low(2.4f, true), mid(2.4f, true);
+    noiseBed(low, mid, 23, 160.0f, 650.0f, 1.2f);
     for (long i = 0; i < t.size(); ++i) {
         float sway = 1.0f + 0.25f * sine(seconds(i) / 1.2);  // two sways per loop
         t[i] = 3.0f * low[i] * sway + 0.25f * mid[i];
     }
+    Noise noise(24);
     for (float at : {0.0f, 0.16f, 1.2f, 1.36f}) {
         long s = samplesOf(at);
         Biquad clack;
@@ -129,6 +134,14 @@ AudioClipRef trainRunning() {
         }
     }
     return finish("train_running", t, 0.18f);
+}
+
+// Tyres rolling on asphalt: a low, even roar with a little grit.
+AudioClipRef tyreRoll() {
+    Track t(1.5f, true), grit(1.5f, true);
+    noiseBed(t, grit, 29, 260.0f, 900.0f, 1.0f);
+    for (long i = 0; i < t.size(); ++i) t[i] = 4.0f * t[i] + 0.2f * grit[i];
+    return finish("tyre_roll", t, 0.16f);
 }
 
 }  // namespace
@@ -151,6 +164,7 @@ void addLoopRecipes(std::vector<Recipe>& out) {
                        });
                    }});
     out.push_back({"skid", skid});
+    out.push_back({"tyre_roll", tyreRoll});
     out.push_back({"train_running", trainRunning});
 }
 

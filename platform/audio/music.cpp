@@ -19,10 +19,12 @@ struct Chord {
     int notes[3];
 };
 // Voiced to move little from chord to chord.
-constexpr Chord kChords[4] = {{45, {57, 60, 64}}, {41, {57, 60, 65}}, {48, {55, 60, 64}},
-                              {43, {55, 59, 62}}};
+constexpr Chord kChords[4] = {
+    {45, {57, 60, 64}}, {41, {57, 60, 65}}, {48, {55, 60, 64}}, {43, {55, 59, 62}}};
 
-long at(int bar, float beat) { return samplesOf(bar * kBar + beat * kBeat); }
+long at(int bar, float beat) {
+    return samplesOf(bar * kBar + beat * kBeat);
+}
 
 void kick(Track& t, long s) {
     double ph = 0;
@@ -39,7 +41,8 @@ void snare(Track& t, Noise& n, long s, float gain) {
     bp.bandpass(2200, 0.7f);
     Decay rattle(0.16f), body(0.08f);
     for (long i = 0; i < samplesOf(0.2f); ++i) {
-        float v = 0.55f * bp.run(n.next()) * rattle.next() + 0.3f * sine(185.0 * seconds(i)) * body.next();
+        float v = 0.55f * bp.run(n.next()) * rattle.next() +
+                  0.3f * sine(185.0 * seconds(i)) * body.next();
         t.add(s + i, gain * v);
     }
 }
@@ -47,7 +50,8 @@ void snare(Track& t, Noise& n, long s, float gain) {
 void hat(Track& t, Noise& n, long s, float gain, float t60) {
     OnePole hp;
     Decay d(t60);
-    for (long i = 0; i < samplesOf(t60); ++i) t.add(s + i, gain * d.next() * hp.highpass(n.next(), 6000));
+    for (long i = 0; i < samplesOf(t60); ++i)
+        t.add(s + i, gain * d.next() * hp.highpass(n.next(), 6000));
 }
 
 // A plucked note with its own low-pass (none for cutoff 0), for bass and arpeggio.
@@ -77,7 +81,8 @@ void pad(Track& t, int bar, const Chord& c) {
         }
     OnePole lp;
     for (long i = 0; i < n; ++i)
-        t.add(s + i, 0.07f * ahr(seconds(i), 0.25f, len, 0.35f) * lp.lowpass(sum[std::size_t(i)], 1100));
+        t.add(s + i,
+              0.07f * ahr(seconds(i), 0.25f, len, 0.35f) * lp.lowpass(sum[std::size_t(i)], 1100));
 }
 
 void lead(Track& t, long s, float beats, int midi) {
@@ -134,10 +139,11 @@ AudioClipRef makeMusic() {
         int pass = bar / 4;
         const int arp[4] = {0, 1, 2, 1};
         for (int k = 0; k < 16; ++k)
-            pluck(t, at(bar, k * 0.25f), 0.12f, c.notes[arp[k % 4]] + 12, Wave::Triangle, 0,
-                  0.25f, pass == 1 ? 0.16f : 0.11f);
+            pluck(t, at(bar, k * 0.25f), 0.12f, c.notes[arp[k % 4]] + 12, Wave::Triangle, 0, 0.25f,
+                  pass == 1 ? 0.16f : 0.11f);
         if (pass == 2)
-            for (const Note& note : kTune[bar % 4]) lead(t, at(bar, note.beat), note.beats, note.midi);
+            for (const Note& note : kTune[bar % 4])
+                lead(t, at(bar, note.beat), note.beats, note.midi);
     }
     return finish("music", t, 0.16f);
 }

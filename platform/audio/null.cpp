@@ -17,6 +17,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Backend> makeNullBackend() { return std::make_unique<NullBackend>(); }
+std::unique_ptr<Backend> makeNullBackend() {
+    return std::make_unique<NullBackend>();
+}
 
 }  // namespace ls::audio

@@ -30,10 +30,7 @@ class OpenAlBackend final : public Backend {
 public:
     bool open() {
         device_ = alcOpenDevice(nullptr);
-        if (!device_) {
-            log::warn("audio: OpenAL could not open a device");
-            return false;
-        }
+        if (!device_) return false;  // the caller says the game runs silent
         context_ = alcCreateContext(device_, nullptr);
         if (!context_ || !alcMakeContextCurrent(context_)) {
             log::warn("audio: OpenAL could not create a context");
@@ -67,6 +64,7 @@ public:
 
     void sync(AudioSource::State& s, float gain, float pitch, bool loop) override {
         auto& m = s.main;
+        if (!s.playing && !m.handle && s.oneShots.empty()) return;  // most traffic, most frames
         if (s.playing && m.clip) {
             if (!m.handle || m.synced != s.generation) start(m, s.generation);
             if (m.handle) {

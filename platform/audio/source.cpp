@@ -43,6 +43,9 @@ void attach(World& w) {
 
 // The game opens its device before the first scene; headless runs stay silent.
 const app::StartHook openAtStart([](const app::Config&, World& w) { audio::init(w); });
+const app::SummaryHook summarise([](nlohmann::json& s) {
+    s["audio"] = audio::hasDevice() ? "device" : "silent";
+});
 
 // Frees the device side of a source's voices; their state stays.
 void release(AudioSource::State& s) {
@@ -70,6 +73,11 @@ void step(AudioSource& src, std::uint64_t frame, double dt) {
     auto& s = src.state();
     auto& b = *A().backend;
     if (s.autoPlay && src.clip && src.isActiveAndEnabled()) src.play();
+    if (s.playing && s.main.clip != src.clip) {  // a new clip stops the old one
+        s.playing = s.paused = false;
+        s.main.time = 0;
+        if (s.main.handle) b.drop(s.main);
+    }
     if (s.paused) return;  // one-shots hold with the source
     if (s.playing && !advance(s.main, frame, dt, src.pitch(), src.loop)) {
         s.playing = false;
@@ -120,8 +128,12 @@ AudioSource::~AudioSource() {
     v.pop_back();
 }
 
-void AudioSource::setVolume(float v) { volume_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
-void AudioSource::setPitch(float p) { pitch_ = std::isnan(p) ? 1.0f : std::clamp(p, 0.05f, 3.0f); }
+void AudioSource::setVolume(float v) {
+    volume_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
+void AudioSource::setPitch(float p) {
+    pitch_ = std::isnan(p) ? 1.0f : std::clamp(p, 0.05f, 3.0f);
+}
 
 void AudioSource::play() {
     auto& s = *state_;
@@ -165,11 +177,17 @@ void AudioSource::unPause() {
     if (state_->playing) state_->paused = false;
 }
 
-bool AudioSource::isPlaying() const { return state_->playing && !state_->paused; }
+bool AudioSource::isPlaying() const {
+    return state_->playing && !state_->paused && state_->main.clip == clip;
+}
 
-int AudioSource::oneShotsPlaying() const { return int(state_->oneShots.size()); }
+int AudioSource::oneShotsPlaying() const {
+    return int(state_->oneShots.size());
+}
 
-float AudioSource::time() const { return float(state_->main.time); }
+float AudioSource::time() const {
+    return float(state_->main.time);
+}
 
 void AudioSource::setTime(float seconds) {
     auto& s = *state_;
@@ -187,8 +205,12 @@ void AudioSource::OnEnable() {
         state_->autoPlay = true;
 }
 
-void AudioSource::OnDisable() { stop(); }
-void AudioSource::OnDestroy() { stop(); }
+void AudioSource::OnDisable() {
+    stop();
+}
+void AudioSource::OnDestroy() {
+    stop();
+}
 
 namespace AudioListener {
 
@@ -197,7 +219,9 @@ void setVolume(float v) {
     A().backend->setMasterVolume(A().master);
 }
 
-float volume() { return A().master; }
+float volume() {
+    return A().master;
+}
 
 }  // namespace AudioListener
 
@@ -231,14 +255,18 @@ void shutdown() {
     a.chosen = false;
 }
 
-bool hasDevice() { return A().backend->hasDevice(); }
+bool hasDevice() {
+    return A().backend->hasDevice();
+}
 
 void setPaused(bool p) {
     A().paused = p;
     A().backend->setPaused(p);
 }
 
-bool paused() { return A().paused; }
+bool paused() {
+    return A().paused;
+}
 
 }  // namespace audio
 }  // namespace ls

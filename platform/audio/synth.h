@@ -13,9 +13,15 @@ namespace ls::synth {
 constexpr int kRate = 22050;
 constexpr float kTau = 6.28318530718f;
 
-inline float seconds(long samples) { return float(samples) / float(kRate); }
-inline long samplesOf(float s) { return long(std::lround(s * float(kRate))); }
-inline float noteHz(int midi) { return 440.0f * std::pow(2.0f, float(midi - 69) / 12.0f); }
+inline float seconds(long samples) {
+    return float(samples) / float(kRate);
+}
+inline long samplesOf(float s) {
+    return long(std::lround(s * float(kRate)));
+}
+inline float noteHz(int midi) {
+    return 440.0f * std::pow(2.0f, float(midi - 69) / 12.0f);
+}
 
 // A mono mix buffer. A looping track wraps writes past its end to its start, so tails of
 // late notes ring into the beginning and the loop point has no seam.
@@ -65,8 +71,12 @@ inline float lookup(const float* t, double phase) {
     float frac = float(x - i);
     return t[i] + (t[i + 1] - t[i]) * frac;
 }
-inline float wave(Wave w, double phase) { return lookup(detail::table(w), phase); }
-inline float sine(double phase) { return wave(Wave::Sine, phase); }
+inline float wave(Wave w, double phase) {
+    return lookup(detail::table(w), phase);
+}
+inline float sine(double phase) {
+    return wave(Wave::Sine, phase);
+}
 
 // xorshift: white noise in [-1, 1].
 class Noise {
@@ -122,7 +132,9 @@ void filterCircular(Track& t, F&& f) {
 }
 
 // Exponential decay from 1 with the given time to fall by 60 dB.
-inline float decay(float t, float t60) { return t < 0 ? 0.0f : std::exp(-6.9078f * t / t60); }
+inline float decay(float t, float t60) {
+    return t < 0 ? 0.0f : std::exp(-6.9078f * t / t60);
+}
 // The same decay as a running product, for per-sample loops.
 struct Decay {
     float v = 1, k;

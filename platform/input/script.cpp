@@ -20,8 +20,12 @@ Script& Script::add(Entry e) {
     return *this;
 }
 
-Script& Script::press(float t, Key k) { return add({t, Entry::Kind::KeyDown, k}); }
-Script& Script::release(float t, Key k) { return add({t, Entry::Kind::KeyUp, k}); }
+Script& Script::press(float t, Key k) {
+    return add({t, Entry::Kind::KeyDown, k});
+}
+Script& Script::release(float t, Key k) {
+    return add({t, Entry::Kind::KeyUp, k});
+}
 Script& Script::tap(float t, Key k, float holdSeconds) {
     press(t, k);
     return release(t + holdSeconds, k);
@@ -40,7 +44,9 @@ Script& Script::tilt(float t, float x) {
     e.tilt = clamp(x, -1.f, 1.f);
     return add(e);
 }
-Script& Script::tiltClear(float t) { return add({t, Entry::Kind::TiltClear}); }
+Script& Script::tiltClear(float t) {
+    return add({t, Entry::Kind::TiltClear});
+}
 
 void Script::start(Clock clock) {
     clock_ = clock;
@@ -50,7 +56,9 @@ void Script::start(Clock clock) {
     play(startGame_, startReal_);  // entries at 0 belong to the very next frame
 }
 
-void Script::stop() { playing_ = false; }
+void Script::stop() {
+    playing_ = false;
+}
 
 void Script::clear() {
     entries_.clear();
@@ -59,8 +67,12 @@ void Script::clear() {
     playing_ = false;
 }
 
-bool Script::done() const { return next_ >= entries_.size(); }
-std::size_t Script::pending() const { return entries_.size() - next_; }
+bool Script::done() const {
+    return next_ >= entries_.size();
+}
+std::size_t Script::pending() const {
+    return entries_.size() - next_;
+}
 
 void Script::play(double gameTime, double realTime) {
     if (!playing_) return;
@@ -71,8 +83,12 @@ void Script::play(double gameTime, double realTime) {
         if (finger >= fingerIds_.size()) fingerIds_.resize(finger + 1, -1);
         int& id = fingerIds_[finger];
         switch (e.kind) {
-            case Entry::Kind::KeyDown: simulateKey(e.key, true); break;
-            case Entry::Kind::KeyUp: simulateKey(e.key, false); break;
+            case Entry::Kind::KeyDown:
+                simulateKey(e.key, true);
+                break;
+            case Entry::Kind::KeyUp:
+                simulateKey(e.key, false);
+                break;
             case Entry::Kind::TouchDown:
                 if (id >= 0) simulateTouchUp(id);
                 id = simulateTouchDown(e.position);
@@ -87,7 +103,9 @@ void Script::play(double gameTime, double realTime) {
             case Entry::Kind::Tilt:
                 setAcceleration({e.tilt, -std::sqrt(1 - e.tilt * e.tilt), 0});
                 break;
-            case Entry::Kind::TiltClear: clearAcceleration(); break;
+            case Entry::Kind::TiltClear:
+                clearAcceleration();
+                break;
         }
     }
 }

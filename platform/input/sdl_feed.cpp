@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -33,46 +34,76 @@ Key keyFor(SDL_Keycode k) {
     if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_UP: return Key::UpArrow;
-        case SDLK_DOWN: return Key::DownArrow;
-        case SDLK_LEFT: return Key::LeftArrow;
-        case SDLK_RIGHT: return Key::RightArrow;
-        case SDLK_INSERT: return Key::Insert;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        case SDLK_PAGEUP: return Key::PageUp;
-        case SDLK_PAGEDOWN: return Key::PageDown;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LCTRL: return Key::LeftControl;
-        case SDLK_RCTRL: return Key::RightControl;
-        case SDLK_LALT: return Key::LeftAlt;
-        case SDLK_RALT: return Key::RightAlt;
-        default: return Key::None;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_UP:
+            return Key::UpArrow;
+        case SDLK_DOWN:
+            return Key::DownArrow;
+        case SDLK_LEFT:
+            return Key::LeftArrow;
+        case SDLK_RIGHT:
+            return Key::RightArrow;
+        case SDLK_INSERT:
+            return Key::Insert;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftControl;
+        case SDLK_RCTRL:
+            return Key::RightControl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        default:
+            return Key::None;
     }
 }
 
 Key keyForButton(int b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return Key::Space;
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::Space;
         case SDL_CONTROLLER_BUTTON_X:
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::LeftShift;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return Key::LeftShift;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::UpArrow;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::DownArrow;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::LeftArrow;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::RightArrow;
-        default: return Key::None;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Key::Escape;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Key::UpArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Key::DownArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::LeftArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::RightArrow;
+        default:
+            return Key::None;
     }
 }
 
@@ -117,10 +148,12 @@ void closePad(int instance) {
 
 // Window coordinates (y down) to drawable pixels (y up).
 Vec2 toScreen(Uint32 windowId, float wx, float wy, bool normalized) {
-    int ww = 1, wh = 1;
+    float sw = float(std::max(1, device::screenWidth())),
+          sh = float(std::max(1, device::screenHeight()));
+    // Without a window (events made up by tests) coordinates are taken as drawable pixels.
+    int ww = int(sw), wh = int(sh);
     if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &ww, &wh);
-    float sw = float(device::screenWidth() > 0 ? device::screenWidth() : ww);
-    float sh = float(device::screenHeight() > 0 ? device::screenHeight() : wh);
+    ww = std::max(ww, 1), wh = std::max(wh, 1);
     if (normalized) return {wx * sw, (1 - wy) * sh};
     return {(wx + 0.5f) * sw / float(ww), sh - (wy + 0.5f) * sh / float(wh)};
 }
@@ -130,7 +163,9 @@ std::uint64_t fingerSource(SDL_TouchID t, SDL_FingerID f) {
     return (h & ((1ull << 62) - 1)) | 2;  // clear of the mouse (1) and simulated fingers
 }
 
-float axisValue(Sint16 v) { return v < 0 ? float(v) / 32768.f : float(v) / 32767.f; }
+float axisValue(Sint16 v) {
+    return v < 0 ? float(v) / 32768.f : float(v) / 32767.f;
+}
 
 }  // namespace
 
@@ -175,7 +210,8 @@ void feedSdlEvent(const void* sdlEvent) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
-                detail::mouseMoved(toScreen(e.motion.windowID, float(e.motion.x), float(e.motion.y), false));
+                detail::mouseMoved(
+                    toScreen(e.motion.windowID, float(e.motion.x), float(e.motion.y), false));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -200,22 +236,30 @@ void feedSdlEvent(const void* sdlEvent) {
         case SDL_FINGERUP: {
             Vec2 p = toScreen(e.tfinger.windowID, e.tfinger.x, e.tfinger.y, true);
             std::uint64_t src = fingerSource(e.tfinger.touchId, e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) detail::pointerDown(src, p);
-            else if (e.type == SDL_FINGERMOTION) detail::pointerMove(src, p);
+            if (e.type == SDL_FINGERDOWN)
+                detail::pointerDown(src, p);
+            else if (e.type == SDL_FINGERMOTION)
+                detail::pointerMove(src, p);
             else {
                 detail::pointerMove(src, p);
                 detail::pointerUp(src, false);
             }
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED: closePad(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            openPad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            closePad(e.cdevice.which);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             auto it = pads().find(e.cbutton.which);
             if (it == pads().end()) break;
-            if (e.type == SDL_CONTROLLERBUTTONDOWN) it->second.buttons.insert(e.cbutton.button);
-            else it->second.buttons.erase(e.cbutton.button);
+            if (e.type == SDL_CONTROLLERBUTTONDOWN)
+                it->second.buttons.insert(e.cbutton.button);
+            else
+                it->second.buttons.erase(e.cbutton.button);
             refreshPadKeys(e.cbutton.which);
             break;
         }
@@ -225,11 +269,20 @@ void feedSdlEvent(const void* sdlEvent) {
             detail::PadAxes& a = it->second.axes;
             float v = axisValue(e.caxis.value);
             switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: a.leftX = v; break;
-                case SDL_CONTROLLER_AXIS_LEFTY: a.leftY = -v; break;  // SDL's y points down
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: a.leftTrigger = v; break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: a.rightTrigger = v; break;
-                default: break;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    a.leftX = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    a.leftY = -v;
+                    break;  // SDL's y points down
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    a.leftTrigger = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    a.rightTrigger = v;
+                    break;
+                default:
+                    break;
             }
             refreshPadKeys(e.caxis.which);
             break;
@@ -243,7 +296,8 @@ void feedSdlEvent(const void* sdlEvent) {
                                   true);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

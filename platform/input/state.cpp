@@ -1,13 +1,14 @@
 // The input snapshot. Events write straight into the live state and set this frame's edges;
 // newFrame() clears the edges once the frame that saw them has ended, so an edge fed between
 // two frames is seen by every behaviour of the next frame, and by that frame only.
+#include "platform/input/state.h"
+
 #include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <map>
 #include <set>
 
-#include "platform/input/state.h"
 #include "platform/log.h"
 
 namespace ls::input {
@@ -55,7 +56,9 @@ bool effective(int k) {
     return false;
 }
 
-bool validKey(Key k) { return int(k) > 0 && int(k) < kKeys; }
+bool validKey(Key k) {
+    return int(k) > 0 && int(k) < kKeys;
+}
 
 void updatePointerButton() {
     State& s = st();
@@ -98,9 +101,13 @@ float ease(float value, float target, float dt) {
     return moveTowards(value, 0, kGravity * dt);
 }
 
-float deadZone(float v) { return std::fabs(v) < kStickDeadZone ? 0 : v; }
+float deadZone(float v) {
+    return std::fabs(v) < kStickDeadZone ? 0 : v;
+}
 
-float largest(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+float largest(float a, float b) {
+    return std::fabs(b) > std::fabs(a) ? b : a;
+}
 
 float stickX() {
     float v = 0;
@@ -127,7 +134,8 @@ void catchUp() {
                                  : clamp(float(t.realtime - s.easedReal), 0.f, t.maximumDeltaTime);
     s.easedFrame = t.frameCount;
     s.easedReal = t.realtime;
-    s.horizontal = ease(s.horizontal, keyTarget(Key::LeftArrow, Key::A, Key::RightArrow, Key::D), dt);
+    s.horizontal =
+        ease(s.horizontal, keyTarget(Key::LeftArrow, Key::A, Key::RightArrow, Key::D), dt);
     s.vertical = ease(s.vertical, keyTarget(Key::DownArrow, Key::S, Key::UpArrow, Key::W), dt);
 }
 
@@ -135,7 +143,8 @@ enum class Axis { Horizontal, Vertical, Unknown };
 Axis axisNamed(const std::string& name) {
     if (name == "Horizontal") return Axis::Horizontal;
     if (name == "Vertical") return Axis::Vertical;
-    if (st().unknownNames.insert(name).second) log::warn("input: unknown axis or button \"" + name + "\"");
+    if (st().unknownNames.insert(name).second)
+        log::warn("input: unknown axis or button \"" + name + "\"");
     return Axis::Unknown;
 }
 
@@ -143,7 +152,8 @@ Key buttonKey(const std::string& name) {
     if (name == "Jump") return Key::Space;
     if (name == "Submit") return Key::Return;
     if (name == "Cancel") return Key::Escape;
-    if (st().unknownNames.insert(name).second) log::warn("input: unknown axis or button \"" + name + "\"");
+    if (st().unknownNames.insert(name).second)
+        log::warn("input: unknown axis or button \"" + name + "\"");
     return Key::None;
 }
 
@@ -203,7 +213,9 @@ void pointerUp(std::uint64_t source, bool canceled) {
     updatePointerButton();
 }
 
-void mouseMoved(Vec2 position) { pointerMove(kMouseSource, position); }
+void mouseMoved(Vec2 position) {
+    pointerMove(kMouseSource, position);
+}
 
 void mouseButton(int button, bool isDown) {
     if (button < 1 || button > 2) return;
@@ -230,17 +242,27 @@ void setSensor(Vec3 g, bool present) {
 }  // namespace detail
 
 // ------------------------------------------------------------------ reading
-bool getKey(Key k) { return validKey(k) && effective(int(k)); }
-bool getKeyDown(Key k) { return validKey(k) && st().down[std::size_t(k)]; }
-bool getKeyUp(Key k) { return validKey(k) && st().up[std::size_t(k)]; }
+bool getKey(Key k) {
+    return validKey(k) && effective(int(k));
+}
+bool getKeyDown(Key k) {
+    return validKey(k) && st().down[std::size_t(k)];
+}
+bool getKeyUp(Key k) {
+    return validKey(k) && st().up[std::size_t(k)];
+}
 bool anyKey() {
     for (auto& [src, bits] : st().held)
         if (bits.any()) return true;
     return false;
 }
-bool anyKeyDown() { return st().down.any(); }
+bool anyKeyDown() {
+    return st().down.any();
+}
 
-int touchCount() { return int(st().touches.size()); }
+int touchCount() {
+    return int(st().touches.size());
+}
 Touch touch(int index) {
     assert(index >= 0 && index < touchCount() && "touch index out of range");
     return st().touches[std::size_t(index)].t;
@@ -248,7 +270,8 @@ Touch touch(int index) {
 
 Vec2 mousePosition() {
     for (auto& r : st().touches)
-        if (r.t.phase != TouchPhase::Ended && r.t.phase != TouchPhase::Canceled) return r.t.position;
+        if (r.t.phase != TouchPhase::Ended && r.t.phase != TouchPhase::Canceled)
+            return r.t.position;
     return st().mousePos;
 }
 bool getMouseButton(int b) {
@@ -267,25 +290,36 @@ bool getMouseButtonUp(int b) {
 float getAxis(const std::string& name) {
     catchUp();
     switch (axisNamed(name)) {
-        case Axis::Horizontal: return clamp(largest(st().horizontal, stickX()), -1.f, 1.f);
-        case Axis::Vertical: return clamp(largest(st().vertical, stickY()), -1.f, 1.f);
-        default: return 0;
+        case Axis::Horizontal:
+            return clamp(largest(st().horizontal, stickX()), -1.f, 1.f);
+        case Axis::Vertical:
+            return clamp(largest(st().vertical, stickY()), -1.f, 1.f);
+        default:
+            return 0;
     }
 }
 float getAxisRaw(const std::string& name) {
     switch (axisNamed(name)) {
         case Axis::Horizontal:
-            return clamp(largest(keyTarget(Key::LeftArrow, Key::A, Key::RightArrow, Key::D), stickX()),
-                         -1.f, 1.f);
+            return clamp(
+                largest(keyTarget(Key::LeftArrow, Key::A, Key::RightArrow, Key::D), stickX()), -1.f,
+                1.f);
         case Axis::Vertical:
             return clamp(largest(keyTarget(Key::DownArrow, Key::S, Key::UpArrow, Key::W), stickY()),
                          -1.f, 1.f);
-        default: return 0;
+        default:
+            return 0;
     }
 }
-bool getButton(const std::string& name) { return getKey(buttonKey(name)); }
-bool getButtonDown(const std::string& name) { return getKeyDown(buttonKey(name)); }
-bool getButtonUp(const std::string& name) { return getKeyUp(buttonKey(name)); }
+bool getButton(const std::string& name) {
+    return getKey(buttonKey(name));
+}
+bool getButtonDown(const std::string& name) {
+    return getKeyDown(buttonKey(name));
+}
+bool getButtonUp(const std::string& name) {
+    return getKeyUp(buttonKey(name));
+}
 
 Vec3 acceleration() {
     State& s = st();
@@ -294,11 +328,17 @@ Vec3 acceleration() {
     float x = getAxis("Horizontal");
     return {x, -std::sqrt(std::max(0.f, 1 - x * x)), 0};
 }
-bool hasAccelerometer() { return st().sensorPresent; }
-int gamepadCount() { return int(st().pads.size()); }
+bool hasAccelerometer() {
+    return st().sensorPresent;
+}
+int gamepadCount() {
+    return int(st().pads.size());
+}
 
 // ------------------------------------------------------------------ simulation
-void simulateKey(Key k, bool isDown) { detail::setKey(detail::kSimulated, k, isDown); }
+void simulateKey(Key k, bool isDown) {
+    detail::setKey(detail::kSimulated, k, isDown);
+}
 
 namespace {
 std::uint64_t simulatedSource(int fingerId) {
@@ -329,7 +369,9 @@ void setAcceleration(Vec3 a) {
     st().overrideSet = true;
     st().overrideAccel = a;
 }
-void clearAcceleration() { st().overrideSet = false; }
+void clearAcceleration() {
+    st().overrideSet = false;
+}
 
 // ------------------------------------------------------------------ the frame
 void newFrame(double gameTime, double realTime) {

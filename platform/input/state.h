@@ -23,7 +23,7 @@ void mouseMoved(Vec2 position);
 void mouseButton(int button, bool down);  // 1 right, 2 middle (0 goes through pointerDown)
 
 struct PadAxes {
-    float leftX = 0, leftY = 0;          // -1..1, y up
+    float leftX = 0, leftY = 0;               // -1..1, y up
     float leftTrigger = 0, rightTrigger = 0;  // 0..1
 };
 void setPad(int instance, const PadAxes& axes);  // creates the pad when new; keys go by setKey

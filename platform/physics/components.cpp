@@ -177,8 +177,8 @@ Collider::~Collider() {
 }
 
 void Collider::Awake() { attach(gameObject().world()).add(*this); }
-void Collider::OnEnable() {}
-void Collider::OnDisable() {}
+void Collider::OnEnable() { state_->dirty = true; }
+void Collider::OnDisable() { state_->dirty = true; }
 void Collider::OnDestroy() {
     if (state_->pw) state_->pw->remove(*this);
 }

@@ -39,16 +39,22 @@ struct ColliderState : Owner {
     ColliderState() : Owner{Standalone} {}
     PhysicsWorld* pw = nullptr;
     Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's, cached
     std::uint64_t id = 0;        // registration order: deterministic iteration
     bool member = false;         // a child of its body's compound
     bool inWorld = false;        // standalone object added to the Bullet world
     Rigidbody* body = nullptr;   // the body it belongs to (also for triggers on a body)
     bool trigger = false;
     int layer = 0;
+    ShapeKind kind = ShapeKind::None;  // of the component, fixed
     ShapeSpec spec;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // standalone only
-    std::uint64_t version = 0;   // transform version the pose was taken at
+    std::uint64_t poseVersion = 0;  // transform version the pose was taken at
+    std::uint64_t seen = 0;         // transform version `scale` and `above` were read at
+    Vec3 scale{1, 1, 1};
+    Rigidbody* above = nullptr;     // nearest Rigidbody on the object or an ancestor
+    bool dirty = true;              // switched on or off since the last look
     btTransform local;           // member: pose relative to the body's object frame
 };
 
@@ -117,7 +123,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> fixedShape;
 
     std::map<std::uint64_t, BodyState*> bodies;         // by id
-    std::map<std::uint64_t, ColliderState*> colliders;  // by id
+    std::vector<ColliderState*> colliders;  // in registration (id) order
     std::map<std::uint64_t, std::unique_ptr<JointRecord>> joints;
     std::map<PairKey, PairContact> contacts;  // pairs touching after the last step
     std::vector<StepListener*> listeners;
@@ -125,7 +131,9 @@ struct PhysicsWorld::Impl {
     PhysicsWorld* owner = nullptr;
     bool stepping = false;  // inside the step: queries need no fresh sync
 
-    void sync();
+    // full: every field of every component; otherwise only what moved or was switched.
+    void sync(bool full = true);
+    void syncCollider(ColliderState& cs, bool full);
     void syncBody(BodyState& bs);
     void syncJoints();
     void rebuildShape(BodyState& bs);
@@ -139,6 +147,8 @@ struct PhysicsWorld::Impl {
 
 // Layer matrix and gravity shared by every world.
 bool layersCollide(int a, int b);
+
+ShapeKind kindOf(const Collider& c);
 
 // Resolves the collider behind a Bullet object and a compound child index (or -1).
 ColliderState* colliderAt(const btCollisionObject* obj, int childIndex);

@@ -9,27 +9,155 @@ namespace ls::physics {
 namespace {
 
 struct RawHit {
-    const btCollisionObject* obj;
-    int child;
-    float fraction;
-    btVector3 normal;
+    const ColliderState* cs;
+    float distance;
+    Vec3 normal;
 };
 
-// Collects every hit; filtering by collider happens afterwards, since one compound body holds
-// colliders of several layers.
-struct AllRayHits : btCollisionWorld::RayResultCallback {
-    std::vector<RawHit> hits;
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() *
-                                          r.m_hitNormalLocal;
-        hits.push_back({r.m_collisionObject, child, r.m_hitFraction, n});
-        m_collisionObject = r.m_collisionObject;
-        return m_closestHitFraction;
+// Broadphase candidates along a ray; the exact tests are ours (Bullet's iterative ray casts
+// lose centimetres against large boxes such as a road).
+struct Candidates : btBroadphaseRayCallback {
+    std::vector<const btCollisionObject*> objs;
+    Candidates(const btVector3& from, const btVector3& to) {
+        btVector3 d = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+            m_signs[static_cast<unsigned>(i)] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = d.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* p) override {
+        objs.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return true;
     }
 };
+
+// Ray (unit dir, local frame) against a box of half extents h; rays starting inside miss.
+bool rayBox(Vec3 o, Vec3 d, Vec3 h, float maxT, float& t, Vec3& n) {
+    float tNear = -1e30f, tFar = 1e30f;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (o[i] < -h[i] || o[i] > h[i]) return false;
+            continue;
+        }
+        float t1 = (-h[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > tNear) {
+            tNear = t1;
+            axis = i;
+        }
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar) return false;
+    }
+    if (axis < 0 || tNear < 0 || tNear > maxT) return false;
+    t = tNear;
+    n = Vec3(0);
+    n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+    return true;
+}
+
+bool raySphere(Vec3 o, Vec3 d, Vec3 c, float r, float maxT, float& t, Vec3& n) {
+    Vec3 m = o - c;
+    float b = dot(m, d), cc = dot(m, m) - r * r;
+    if (cc <= 0) return false;  // inside
+    float disc = b * b - cc;
+    if (b > 0 || disc < 0) return false;
+    t = -b - std::sqrt(disc);
+    if (t > maxT) return false;
+    n = normalized(o + d * t - c);
+    return true;
+}
+
+// Capsule along local y with cylinder half length hh and radius r.
+bool rayCapsule(Vec3 o, Vec3 d, float r, float hh, float maxT, float& t, Vec3& n) {
+    auto closestOnAxis = [&](Vec3 p) { return Vec3(0, clamp(p.y, -hh, hh), 0); };
+    if (glm::length(o - closestOnAxis(o)) <= r) return false;  // inside
+    bool hit = false;
+    float best = maxT;
+    // The side: |(o + d t)_xz| = r.
+    float a = d.x * d.x + d.z * d.z;
+    if (a > 1e-12f) {
+        float b = o.x * d.x + o.z * d.z, c = o.x * o.x + o.z * o.z - r * r;
+        float disc = b * b - a * c;
+        if (disc >= 0) {
+            float ts = (-b - std::sqrt(disc)) / a;
+            float y = o.y + d.y * ts;
+            if (ts >= 0 && ts <= best && y >= -hh && y <= hh) {
+                best = ts;
+                n = normalized(Vec3(o.x + d.x * ts, 0, o.z + d.z * ts));
+                hit = true;
+            }
+        }
+    }
+    for (float cy : {-hh, hh}) {
+        float tc;
+        Vec3 nc;
+        if (raySphere(o, d, {0, cy, 0}, r, best, tc, nc) && tc <= best) {
+            best = tc;
+            n = nc;
+            hit = true;
+        }
+    }
+    t = best;
+    return hit;
+}
+
+btTransform worldPoseOf(const ColliderState& cs) {
+    if (cs.inWorld) return cs.object->getWorldTransform();
+    const BodyState& bs = *cs.body->state();
+    btTransform off(btQuaternion::getIdentity(), -bt(bs.comApplied));
+    return bs.body->getWorldTransform() * off * cs.local;
+}
+
+bool rayCollider(const ColliderState& cs, Vec3 origin, Vec3 dir, float maxT, RawHit& out) {
+    btTransform wt = worldPoseOf(cs);
+    Quat q = glq(wt.getRotation());
+    Quat qi = glm::inverse(q);
+    Vec3 o = qi * (origin - glv(wt.getOrigin()));
+    Vec3 d = qi * dir;
+    float t = 0;
+    Vec3 n{0, 1, 0};
+    bool hit = false;
+    switch (cs.spec.kind) {
+        case ShapeKind::Box: hit = rayBox(o, d, cs.spec.dims, maxT, t, n); break;
+        case ShapeKind::Sphere: hit = raySphere(o, d, Vec3(0), cs.spec.dims.x, maxT, t, n); break;
+        case ShapeKind::Capsule: {
+            // Turn the capsule's axis onto local y.
+            auto toY = [&](Vec3 v) {
+                return cs.spec.axis == 0 ? Vec3(v.y, v.x, v.z)
+                                         : (cs.spec.axis == 2 ? Vec3(v.x, v.z, v.y) : v);
+            };
+            hit = rayCapsule(toY(o), toY(d), cs.spec.dims.x, cs.spec.dims.y, maxT, t, n);
+            n = toY(n);
+            break;
+        }
+        case ShapeKind::None: break;
+    }
+    if (!hit) return false;
+    out = {&cs, t, normalized(q * n)};
+    return true;
+}
+
+std::vector<RawHit> castRay(PhysicsWorld::Impl& im, Vec3 origin, Vec3 dir, float reach) {
+    btVector3 from = bt(origin), to = bt(origin + dir * reach);
+    Candidates cands(from, to);
+    im.world->getBroadphase()->rayTest(from, to, cands);
+    std::vector<RawHit> hits;
+    RawHit h;
+    for (auto* obj : cands.objs) {
+        auto* owner = static_cast<Owner*>(obj->getUserPointer());
+        if (!owner) continue;
+        if (owner->kind == Owner::Standalone) {
+            if (rayCollider(*static_cast<ColliderState*>(owner), origin, dir, reach, h))
+                hits.push_back(h);
+        } else {
+            for (auto* cs : static_cast<BodyState*>(owner)->members)
+                if (rayCollider(*cs, origin, dir, reach, h)) hits.push_back(h);
+        }
+    }
+    return hits;
+}
 
 struct Overlaps : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
@@ -57,14 +185,14 @@ bool accept(const ColliderState* cs, std::uint32_t mask, bool hitTriggers, const
     return true;
 }
 
-RaycastHit toHit(const ColliderState& cs, Vec3 origin, Vec3 dir, float length, const RawHit& h) {
+RaycastHit toHit(const RawHit& h, Vec3 origin, Vec3 dir) {
     RaycastHit out;
-    out.collider = cs.collider;
-    out.gameObject = &cs.collider->gameObject();
-    out.rigidbody = cs.member ? cs.body : nullptr;
-    out.distance = h.fraction * length;
-    out.point = origin + dir * out.distance;
-    out.normal = normalized(glv(h.normal));
+    out.collider = h.cs->collider;
+    out.gameObject = &h.cs->collider->gameObject();
+    out.rigidbody = h.cs->member ? h.cs->body : nullptr;
+    out.distance = h.distance;
+    out.point = origin + dir * h.distance;
+    out.normal = h.normal;
     return out;
 }
 
@@ -76,23 +204,17 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
     if (len < 1e-9f || !(maxDistance > 0)) return false;
     Vec3 dir = direction / len;
     float reach = std::min(maxDistance, 1e6f);
-    if (!impl_->stepping) impl_->sync();
-    AllRayHits cb;
-    btVector3 from = bt(origin), to = bt(origin + dir * reach);
-    impl_->world->rayTest(from, to, cb);
+    if (!impl_->stepping) impl_->sync(false);
     const RawHit* best = nullptr;
-    const ColliderState* bestCs = nullptr;
-    for (auto& h : cb.hits) {
-        const ColliderState* cs = colliderAt(h.obj, h.child);
-        if (!accept(cs, mask, hitTriggers, ignore)) continue;
-        if (!best || h.fraction < best->fraction ||
-            (h.fraction == best->fraction && cs->id < bestCs->id)) {
+    auto hits = castRay(*impl_, origin, dir, reach);
+    for (auto& h : hits) {
+        if (!accept(h.cs, mask, hitTriggers, ignore)) continue;
+        if (!best || h.distance < best->distance ||
+            (h.distance == best->distance && h.cs->id < best->cs->id))
             best = &h;
-            bestCs = cs;
-        }
     }
     if (!best) return false;
-    out = toHit(*bestCs, origin, dir, reach, *best);
+    out = toHit(*best, origin, dir);
     return true;
 }
 
@@ -103,20 +225,13 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     if (len < 1e-9f || !(maxDistance > 0)) return out;
     Vec3 dir = direction / len;
     float reach = std::min(maxDistance, 1e6f);
-    if (!impl_->stepping) impl_->sync();
-    AllRayHits cb;
-    impl_->world->rayTest(bt(origin), bt(origin + dir * reach), cb);
-    std::vector<std::pair<std::uint64_t, RaycastHit>> found;
-    for (auto& h : cb.hits) {
-        const ColliderState* cs = colliderAt(h.obj, h.child);
-        if (!accept(cs, mask, hitTriggers, nullptr)) continue;
-        found.emplace_back(cs->id, toHit(*cs, origin, dir, reach, h));
-    }
-    std::sort(found.begin(), found.end(), [](auto& a, auto& b) {
-        return a.second.distance != b.second.distance ? a.second.distance < b.second.distance
-                                                      : a.first < b.first;
+    if (!impl_->stepping) impl_->sync(false);
+    auto hits = castRay(*impl_, origin, dir, reach);
+    std::sort(hits.begin(), hits.end(), [](const RawHit& a, const RawHit& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.cs->id < b.cs->id;
     });
-    for (auto& f : found) out.push_back(f.second);
+    for (auto& h : hits)
+        if (accept(h.cs, mask, hitTriggers, nullptr)) out.push_back(toHit(h, origin, dir));
     return out;
 }
 
@@ -124,7 +239,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, st
                                                    bool hitTriggers) {
     std::vector<Collider*> out;
     if (!(radius > 0)) return out;
-    if (!impl_->stepping) impl_->sync();
+    if (!impl_->stepping) impl_->sync(false);
     btSphereShape shape(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&shape);

@@ -15,26 +15,38 @@ constexpr float kKinematicJump = 50.0f;  // a kinematic move longer than this is
 // Bullet multiplies the two frictions of a contact; this gives 0.6 between two of ours.
 constexpr float kFriction = 0.7746f;
 
-ShapeSpec specOf(Collider& c, Vec3 scale) {
+ShapeSpec specOf(const ColliderState& cs, Vec3 scale) {
     ShapeSpec s;
     Vec3 a = glm::abs(scale);
-    if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
-        s.kind = ShapeKind::Box;
-        s.dims = 0.5f * glm::abs(b->size) * a;
-        s.offset = b->center;
-    } else if (auto* sp = dynamic_cast<SphereCollider*>(&c)) {
-        s.kind = ShapeKind::Sphere;
-        s.dims = {std::abs(sp->radius) * std::max({a.x, a.y, a.z}), 0, 0};
-        s.offset = sp->center;
-    } else if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) {
-        s.kind = ShapeKind::Capsule;
-        s.axis = clamp(cap->direction, 0, 2);
-        float along = a[s.axis];
-        float across = std::max(a[(s.axis + 1) % 3], a[(s.axis + 2) % 3]);
-        float r = std::abs(cap->radius) * across;
-        float half = std::max(0.0f, 0.5f * std::abs(cap->height) * along - r);
-        s.dims = {r, half, 0};
-        s.offset = cap->center;
+    switch (cs.kind) {
+        case ShapeKind::Box: {
+            auto* b = static_cast<BoxCollider*>(cs.collider);
+            s.kind = ShapeKind::Box;
+            s.dims = 0.5f * glm::abs(b->size) * a;
+            s.offset = b->center;
+            break;
+        }
+        case ShapeKind::Sphere: {
+            auto* sp = static_cast<SphereCollider*>(cs.collider);
+            s.kind = ShapeKind::Sphere;
+            s.dims = {std::abs(sp->radius) * std::max({a.x, a.y, a.z}), 0, 0};
+            s.offset = sp->center;
+            break;
+        }
+        case ShapeKind::Capsule: {
+            auto* cap = static_cast<CapsuleCollider*>(cs.collider);
+            s.kind = ShapeKind::Capsule;
+            s.axis = clamp(cap->direction, 0, 2);
+            float along = a[s.axis];
+            float across = std::max(a[(s.axis + 1) % 3], a[(s.axis + 2) % 3]);
+            float r = std::abs(cap->radius) * across;
+            float half = std::max(0.0f, 0.5f * std::abs(cap->height) * along - r);
+            s.dims = {r, half, 0};
+            s.offset = cap->center;
+            break;
+        }
+        case ShapeKind::None:
+            break;
     }
     return s;
 }
@@ -101,98 +113,110 @@ Rigidbody* bodyAbove(Collider& c) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::sync() {
-    Impl& im = *this;
+ShapeKind kindOf(const Collider& c) {
+    if (dynamic_cast<const BoxCollider*>(&c)) return ShapeKind::Box;
+    if (dynamic_cast<const SphereCollider*>(&c)) return ShapeKind::Sphere;
+    if (dynamic_cast<const CapsuleCollider*>(&c)) return ShapeKind::Capsule;
+    return ShapeKind::None;
+}
+
+void PhysicsWorld::Impl::sync(bool full) {
     // Colliders first: they decide which compound each body needs.
-    for (auto& [id, cs] : im.colliders) {
-        Collider& c = *cs->collider;
-        bool on = participates(c);
-        Rigidbody* rb = on ? bodyAbove(c) : nullptr;
-        if (rb && !rb->state()->pw) rb = nullptr;  // a body not yet awake: static for now
-        ShapeSpec spec = on ? specOf(c, c.transform().lossyScale()) : ShapeSpec{};
-        if (spec.kind == ShapeKind::None) on = false;
-        bool trigger = on && c.isTrigger;
-        bool member = on && rb && !trigger;
-        int layer = c.gameObject().layer;
-
-        bool reshaped = !(spec == cs->spec) || !cs->shape;
-        bool regrouped = member != cs->member || rb != cs->body || trigger != cs->trigger;
-        if (regrouped) cs->version = 0;
-        if (cs->member && (reshaped || regrouped || !on || layer != cs->layer)) {
-            cs->body->state()->shapeDirty = true;
-        }
-        if (cs->inWorld && (reshaped || regrouped || !on || layer != cs->layer)) {
-            im.world->removeCollisionObject(cs->object.get());
-            cs->inWorld = false;
-        }
-        if (member && (regrouped || reshaped || layer != cs->layer)) rb->state()->shapeDirty = true;
-        cs->layer = layer;
-        cs->body = rb;
-        cs->trigger = trigger;
-        if (!on) {
-            cs->member = false;
-            cs->version = 0;
-            continue;
-        }
-        if (reshaped) {
-            cs->spec = spec;
-            cs->shape = makeShape(spec);
-            cs->shape->setUserPointer(cs);
-            cs->version = 0;
-        }
-        cs->member = member;
-        std::uint64_t v = c.transform().version();
-        if (member) {
-            if (v != cs->version) {
-                BodyState& bs = *rb->state();
-                Pose bp = objectPose(rb->transform());
-                btTransform inv = bt(bp.position, bp.rotation).inverse();
-                btTransform local = inv * colliderWorld(c, spec);
-                cs->version = v;
-                bool moved = !(local.getOrigin() - cs->local.getOrigin()).fuzzyZero() ||
-                             !(local.getBasis().getRow(0) - cs->local.getBasis().getRow(0)).fuzzyZero() ||
-                             !(local.getBasis().getRow(1) - cs->local.getBasis().getRow(1)).fuzzyZero();
-                cs->local = local;
-                if (moved && !bs.shapeDirty) {
-                    auto it = std::find(bs.members.begin(), bs.members.end(), cs);
-                    if (it == bs.members.end()) {
-                        bs.shapeDirty = true;
-                    } else {
-                        int idx = static_cast<int>(it - bs.members.begin());
-                        btTransform off(btQuaternion::getIdentity(), -bt(bs.comApplied));
-                        bs.compound->updateChildTransform(idx, off * local, true);
-                        if (bs.inWorld) im.world->updateSingleAabb(bs.body.get());
-                    }
-                }
-            }
-            continue;
-        }
-        // Standalone: a static collider or a trigger.
-        if (!cs->object) {
-            cs->object = std::make_unique<btCollisionObject>();
-            cs->object->setUserPointer(static_cast<Owner*>(cs));
-            cs->object->setFriction(kFriction);
-        }
-        if (!cs->inWorld) {
-            cs->object->setCollisionShape(cs->shape.get());
-            int flags = btCollisionObject::CF_STATIC_OBJECT;
-            if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            cs->object->setCollisionFlags(flags);
-            cs->object->setActivationState(trigger ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-            cs->object->setWorldTransform(colliderWorld(c, spec));
-            cs->version = v;
-            im.world->addCollisionObject(cs->object.get(), btBroadphaseProxy::DefaultFilter,
-                                         btBroadphaseProxy::AllFilter);
-            cs->inWorld = true;
-        } else if (v != cs->version) {
-            cs->version = v;
-            cs->object->setWorldTransform(colliderWorld(c, spec));
-            im.world->updateSingleAabb(cs->object.get());
-        }
-    }
-
-    for (auto& [id, bs] : im.bodies) syncBody(*bs);
+    for (auto* cs : colliders) syncCollider(*cs, full);
+    for (auto& [id, bs] : bodies) syncBody(*bs);
     syncJoints();
+}
+
+void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool full) {
+    Collider& c = *cs.collider;
+    std::uint64_t v = cs.transform->version();
+    // Between steps only what moved or was switched on or off; field edits wait for the step.
+    if (!full && !cs.dirty && v == cs.seen) return;
+    cs.dirty = false;
+    bool on = participates(c);
+    if (v != cs.seen) {
+        cs.seen = v;
+        cs.scale = c.transform().lossyScale();
+        cs.above = bodyAbove(c);
+    }
+    Rigidbody* rb = on ? cs.above : nullptr;
+    if (rb && !rb->state()->pw) rb = nullptr;  // a body not yet awake: static for now
+    ShapeSpec spec = on ? specOf(cs, cs.scale) : ShapeSpec{};
+    if (spec.kind == ShapeKind::None) on = false;
+    bool trigger = on && c.isTrigger;
+    bool member = on && rb && !trigger;
+    int layer = c.gameObject().layer;
+
+    bool reshaped = !(spec == cs.spec) || !cs.shape;
+    bool regrouped = member != cs.member || rb != cs.body || trigger != cs.trigger;
+    bool changed = reshaped || regrouped || !on || layer != cs.layer;
+    if (regrouped) cs.poseVersion = 0;
+    if (cs.member && changed) cs.body->state()->shapeDirty = true;
+    if (cs.inWorld && changed) {
+        world->removeCollisionObject(cs.object.get());
+        cs.inWorld = false;
+    }
+    if (member && (regrouped || reshaped || layer != cs.layer)) rb->state()->shapeDirty = true;
+    cs.layer = layer;
+    cs.body = rb;
+    cs.trigger = trigger;
+    if (!on) {
+        cs.member = false;
+        cs.poseVersion = 0;
+        return;
+    }
+    if (reshaped) {
+        cs.spec = spec;
+        cs.shape = makeShape(spec);
+        cs.shape->setUserPointer(&cs);
+        cs.poseVersion = 0;
+    }
+    cs.member = member;
+    if (member) {
+        if (v == cs.poseVersion) return;
+        cs.poseVersion = v;
+        BodyState& bs = *rb->state();
+        Pose bp = objectPose(rb->transform());
+        btTransform local = bt(bp.position, bp.rotation).inverse() * colliderWorld(c, spec);
+        bool moved = !(local.getOrigin() - cs.local.getOrigin()).fuzzyZero() ||
+                     !(local.getBasis().getRow(0) - cs.local.getBasis().getRow(0)).fuzzyZero() ||
+                     !(local.getBasis().getRow(1) - cs.local.getBasis().getRow(1)).fuzzyZero();
+        cs.local = local;
+        if (!moved || bs.shapeDirty) return;
+        auto it = std::find(bs.members.begin(), bs.members.end(), &cs);
+        if (it == bs.members.end()) {
+            bs.shapeDirty = true;
+            return;
+        }
+        btTransform off(btQuaternion::getIdentity(), -bt(bs.comApplied));
+        bs.compound->updateChildTransform(static_cast<int>(it - bs.members.begin()), off * local, true);
+        if (bs.inWorld) world->updateSingleAabb(bs.body.get());
+        return;
+    }
+    // Standalone: a static collider or a trigger.
+    if (!cs.object) {
+        cs.object = std::make_unique<btCollisionObject>();
+        cs.object->setUserPointer(static_cast<Owner*>(&cs));
+        cs.object->setFriction(kFriction);
+    }
+    if (!cs.inWorld) {
+        cs.object->setCollisionShape(cs.shape.get());
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        cs.object->setCollisionFlags(flags);
+        // Still scenery sleeps: Bullet then leaves its bounds alone, and we refresh them when it
+        // is moved. Triggers stay awake so they notice sleeping bodies too.
+        cs.object->forceActivationState(trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        cs.object->setWorldTransform(colliderWorld(c, spec));
+        cs.poseVersion = v;
+        world->addCollisionObject(cs.object.get(), btBroadphaseProxy::DefaultFilter,
+                                  btBroadphaseProxy::AllFilter);
+        cs.inWorld = true;
+    } else if (v != cs.poseVersion) {
+        cs.poseVersion = v;
+        cs.object->setWorldTransform(colliderWorld(c, spec));
+        world->updateSingleAabb(cs.object.get());
+    }
 }
 
 void PhysicsWorld::Impl::dropJoints(Rigidbody* rb) {
@@ -212,7 +236,7 @@ void PhysicsWorld::Impl::leaveWorld(BodyState& bs) {
 
 void PhysicsWorld::Impl::rebuildShape(BodyState& bs) {
     bs.members.clear();
-    for (auto& [id, cs] : colliders)
+    for (auto* cs : colliders)
         if (cs->member && cs->body == bs.rb) bs.members.push_back(cs);
     // Remove every child: a fresh compound revision makes Bullet rebuild its child pairs.
     while (bs.compound->getNumChildShapes() > 0)

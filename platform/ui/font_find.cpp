@@ -54,7 +54,8 @@ std::string findLatinFont(bool bold) {
         return "";
     }
     if (m.family.find("DejaVu Sans") == std::string::npos)
-        log::warn("text: DejaVu Sans is missing, falling back to " + m.family + " (" + m.file + ")");
+        log::warn("text: DejaVu Sans is missing, falling back to " + m.family + " (" + m.file +
+                  ")");
     return m.file;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/log.h"
 #include "platform/ui/glyphs.h"
+#include "platform/ui/shelf.h"
 
 namespace ls::text {
 namespace detail {
@@ -39,8 +40,7 @@ struct State {
 
     std::unordered_map<std::uint64_t, Glyph> glyphs;
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kAtlasWidth * kAtlasStartHeight);
-    int height = kAtlasStartHeight;
-    int shelfX = kPad, shelfY = kPad, shelfH = 0;
+    ui::detail::ShelfPacker packer{kAtlasWidth, kAtlasStartHeight, kAtlasMaxHeight, kPad};
     std::uint64_t version = 1, generation = 1, clears = 0;
 };
 
@@ -92,30 +92,19 @@ void dropFaces() {
 void clearAtlas() {
     State& s = st();
     s.glyphs.clear();
-    s.height = kAtlasStartHeight;
-    s.pixels.assign(std::size_t(kAtlasWidth) * s.height, 0);
-    s.shelfX = kPad, s.shelfY = kPad, s.shelfH = 0;
+    s.packer = ui::detail::ShelfPacker{kAtlasWidth, kAtlasStartHeight, kAtlasMaxHeight, kPad};
+    s.pixels.assign(std::size_t(kAtlasWidth) * kAtlasStartHeight, 0);
     ++s.version, ++s.generation, ++s.clears;
 }
 
-// A free spot for a w x h bitmap; false when even the largest atlas is full.
 bool place(int w, int h, int& x, int& y) {
     State& s = st();
-    if (w + 2 * kPad > kAtlasWidth) return false;
-    if (s.shelfX + w + kPad > kAtlasWidth) {
-        s.shelfY += s.shelfH + kPad;
-        s.shelfX = kPad;
-        s.shelfH = 0;
-    }
-    while (s.shelfY + h + kPad > s.height) {
-        if (s.height >= kAtlasMaxHeight) return false;
-        s.height *= 2;
-        s.pixels.resize(std::size_t(kAtlasWidth) * s.height, 0);
+    int before = s.packer.height;
+    if (!s.packer.place(w, h, x, y)) return false;
+    if (s.packer.height != before) {
+        s.pixels.resize(std::size_t(kAtlasWidth) * s.packer.height, 0);
         ++s.generation;
     }
-    x = s.shelfX, y = s.shelfY;
-    s.shelfX += w + kPad;
-    s.shelfH = std::max(s.shelfH, h);
     return true;
 }
 
@@ -198,17 +187,23 @@ LineMetrics lineMetrics(int pixelSize) {
     return m;
 }
 
-int atlasHeight() { return st().height; }
-std::uint64_t atlasClears() { return st().clears; }
+int atlasHeight() {
+    return st().packer.height;
+}
+std::uint64_t atlasClears() {
+    return st().clears;
+}
 
 }  // namespace detail
 
 AtlasView atlas() {
     auto& s = detail::st();
-    return {detail::kAtlasWidth, s.height, 1, s.pixels.data(), s.version, s.generation};
+    return {detail::kAtlasWidth, s.packer.height, 1, s.pixels.data(), s.version, s.generation};
 }
 
-bool hasFont(FontKind kind) { return detail::face(kind) != nullptr; }
+bool hasFont(FontKind kind) {
+    return detail::face(kind) != nullptr;
+}
 
 std::string fontPath(FontKind kind) {
     return detail::face(kind) ? detail::st().faces[int(kind)].path : "";

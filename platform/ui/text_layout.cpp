@@ -71,8 +71,7 @@ float advanceOf(char32_t cp, const detail::Glyph* g, int px, bool bold) {
 void finish(Line& line) {
     float w = 0;
     for (const Item& it : line.items)
-        if (it.cp != ' ' && it.cp != '\t')
-            w = std::max(w, it.x + (it.g ? it.g->advance : 0));
+        if (it.cp != ' ' && it.cp != '\t') w = std::max(w, it.x + (it.g ? it.g->advance : 0));
     line.width = w;
 }
 
@@ -106,16 +105,19 @@ std::vector<Line> breakLines(const std::u32string& cps, int px, bool bold, float
                 rest[k].x -= shift;
                 next.items.push_back(rest[k]);
             }
-            pen = next.items.empty() ? 0 : next.items.back().x +
-                                                advanceOf(next.items.back().cp, next.items.back().g,
-                                                          px, bold);
+            pen = next.items.empty()
+                      ? 0
+                      : next.items.back().x +
+                            advanceOf(next.items.back().cp, next.items.back().g, px, bold);
             finish(line);
             lines.push_back(std::move(next));
             breakAt = -1;
         }
         Line& cur = lines.back();
-        if (blank) breakAt = int(cur.items.size()) + 1;
-        else if (isCjk(cp)) breakAt = int(cur.items.size());
+        if (blank)
+            breakAt = int(cur.items.size()) + 1;
+        else if (isCjk(cp))
+            breakAt = int(cur.items.size());
         cur.items.push_back({cp, g, pen});
         pen += adv;
         if (isCjk(cp)) breakAt = int(cur.items.size());
@@ -142,22 +144,24 @@ Layout build(const std::string& utf8, const LayoutParams& p) {
     out.lines = int(lines.size());
 
     int col = int(p.align) % 3, row = int(p.align) / 3;
-    float top = row == 0 ? p.box.yMax()
+    float top = row == 0   ? p.box.yMax()
                 : row == 1 ? p.box.y + (p.box.h + height) * 0.5f
                            : p.box.y + height;
     float atlasH = float(detail::atlasHeight());
     float atlasW = float(atlas().width);
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const Line& l = lines[li];
-        float x0 = col == 0 ? p.box.x : col == 1 ? p.box.x + (p.box.w - l.width) * 0.5f
-                                                 : p.box.xMax() - l.width;
+        float x0 = col == 0   ? p.box.x
+                   : col == 1 ? p.box.x + (p.box.w - l.width) * 0.5f
+                              : p.box.xMax() - l.width;
         x0 = std::round(x0);
         float baseline = std::round(top - m.ascender - step * float(li));
         for (const Item& it : l.items) {
             if (!it.g || it.g->width == 0) continue;
             GlyphQuad q;
-            q.screen = {x0 + std::round(it.x) + it.g->bearingX, baseline + it.g->bearingY -
-                        float(it.g->height), float(it.g->width), float(it.g->height)};
+            q.screen = {x0 + std::round(it.x) + it.g->bearingX,
+                        baseline + it.g->bearingY - float(it.g->height), float(it.g->width),
+                        float(it.g->height)};
             q.uv = {float(it.g->atlasX) / atlasW, float(it.g->atlasY) / atlasH,
                     float(it.g->width) / atlasW, float(it.g->height) / atlasH};
             q.codepoint = it.cp;
@@ -172,7 +176,9 @@ Layout build(const std::string& utf8, const LayoutParams& p) {
 
 }  // namespace
 
-Layout layout(const std::string& utf8, const LayoutParams& params) { return build(utf8, params); }
+Layout layout(const std::string& utf8, const LayoutParams& params) {
+    return build(utf8, params);
+}
 
 Vec2 measure(const std::string& utf8, float pixelSize, float wrapWidth, Style style) {
     LayoutParams p;

@@ -16,18 +16,18 @@ namespace {
 
 // Every sound the game's parts ask for, and whether it is made to loop.
 const std::vector<std::pair<std::string, bool>> kExpected = {
-    {"engine_low", true},   {"engine_mid", true},     {"engine_high", true},
-    {"nitro", true},        {"gear", false},          {"crash", false},
-    {"crash_low", false},   {"horn", false},          {"explosion", false},
-    {"siren1", true},       {"siren2", true},         {"click", false},
-    {"coin", false},        {"jump_bonus", false},    {"slow_down", false},
-    {"close_pass", false},  {"timer_tick", false},    {"scratch", false},
-    {"photo", false},       {"unlock", false},        {"access_denied", false},
-    {"train_horn", false},  {"train_running", true},  {"skid", true},
-    {"music", true},
+    {"engine_low", true},     {"engine_mid", true},  {"engine_high", true},   {"nitro", true},
+    {"gear", false},          {"crash", false},      {"crash_low", false},    {"horn", false},
+    {"explosion", false},     {"siren1", true},      {"siren2", true},        {"click", false},
+    {"coin", false},          {"jump_bonus", false}, {"slow_down", false},    {"close_pass", false},
+    {"timer_tick", false},    {"scratch", false},    {"photo", false},        {"unlock", false},
+    {"access_denied", false}, {"train_horn", false}, {"train_running", true}, {"skid", true},
+    {"tyre_roll", true},      {"music", true},
 };
 
-float full(int s) { return float(std::abs(s)) / 32767.0f; }
+float full(int s) {
+    return float(std::abs(s)) / 32767.0f;
+}
 
 }  // namespace
 
@@ -111,7 +111,9 @@ TEST(AudioClips, WritesAReadableWav) {
     std::ifstream f(path, std::ios::binary);
     std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), {});
     ASSERT_EQ(b.size(), 44 + c->sampleCount() * 2);
-    auto u32 = [&](std::size_t o) { return b[o] | b[o + 1] << 8 | b[o + 2] << 16 | std::uint32_t(b[o + 3]) << 24; };
+    auto u32 = [&](std::size_t o) {
+        return b[o] | b[o + 1] << 8 | b[o + 2] << 16 | std::uint32_t(b[o + 3]) << 24;
+    };
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
     EXPECT_EQ(u32(24), std::uint32_t(c->sampleRate()));

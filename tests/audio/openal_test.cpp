@@ -62,7 +62,8 @@ bool readWav(const std::string& path, std::vector<float>& out, int& rate) {
 }
 
 float rms(const std::vector<float>& s, double from, double to, int rate) {
-    auto a = std::size_t(std::max(0.0, from * rate)), e = std::min(s.size(), std::size_t(to * rate));
+    auto a = std::size_t(std::max(0.0, from * rate)),
+         e = std::min(s.size(), std::size_t(to * rate));
     double sum = 0;
     for (std::size_t i = a; i < e; ++i) sum += double(s[i]) * s[i];
     return e > a ? float(std::sqrt(sum / double(e - a))) : -1.0f;
@@ -70,7 +71,7 @@ float rms(const std::vector<float>& s, double from, double to, int rate) {
 
 }  // namespace
 
-TEST(AudioOpenAl, SoundReachesTheDeviceUnderMasterVolumeAndStopsWithItsObject) {
+TEST(AudioOpenAl, SoundReachesTheDeviceUnderMasterVolumeObjectAndPause) {
     std::string dir = testing::TempDir();
     std::string wav = dir + "lanesplit_al_out.wav", conf = dir + "lanesplit_alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = " << wav << "\n";
@@ -105,6 +106,13 @@ TEST(AudioOpenAl, SoundReachesTheDeviceUnderMasterVolumeAndStopsWithItsObject) {
     runFor(0.5);
     double quietTo = since();
     EXPECT_FALSE(src->isPlaying());
+    obj->setActive(true);  // playOnAwake: back on
+    runFor(0.5);
+    double pausedFrom = since();
+    audio::setPaused(true);  // minimised: held, not stopped
+    runFor(0.5);
+    EXPECT_TRUE(src->isPlaying());
+    audio::setPaused(false);
     audio::shutdown();  // closes the device; the wave driver finishes its file
     device::setHeadless(true);
     unsetenv("ALSOFT_DRIVERS");
@@ -117,6 +125,10 @@ TEST(AudioOpenAl, SoundReachesTheDeviceUnderMasterVolumeAndStopsWithItsObject) {
     EXPECT_LT(rms(s, 0.15, loudFrom - 0.05, rate), 0.002f) << "master volume 0 must be silent";
     EXPECT_GT(rms(s, loudFrom + 0.15, loudTo - 0.05, rate), 0.03f) << "the engine must be heard";
     EXPECT_LT(rms(s, loudTo + 0.15, quietTo - 0.05, rate), 0.002f) << "deactivated: silent";
+    EXPECT_GT(rms(s, quietTo + 0.15, pausedFrom - 0.05, rate), 0.03f) << "reactivated: heard";
+    // A paused device may write silence or nothing at all.
+    float held = rms(s, pausedFrom + 0.15, pausedFrom + 0.45, rate);
+    EXPECT_LT(held, 0.002f) << "paused: silent";
     std::remove(wav.c_str());
     std::remove(conf.c_str());
 }

@@ -97,6 +97,19 @@ TEST_F(AudioSourceTest, PlayRestartsStopResets) {
     src->clip = nullptr;
     src->play();
     EXPECT_FALSE(src->isPlaying());
+
+    // Swapping the clip stops the old one, so "start it if silent" starts the new one.
+    src->clip = clipOf(1.0f, "ground");
+    src->loop = true;
+    src->play();
+    frames(2);
+    src->clip = clipOf(1.0f, "brake");
+    EXPECT_FALSE(src->isPlaying());
+    frames(1);
+    EXPECT_FALSE(src->isPlaying());
+    src->play();
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(src->time(), 0.0f);
 }
 
 TEST_F(AudioSourceTest, OneShotsEndOnTheirOwnAndLeaveTheClipAlone) {

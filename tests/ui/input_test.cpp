@@ -1,8 +1,9 @@
+#include "platform/input.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 
@@ -30,10 +31,21 @@ public:
     Key key = Key::Escape;
     std::vector<Seen> frames;
     void Update() override {
-        Seen s{getKeyDown(key), getKey(key), getKeyUp(key), getAxis("Horizontal"),
-               getAxisRaw("Horizontal"), touchCount(), TouchPhase::Canceled, -1, {0, 0},
-               getMouseButtonDown(0), getMouseButton(0), getMouseButtonUp(0), getButton("Jump"),
-               acceleration().x, Time::time() - Time::deltaTime()};
+        Seen s{getKeyDown(key),
+               getKey(key),
+               getKeyUp(key),
+               getAxis("Horizontal"),
+               getAxisRaw("Horizontal"),
+               touchCount(),
+               TouchPhase::Canceled,
+               -1,
+               {0, 0},
+               getMouseButtonDown(0),
+               getMouseButton(0),
+               getMouseButtonUp(0),
+               getButton("Jump"),
+               acceleration().x,
+               Time::time() - Time::deltaTime()};
         if (touchCount() > 0) {
             s.phase = touch(0).phase;
             s.finger = touch(0).fingerId;

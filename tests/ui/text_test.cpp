@@ -1,9 +1,10 @@
+#include "platform/text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/log.h"
-#include "platform/text.h"
 
 using namespace ls;
 using namespace ls::text;
@@ -45,9 +46,8 @@ TEST(Text, LineBreaksAndAlignmentInABox) {
     struct Case {
         Align align;
         int col, row;  // 0 left/upper, 1 centre/middle, 2 right/lower
-    } cases[] = {{Align::UpperLeft, 0, 0},   {Align::MiddleCenter, 1, 1},
-                 {Align::LowerRight, 2, 2},  {Align::UpperRight, 2, 0},
-                 {Align::LowerLeft, 0, 2},   {Align::MiddleLeft, 0, 1}};
+    } cases[] = {{Align::UpperLeft, 0, 0},  {Align::MiddleCenter, 1, 1}, {Align::LowerRight, 2, 2},
+                 {Align::UpperRight, 2, 0}, {Align::LowerLeft, 0, 2},    {Align::MiddleLeft, 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.align));
         Layout l = lay("Hello\nWorld wide", c.align, box);
@@ -132,7 +132,7 @@ TEST(Text, MissingFontsAreLoggedAndDoNotCrash) {
 TEST(Text, DecodesUtf8AndReplacesMalformedBytes) {
     EXPECT_EQ(decodeUtf8("a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"),
               (std::u32string{U'a', 0xE9, 0x4E2D, 0x1F600}));
-    EXPECT_EQ(decodeUtf8("\xC3"), std::u32string{0xFFFD});            // truncated
+    EXPECT_EQ(decodeUtf8("\xC3"), std::u32string{0xFFFD});                // truncated
     EXPECT_EQ(decodeUtf8("\xC0\xAF"), (std::u32string{0xFFFD, 0xFFFD}));  // overlong
-    EXPECT_EQ(decodeUtf8("\xED\xA0\x80").front(), char32_t(0xFFFD));  // surrogate
+    EXPECT_EQ(decodeUtf8("\xED\xA0\x80").front(), char32_t(0xFFFD));      // surrogate
 }

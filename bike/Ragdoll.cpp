@@ -1,0 +1,12 @@
+#include "bike/Ragdoll.h"
+
+#include "platform/physics.h"
+
+namespace ls::ragdoll {
+
+void setBodies(GameObject& root, bool physical, bool colliders) {
+    for (auto* rb : root.getComponentsInChildren<Rigidbody>(true)) rb->isKinematic = !physical;
+    for (auto* c : root.getComponentsInChildren<Collider>(true)) c->setEnabled(colliders);
+}
+
+}  // namespace ls::ragdoll

@@ -1,0 +1,37 @@
+// The ride camera rig for test scenes and rides without a layout of their own: the chase
+// camera following one bike, its 3D speedometer and gear ("BikeSpeedometer",
+// "BikeSpeedometer_Shift"), the speedometer panel, a view-switch button, the on-screen pedals,
+// arrows, handbrake and wheelie, and the keyboard and gamepad controls.
+//
+// Rules of use:
+// - Call inside the scene's build, after the bike exists; the bike must carry BikeControl.
+// - The returned pointers live as long as the scene.
+#pragma once
+#include "content/ui/controls.h"
+#include "platform/scene.h"
+
+namespace ls {
+class BikeCamera;
+}
+
+namespace content {
+
+struct RideCameraRig {
+    ls::GameObject* camera = nullptr;
+    ls::BikeCamera* bikeCamera = nullptr;
+    ls::GameObject* canvas = nullptr;
+    ls::ui::Button* viewSwitch = nullptr;
+    BikeControlLayout controls;
+};
+
+RideCameraRig addRideCamera(ls::World& world, ls::GameObject& bike);
+
+// Only the camera of the rig (chase camera, speedometer, keyboard and gamepad controls), for
+// rides that lay out their own screen. It follows `bike` until its start picks the ridden bike
+// by "selectedCar" among the three roles (0: moto2, 1: moto1, 2: moto3; null roles: `bike`).
+// rig.canvas and rig.controls stay empty.
+RideCameraRig addChaseCamera(ls::World& world, ls::GameObject& bike,
+                             ls::GameObject* moto1 = nullptr, ls::GameObject* moto2 = nullptr,
+                             ls::GameObject* moto3 = nullptr);
+
+}  // namespace content

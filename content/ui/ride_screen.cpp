@@ -1,0 +1,268 @@
+// Layout and texts of the ride screen. Positions are canvas units of the 1280 x 720 reference.
+#include "content/ui/ride_screen.h"
+
+#include "bike/BikeCamera.h"
+#include "content/ui/controls.h"
+#include "platform/store.h"
+#include "ride/Keys.h"
+#include "ride/Manager.h"
+#include "ride/autoHide.h"
+
+namespace content {
+
+using namespace ls;
+using ui::Align;
+
+namespace {
+
+constexpr Vec2 kReference{1280, 720};
+constexpr Color kInk{1, 1, 1, 1};
+constexpr Color kShadowPanel{0.08f, 0.06f, 0.05f, 0.82f};
+constexpr Color kSand{0.93f, 0.72f, 0.38f, 1};
+constexpr Color kRust{0.78f, 0.33f, 0.16f, 1};
+constexpr Color kTeal{0.16f, 0.55f, 0.56f, 1};
+constexpr Color kControl{1, 1, 1, 0.55f};
+constexpr Color kScoreYellow{0.917f, 0.862f, 0.254f, 1};
+
+struct At {
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 pos{0, 0};
+    Vec2 size{100, 100};
+};
+
+GameObject* node(GameObject& parent, const char* name, At at) {
+    return ui::createElement(parent, name, at.anchor, at.anchor, at.pos, at.size);
+}
+
+GameObject* fill(GameObject& parent, const char* name) {
+    GameObject* o = ui::createElement(parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    return o;
+}
+
+ui::Image* image(GameObject& o, const char* sprite, Color c, bool catchesPointers = true) {
+    auto* img = o.addComponent<ui::Image>();
+    img->sprite = sprite;
+    img->color = c;
+    img->raycastTarget = catchesPointers;
+    return img;
+}
+
+ui::Text* text(GameObject& o, const std::string& s, int size, Align align, Color c,
+               bool bold = true) {
+    auto* t = o.addComponent<ui::Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->alignment = align;
+    t->color = c;
+    t->fontStyle = bold ? ui::FontStyle::Bold : ui::FontStyle::Normal;
+    t->raycastTarget = false;
+    return t;
+}
+
+GameObject* label(GameObject& parent, const char* name, const std::string& s, int size, At at,
+                  Align align = Align::MiddleCenter, Color c = kInk) {
+    GameObject* o = node(parent, name, at);
+    text(*o, s, size, align, c);
+    return o;
+}
+
+ui::Button* button(GameObject& parent, const char* name, const std::string& caption, At at,
+                   Color c, const char* sprite = "rounded", int fontSize = 30) {
+    GameObject* o = node(parent, name, at);
+    image(*o, sprite, c);
+    auto* b = o->addComponent<ui::Button>();
+    if (!caption.empty()) {
+        GameObject* cap = fill(*o, "Text");
+        text(*cap, caption, fontSize, Align::MiddleCenter, kInk);
+    }
+    return b;
+}
+
+// A panel with a title that takes every pointer over it.
+GameObject* panel(GameObject& parent, const char* name, const char* title, Vec2 size) {
+    GameObject* p = node(parent, name, {{0.5f, 0.5f}, {0, 0}, size});
+    image(*p, "rounded", kShadowPanel);
+    label(*p, "Title", title, 54, {{0.5f, 1}, {0, -60}, {size.x, 80}}, Align::MiddleCenter, kSand);
+    return p;
+}
+
+void buildRiding(GameObject& canvas, RideScreen& s) {
+    GameObject* gameUI = fill(canvas, "Game UI");
+    label(*gameUI, "Distance label", "DISTANCE", 24, {{0, 1}, {130, -36}, {220, 36}});
+    label(*gameUI, "Distance text", "0.00 KM", 40, {{0, 1}, {130, -80}, {240, 52}});
+    label(*gameUI, "Score label", "SCORE", 24, {{0, 1}, {380, -36}, {220, 36}});
+    GameObject* score = label(*gameUI, "Score text", "0", 40, {{0, 1}, {380, -80}, {240, 52}});
+    score->getComponent<ui::Text>()->color = kScoreYellow;
+    s.pause = button(*gameUI, "ButtonPause", "", {{1, 1}, {-70, -64}, {88, 88}}, kControl,
+                     "pause");
+    s.police = button(*gameUI, "ButtonPolice", "", {{1, 1}, {-180, -64}, {88, 88}},
+                      {0.3f, 0.45f, 1, 0.8f}, "circle");
+
+    GameObject* steering = fill(*gameUI, "Buttons_Steering");
+    GameObject* arrows = fill(*steering, "Button_arrows");
+    s.left = button(*arrows, "ButtonLeft", "", {{0, 0}, {110, 110}, {160, 160}}, kControl,
+                    "arrow_left");
+    s.right = button(*arrows, "ButtonRight", "", {{0, 0}, {300, 110}, {160, 160}}, kControl,
+                     "arrow_right");
+    s.gas = button(*steering, "ButtonGas", "", {{1, 0}, {-110, 120}, {150, 190}}, kControl,
+                   "pedal");
+    s.brake = button(*steering, "ButtonBrake", "", {{1, 0}, {-280, 100}, {140, 150}},
+                     {1, 0.75f, 0.7f, 0.55f}, "pedal");
+    s.wheelie = button(*steering, "ButtonWheelie", "WHEELIE", {{1, 0}, {-110, 300}, {170, 80}},
+                       {kRust.r, kRust.g, kRust.b, 1}, "rounded", 24);
+    s.handbrake = button(*steering, "ButtonHandbrake", "HANDBRAKE",
+                         {{1, 0}, {-300, 250}, {190, 70}}, {kTeal.r, kTeal.g, kTeal.b, 0.9f},
+                         "rounded", 22);
+
+    GameObject* demScore = label(*gameUI, "ScoreDemolishion label", "WRECKED", 26,
+                                 {{0.5f, 1}, {-160, -40}, {260, 40}});
+    label(*demScore, "ScoreDemolishion text", "0", 56, {{0.5f, 0}, {0, -36}, {260, 70}});
+    label(*gameUI, "TimeDemolishion label", "TIME", 26, {{0.5f, 1}, {160, -40}, {200, 40}});
+    label(*gameUI, "TimeDemolishion text", "2:00", 56, {{0.5f, 1}, {160, -100}, {220, 70}},
+          Align::MiddleCenter, {0.996f, 1, 0.619f, 1});
+}
+
+void buildNotices(GameObject& canvas) {
+    GameObject* notices = fill(canvas, "Notices");
+    label(*notices, "ClosePass_Text", "CLOSE PASS!\n+20", 44, {{0.5f, 0.5f}, {0, 170}, {600, 120}},
+          Align::MiddleCenter, kSand);
+    auto notice = [&](const char* name, const std::string& s, Color back, float y) {
+        GameObject* d = node(*notices, name, {{0.5f, 0.5f}, {0, y}, {520, 150}});
+        image(*d, "rounded", back, false);
+        GameObject* cap = fill(*d, "Text");
+        text(*cap, s, 40, Align::MiddleCenter, kInk);
+        return d;
+    };
+    notice("Dialog_SlowDown", "SLOW DOWN!", {0.75f, 0.2f, 0.12f, 0.85f}, 150);
+    notice("Dialog_JumpBonus", "JUMP BONUS!\n+25", {0.2f, 0.5f, 0.2f, 0.85f}, 150);
+    notice("Dialog_1KM", "1KM!\n+5 POINTS", {0.1f, 0.1f, 0.1f, 0.8f}, 150);
+    notice("Dialog_CoolDriver", "COOL DRIVER!\n+40", {0.15f, 0.35f, 0.6f, 0.85f}, 150);
+    GameObject* flash = fill(*notices, "ImageFlash");
+    image(*flash, "white", {1, 1, 1, 0.9f}, false);
+    GameObject* coins = label(*notices, Manager::kCoinsParticleName, "+10", 40,
+                              {{0.5f, 0.5f}, {0, 60}, {200, 60}}, Align::MiddleCenter, kScoreYellow);
+    coins->addComponent<autoHide>()->seconds = 0.6f;
+
+    GameObject* count = label(*notices, "count down text", "3", 150,
+                              {{0.5f, 0.5f}, {0, 60}, {700, 200}}, Align::MiddleCenter, kInk);
+    label(*count, "best", "BEST SCORE: 0", 34, {{0.5f, 0}, {0, -40}, {700, 50}},
+          Align::MiddleCenter, kSand);
+}
+
+void buildGameOver(GameObject& canvas, RideScreen& s) {
+    GameObject* p = panel(canvas, "game_over_panel", "GAME OVER", {760, 560});
+    label(*p, "DistanceCaption", "DISTANCE", 26, {{0.5f, 1}, {-170, -150}, {300, 40}});
+    label(*p, "Distance", "0.00 KM", 46, {{0.5f, 1}, {-170, -200}, {320, 60}});
+    label(*p, "ScoreCaption", "SCORE", 26, {{0.5f, 1}, {170, -150}, {300, 40}});
+    label(*p, "coin text", "0", 46, {{0.5f, 1}, {170, -200}, {320, 60}}, Align::MiddleCenter,
+          kScoreYellow);
+    label(*p, "best_distance_l", "NEW BEST SCORE!", 32, {{0.5f, 1}, {0, -260}, {500, 50}},
+          Align::MiddleCenter, kSand);
+
+    GameObject* buttons = node(*p, "buttons", {{0.5f, 0}, {0, 110}, {700, 140}});
+    s.restart = button(*buttons, "ButtonRestart", "RESTART", {{0.5f, 0.5f}, {-170, 0}, {300, 100}},
+                       kRust);
+    s.garage = button(*buttons, "ButtonGarage", "GARAGE", {{0.5f, 0.5f}, {170, 0}, {300, 100}},
+                      kTeal);
+
+    GameObject* offer = node(*p, Manager::kVideoRetryName, {{0.5f, 0}, {0, 120}, {700, 180}});
+    s.continueVideo = button(*offer, "ButtonContinue", "CONTINUE  (watch a video)",
+                             {{0.5f, 0.5f}, {0, 40}, {560, 90}}, {0.2f, 0.6f, 0.25f, 1});
+    GameObject* bar = ui::createElement(*offer, "loading_progress", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                        {-280, -30}, {560, 16}, {0, 0.5f});
+    image(*bar, "white", kSand, false);
+    s.skip = button(*offer, "ButtonSkip", "NO THANKS", {{0.5f, 0.5f}, {0, -75}, {260, 50}},
+                    {0.3f, 0.3f, 0.3f, 0.9f}, "rounded", 22);
+}
+
+void buildDemolitionEnd(GameObject& canvas, RideScreen& s) {
+    GameObject* p = panel(canvas, "gameOverDemolishion panel", "TIME UP!", {760, 520});
+    label(*p, "WreckedCaption", "VEHICLES WRECKED", 28, {{0.5f, 1}, {0, -150}, {500, 40}});
+    label(*p, "ScoreDestroyedCars", "0", 80, {{0.5f, 1}, {0, -220}, {400, 100}},
+          Align::MiddleCenter, kScoreYellow);
+    label(*p, "best_distance_l_dem", "NEW BEST!", 32, {{0.5f, 1}, {0, -300}, {400, 50}},
+          Align::MiddleCenter, kSand);
+    s.restartDem = button(*p, "ButtonRestartDem", "RESTART", {{0.5f, 0}, {-170, 90}, {300, 100}},
+                          kRust);
+    s.garageDem = button(*p, "ButtonGarageDem", "GARAGE", {{0.5f, 0}, {170, 90}, {300, 100}},
+                         kTeal);
+}
+
+void buildOptions(GameObject& canvas, RideScreen& s) {
+    GameObject* p = panel(canvas, "options panel", "PAUSED", {760, 600});
+    label(*p, "VolumeCaption", "VOLUME", 28, {{0.5f, 1}, {0, -140}, {400, 40}});
+    GameObject* sl = node(*p, "Volume slider", {{0.5f, 1}, {0, -195}, {520, 40}});
+    image(*sl, "rounded", {0.25f, 0.22f, 0.2f, 1});
+    GameObject* fillArea = fill(*sl, "Fill");
+    image(*fillArea, "rounded", kSand, false);
+    GameObject* handle = node(*sl, "Handle", {{1, 0.5f}, {0, 0}, {48, 48}});
+    image(*handle, "circle", kInk, false);
+    auto* slider = sl->addComponent<ui::Slider>();
+    slider->fillRect = fillArea->getComponent<ui::RectTransform>();
+    slider->handleRect = handle->getComponent<ui::RectTransform>();
+    slider->setValueWithoutNotify(SettingsStore::getFloat(keys::volume, 1.0f));
+    s.volume = slider;
+
+    s.resume = button(*p, "ButtonResume", "RESUME", {{0.5f, 1}, {0, -290}, {420, 90}},
+                      {0.2f, 0.6f, 0.25f, 1});
+    s.restartOpt = button(*p, "ButtonRestartOpt", "RESTART", {{0.5f, 1}, {-115, -400}, {210, 80}},
+                          kRust, "rounded", 26);
+    s.garageOpt = button(*p, "ButtonGarageOpt", "GARAGE", {{0.5f, 1}, {115, -400}, {210, 80}},
+                         kTeal, "rounded", 26);
+    s.reset = button(*p, "ButtonReset", "RESET ALL PROGRESS", {{0.5f, 1}, {0, -505}, {420, 70}},
+                     {0.45f, 0.12f, 0.1f, 1}, "rounded", 24);
+}
+
+void buildLoading(World& w) {
+    GameObject* c = ui::createCanvas(w, "Loading canvas", kReference, 1, 100);
+    GameObject* loading = fill(*c, "loading");
+    image(*loading, "white", {0.12f, 0.09f, 0.07f, 1});
+    label(*loading, "LoadingText", "LOADING...", 60, {{0.5f, 0.5f}, {0, 0}, {600, 100}},
+          Align::MiddleCenter, kSand);
+}
+
+}  // namespace
+
+RideScreen buildRideScreen(World& w) {
+    RideScreen s;
+    s.canvas = ui::createCanvas(w, "Ride UI", kReference, 1, 10);
+    buildRiding(*s.canvas, s);
+    buildNotices(*s.canvas);
+    buildGameOver(*s.canvas, s);
+    buildDemolitionEnd(*s.canvas, s);
+    buildOptions(*s.canvas, s);
+    s.separator = ui::createElement(*s.canvas, "Banner separator", {0, 0}, {1, 0}, {0, 0},
+                                    {0, 3}, {0.5f, 0});
+    image(*s.separator, "white", {0, 0, 0, 0.25f}, false);
+    s.gifCanvas = ui::createCanvas(w, "Canvas GIF", kReference, 1, 20);
+    buildLoading(w);
+    return s;
+}
+
+void wireRideScreen(const RideScreen& s, Manager& m, BikeCamera* camera) {
+    Ref<Manager> mr(&m);
+    auto call = [mr](void (Manager::*op)()) {
+        return [mr, op] {
+            if (mr) (mr.get()->*op)();
+        };
+    };
+    auto owner = m.life();
+    s.pause->onClick.addListener(call(&Manager::openOptionsPanel), owner);
+    s.resume->onClick.addListener(call(&Manager::closeOptionsPanel), owner);
+    for (auto* b : {s.restart, s.restartDem, s.restartOpt})
+        b->onClick.addListener(call(&Manager::restart), owner);
+    for (auto* b : {s.garage, s.garageDem, s.garageOpt})
+        b->onClick.addListener(call(&Manager::garage), owner);
+    s.reset->onClick.addListener(call(&Manager::resetAllSettings), owner);
+    s.continueVideo->onClick.addListener(call(&Manager::StartWatchingVideoAd), owner);
+    s.skip->onClick.addListener(call(&Manager::SkipContinue), owner);
+
+    if (camera) {
+        wireBikeControls({s.gas, s.brake, s.left, s.right, s.handbrake, s.wheelie}, *camera);
+        Ref<BikeCamera> cam(camera);
+        s.police->onClick.addListener([cam] { cam->PoliceLightSwitch(); }, camera->life());
+    }
+    m.volumeSlider = s.volume;
+}
+
+}  // namespace content

@@ -1,0 +1,178 @@
+// libcurl backend. One detached thread per download (the game makes two per run); results
+// wait in a queue the main thread drains. The shared state is never freed, so a download
+// still running at exit touches nothing destroyed.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/http.h"
+#include "platform/log.h"
+
+namespace ls::http {
+
+namespace {
+
+struct Result {
+    Done done;
+    std::shared_ptr<Life> owner;
+    bool hasOwner = false;
+    bool ok = false;
+    std::string body;
+};
+
+struct Shared {
+    std::mutex m;
+    std::vector<Result> ready;
+    std::atomic<int> inFlight{0};
+    std::atomic<unsigned> generation{0};  // bumped by cancelAll
+    std::once_flag curlInit;
+};
+
+Shared& S() {
+    static Shared* s = new Shared;
+    return *s;
+}
+
+class HttpSystem final : public EngineSystem {
+public:
+    void lateFrame(float) override { pump(); }
+};
+
+void joinWorld() {
+    static HttpSystem* sys = new HttpSystem;
+    if (World::exists() && !World::current().system<HttpSystem>()) World::current().addSystem(sys);
+}
+
+// The address without its query, for the log: a query may carry a token.
+std::string forLog(const std::string& url) {
+    return url.substr(0, url.find('?'));
+}
+
+struct Transfer {
+    std::string body;
+    std::size_t limit = 0;
+    bool tooLarge = false;
+    unsigned generation = 0;
+};
+
+std::size_t onData(char* data, std::size_t size, std::size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::size_t len = size * n;
+    if (t->body.size() + len > t->limit) {
+        t->tooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    t->body.append(data, len);
+    return len;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user)->generation != S().generation.load() ? 1 : 0;
+}
+
+void run(Request req, Done done) {
+    Transfer t;
+    t.limit = req.maxBytes;
+    t.generation = S().generation.load();
+    bool ok = false;
+    std::string why;
+    if (CURL* c = curl_easy_init()) {
+        long ms = long(std::max(0.05f, req.timeoutSeconds) * 1000);
+        curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(c, CURLOPT_USERAGENT, "lanesplit");
+        CURLcode rc = curl_easy_perform(c);
+        long status = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_cleanup(c);
+        if (t.tooLarge)
+            why = "answer larger than " + std::to_string(req.maxBytes) + " bytes";
+        else if (rc != CURLE_OK)
+            why = curl_easy_strerror(rc);
+        else if (status < 200 || status > 299)
+            why = "HTTP status " + std::to_string(status);
+        else
+            ok = true;
+    } else {
+        why = "libcurl could not start";
+    }
+    if (!ok) {
+        log::warn("http: GET " + forLog(req.url) + " failed: " + why);
+        t.body.clear();
+    }
+    Result r{std::move(done), req.owner, req.owner != nullptr, ok, std::move(t.body)};
+    std::lock_guard<std::mutex> lock(S().m);
+    S().ready.push_back(std::move(r));
+}
+
+}  // namespace
+
+void get(Request request, Done done) {
+    auto& s = S();
+    std::call_once(s.curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    joinWorld();
+    ++s.inFlight;
+    try {
+        std::thread(run, request, done).detach();
+    } catch (const std::system_error& e) {
+        log::warn(std::string("http: no thread for a download: ") + e.what());
+        std::lock_guard<std::mutex> lock(s.m);
+        s.ready.push_back(
+            Result{std::move(done), request.owner, request.owner != nullptr, false, {}});
+    }
+}
+
+int pump() {
+    std::vector<Result> now;
+    {
+        std::lock_guard<std::mutex> lock(S().m);
+        now.swap(S().ready);
+    }
+    int ran = 0;
+    for (auto& r : now) {
+        --S().inFlight;
+        if (r.hasOwner && (!r.owner || !r.owner->alive)) continue;
+        if (r.done) {
+            r.done(r.ok, std::move(r.body));
+            ++ran;
+        }
+    }
+    return ran;
+}
+
+int pending() {
+    return S().inFlight.load();
+}
+
+bool waitAll(float seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+    for (;;) {
+        pump();
+        if (pending() == 0) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void cancelAll() {
+    ++S().generation;
+}
+
+}  // namespace ls::http

@@ -1,0 +1,112 @@
+// Desktop stand-in for the phone's games service: state in memory, every call logged and
+// recorded, answers held back to a later frame as the real service's would be.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/social.h"
+
+namespace ls::social {
+
+namespace {
+
+struct State {
+    bool signedIn = false;
+    bool answer = true;
+    std::vector<Report> reports;
+    std::vector<std::function<void()>> due;
+};
+
+State& S() {
+    static State* s = new State;
+    return *s;
+}
+
+class SocialSystem final : public EngineSystem {
+public:
+    void lateFrame(float) override { pump(); }
+};
+
+void later(std::function<void()> fn) {
+    static SocialSystem* sys = new SocialSystem;
+    if (World::exists() && !World::current().system<SocialSystem>())
+        World::current().addSystem(sys);
+    S().due.push_back(std::move(fn));
+}
+
+void answer(const Done& done, bool ok) {
+    if (done) later([done, ok] { done(ok); });
+}
+
+void record(Report::Kind kind, const std::string& id, double value, bool accepted) {
+    S().reports.push_back({kind, id, value, accepted});
+}
+
+}  // namespace
+
+bool signedIn() {
+    return S().signedIn;
+}
+
+void signIn(Done done) {
+    bool ok = S().signedIn || S().answer;
+    log::info(std::string("social: sign-in ") + (ok ? "granted" : "refused"));
+    record(Report::Kind::SignIn, "", 0, ok);
+    later([ok, done] {
+        if (ok) S().signedIn = true;
+        if (done) done(ok);
+    });
+}
+
+void reportScore(const std::string& leaderboardId, std::int64_t score, Done done) {
+    bool ok = S().signedIn;
+    log::info("social: score " + std::to_string(score) + " to " + leaderboardId +
+              (ok ? "" : " refused (signed out)"));
+    record(Report::Kind::Score, leaderboardId, double(score), ok);
+    answer(done, ok);
+}
+
+void reportProgress(const std::string& achievementId, double percent, Done done) {
+    bool ok = S().signedIn && !std::isnan(percent);
+    double p = std::isnan(percent) ? 0.0 : std::clamp(percent, 0.0, 100.0);
+    log::info("social: achievement " + achievementId + " at " + std::to_string(p) + "%" +
+              (ok ? "" : " refused"));
+    record(Report::Kind::Progress, achievementId, p, ok);
+    answer(done, ok);
+}
+
+void showLeaderboards() {
+    log::info("social: leaderboards screen");
+    record(Report::Kind::ShowLeaderboards, "", 0, S().signedIn);
+}
+
+void showAchievements() {
+    log::info("social: achievements screen");
+    record(Report::Kind::ShowAchievements, "", 0, S().signedIn);
+}
+
+int pump() {
+    auto now = std::move(S().due);
+    S().due.clear();
+    for (auto& fn : now) fn();  // an answer may ask again: that waits for the next pump
+    return int(now.size());
+}
+
+const std::vector<Report>& reports() {
+    return S().reports;
+}
+
+void setSignInAnswer(bool ok) {
+    S().answer = ok;
+}
+
+void reset() {
+    auto& s = S();
+    s.signedIn = false;
+    s.answer = true;
+    s.reports.clear();
+    s.due.clear();
+}
+
+}  // namespace ls::social

@@ -1,0 +1,179 @@
+// The UI sprite atlas: a handful of shapes drawn from distance functions (so their edges are
+// anti-aliased at any size they are made) plus whatever the content registers. Sprites are
+// kept by pixel rectangle; UVs are worked out on lookup, so the atlas may grow under them.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "platform/ui/shelf.h"
+
+namespace ls::ui {
+namespace {
+
+constexpr int kWidth = 512;
+constexpr int kMaxHeight = 4096;
+constexpr int kPad = 2;
+
+struct Entry {
+    int x, y, w, h, border;
+};
+
+struct SpriteStore {
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(std::size_t(kWidth) * 256 * 4);
+    detail::ShelfPacker packer{kWidth, 256, kMaxHeight, kPad};
+    std::uint64_t version = 1;
+    std::map<std::string, Entry> entries;
+    std::set<std::string> warned;
+    bool builtIns = false;
+};
+
+SpriteStore& at() {
+    static SpriteStore a;
+    return a;
+}
+
+bool place(int w, int h, int& x, int& y) {
+    SpriteStore& a = at();
+    if (!a.packer.place(w, h, x, y)) return false;
+    a.pixels.resize(std::size_t(kWidth) * a.packer.height * 4, 0);
+    return true;
+}
+
+// Coverage of a shape given by its signed distance (pixels, negative inside).
+using Sdf = std::function<float(float x, float y)>;
+
+std::vector<std::uint8_t> shape(int w, int h, const Sdf& d) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Image rows run top-down; the distance functions think y up.
+            float a = clamp01(0.5f - d(x + 0.5f, float(h) - (y + 0.5f)));
+            px[(std::size_t(y) * w + x) * 4 + 3] = std::uint8_t(std::lround(a * 255));
+        }
+    return px;
+}
+
+float box(float x, float y, float cx, float cy, float hx, float hy, float r) {
+    float qx = std::fabs(x - cx) - (hx - r), qy = std::fabs(y - cy) - (hy - r);
+    float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f));
+    return outside + std::min(std::max(qx, qy), 0.f) - r;
+}
+
+// A convex polygon (counter-clockwise); exact enough for arrow heads at these sizes.
+float polygon(float x, float y, const std::vector<Vec2>& pts) {
+    float d = -1e9f;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+        Vec2 e = glm::normalize(b - a);
+        Vec2 n{e.y, -e.x};  // outward for counter-clockwise order
+        d = std::max(d, glm::dot(Vec2{x, y} - a, n));
+    }
+    return d;
+}
+
+void add(const std::string& name, int w, int h, const Sdf& d, int border = 0) {
+    registerSprite(name, w, h, shape(w, h, d), border);
+}
+
+void arrow(const std::string& name, float angleDeg) {
+    const float c = std::cos(angleDeg * kDeg2Rad), s = std::sin(angleDeg * kDeg2Rad);
+    // Drawn pointing right, turned about the centre.
+    add(name, 64, 64, [=](float x, float y) {
+        float dx = x - 32, dy = y - 32;
+        float rx = dx * c + dy * s, ry = -dx * s + dy * c;
+        float head = polygon(rx, ry, {{4, -24}, {26, 0}, {4, 24}});
+        float shaft = box(rx, ry, -11, 0, 15, 8, 2);
+        return std::min(head, shaft);
+    });
+}
+
+void makeBuiltIns() {
+    SpriteStore& a = at();
+    if (a.builtIns) return;
+    a.builtIns = true;
+    registerSprite("white", 4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255));
+    add("circle", 64, 64, [](float x, float y) { return std::hypot(x - 32, y - 32) - 31; });
+    add("ring", 64, 64,
+        [](float x, float y) { return std::fabs(std::hypot(x - 32, y - 32) - 28) - 3; });
+    add(
+        "rounded", 32, 32, [](float x, float y) { return box(x, y, 16, 16, 16, 16, 12); }, 12);
+    arrow("arrow_right", 0);
+    arrow("arrow_up", 90);
+    arrow("arrow_left", 180);
+    arrow("arrow_down", 270);
+    add("triangle", 64, 64, [](float x, float y) {
+        return polygon(x, y, {{4, 6}, {60, 6}, {32, 58}});
+    });
+    add("pause", 64, 64, [](float x, float y) {
+        return std::min(box(x, y, 21, 32, 8, 24, 2), box(x, y, 43, 32, 8, 24, 2));
+    });
+    // A foot pedal: a rounded plate with grooves cut across it.
+    add("pedal", 64, 96, [](float x, float y) {
+        float plate = box(x, y, 32, 48, 30, 46, 10);
+        float groove = 1e9f;
+        for (int i = 0; i < 5; ++i)
+            groove = std::min(groove, box(x, y, 32, 20.f + 14 * i, 20, 2.5f, 2));
+        return std::max(plate, -groove);
+    });
+}
+
+}  // namespace
+
+void registerSprite(const std::string& name, int width, int height,
+                    const std::vector<std::uint8_t>& rgba, int border) {
+    SpriteStore& a = at();
+    if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * height * 4) {
+        log::warn("ui: sprite \"" + name + "\" has no usable pixels");
+        return;
+    }
+    int x = 0, y = 0;
+    if (!place(width, height, x, y)) {
+        log::warn("ui: sprite atlas is full, \"" + name + "\" not added");
+        return;
+    }
+    for (int row = 0; row < height; ++row)
+        std::copy_n(&rgba[std::size_t(row) * width * 4], std::size_t(width) * 4,
+                    &a.pixels[(std::size_t(y + row) * kWidth + x) * 4]);
+    a.entries[name] = {x, y, width, height, std::max(0, border)};
+    ++a.version;
+}
+
+bool hasSprite(const std::string& name) {
+    makeBuiltIns();
+    return at().entries.count(name) > 0;
+}
+
+SpriteRegion sprite(const std::string& name) {
+    makeBuiltIns();
+    SpriteStore& a = at();
+    auto it = a.entries.find(name.empty() ? std::string("white") : name);
+    bool found = it != a.entries.end();
+    if (!found) {
+        if (a.warned.insert(name).second) log::warn("ui: no sprite named \"" + name + "\"");
+        it = a.entries.find("white");
+    }
+    const Entry& e = it->second;
+    float W = float(kWidth), H = float(a.packer.height);
+    SpriteRegion r;
+    if (it->first == "white") {
+        // Sample the middle of the block so filtering never reaches its neighbours.
+        r.uv = {(e.x + 1.5f) / W, (e.y + 1.5f) / H, 1 / W, 1 / H};
+    } else {
+        r.uv = {e.x / W, e.y / H, e.w / W, e.h / H};
+    }
+    r.width = e.w, r.height = e.h, r.border = e.border;
+    r.found = found || name.empty();
+    return r;
+}
+
+SpriteAtlasView spriteAtlas() {
+    makeBuiltIns();
+    SpriteStore& a = at();
+    return {kWidth, a.packer.height, a.pixels.data(), a.version};
+}
+
+}  // namespace ls::ui

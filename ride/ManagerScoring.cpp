@@ -1,0 +1,175 @@
+// Scoring events and their notices, the milestones and their unlocks.
+//
+// Every notice is a sequence in game time; several may run at once and share the score
+// text, so whichever sets its colour last wins.
+#include "bike/BikeControl.h"
+#include "platform/store.h"
+#include "ride/Keys.h"
+#include "ride/Manager.h"
+#include "ride/Milestones.h"
+#include "ride/RideFormat.h"
+#include "services/GPautentication.h"
+
+namespace ls {
+
+using namespace ride;
+
+void Manager::scoreTextColorBasic() { setColor(scoreText, kScoreYellow); }
+
+void Manager::AddPoints_ClosePass() {
+    scorePoints += 20;
+    startSequence(showClosePassText());
+}
+
+Sequence Manager::showClosePassText() {
+    show(closePassText, true);
+    setColor(scoreText, kFlashRed);
+    playOnce(sound_survived);
+    co_await wait::seconds(0.5f);
+    scoreTextColorBasic();
+    co_await wait::seconds(1.0f);
+    show(closePassText, false);
+}
+
+void Manager::AddPoints_Demolishion() {
+    scoreDemolishionPoints += 1;
+    ++run.wrecks;
+    startSequence(showDemolishionText());
+}
+
+Sequence Manager::showDemolishionText() {
+    setColor(scoreDemolishionText, kFlashRed);
+    playOnce(sound_survived);
+    co_await wait::seconds(0.25f);
+    setColor(scoreDemolishionText, kWhite);
+    co_await wait::seconds(0.5f);
+}
+
+void Manager::AddPoints_Coins() {
+    scorePoints += 10;
+    startSequence(showDialog_Coins());
+    show(coinsParticle, true);
+}
+
+Sequence Manager::showDialog_Coins() {
+    setColor(scoreText, kFlashRed);
+    playOnce(sound_jumpbonus);
+    co_await wait::seconds(0.35f);
+    scoreTextColorBasic();
+}
+
+void Manager::_showDialog_JumpBonus() {
+    if (demolition_ || !BikeControl::Instance) return;
+    if (BikeControl::Instance->speed >= 75) startSequence(showDialog_JumpBonus());
+}
+
+Sequence Manager::showDialog_JumpBonus() {
+    // Wait for the landing (or the end of the ride), then check the rider is still up.
+    co_await wait::until([] {
+        return gameOver || (BikeControl::Instance && BikeControl::Instance->grounded);
+    });
+    co_await wait::seconds(0.1f);
+    BikeControl* bike = BikeControl::Instance.get();
+    if (!bike || !bike->grounded || bike->crash) co_return;
+    show(jumpBonus_dialog, true);
+    playOnce(sound_jumpbonus);
+    scorePoints += 25;
+    setColor(scoreText, kFlashRed);
+    co_await wait::seconds(0.5f);
+    scoreTextColorBasic();
+    co_await wait::seconds(0.5f);
+    show(jumpBonus_dialog, false);
+}
+
+void Manager::_showDialog_SlowDown() {
+    if (demolition_) return;
+    startSequence(showDialog_SlowDown());
+}
+
+Sequence Manager::showDialog_SlowDown() {
+    show(slowdown_dialog, true);
+    playOnce(sound_slowdown);
+    co_await wait::seconds(1.0f);
+    show(slowdown_dialog, false);
+}
+
+void Manager::CoolDriverFake() { startSequence(showDialog_CoolDriver()); }
+
+Sequence Manager::showDialog_CoolDriver() {
+    show(cooldriver_dialog, true);
+    playOnce(sound_photo);
+    show(speedlimit_flash, true);
+    co_await wait::seconds(0.1f);
+    show(speedlimit_flash, false);
+    scorePoints += 40;
+    setColor(scoreText, kFlashRed);
+    co_await wait::seconds(0.4f);
+    scoreTextColorBasic();
+    co_await wait::seconds(0.4f);
+    show(cooldriver_dialog, false);
+}
+
+// --- milestones
+
+bool* Manager::milestoneFlag(int index) {
+    std::array<bool*, 7> flags = {&dist1KM, &dist2KM, &dist5KM, &dist10KM,
+                                  &dist15KM, &dist20KM, &dist50KM};
+    return flags[static_cast<std::size_t>(index)];
+}
+
+void Manager::startMilestoneAt(int hundredths) {
+    for (std::size_t i = 0; i < kMilestones.size(); ++i)
+        if (kMilestones[i].hundredths == hundredths) startSequence(showMilestone(int(i)));
+}
+
+Sequence Manager::showMilestone(int index) {
+    bool* flag = milestoneFlag(index);
+    if (*flag) co_return;
+    *flag = true;
+    const Milestone& m = kMilestones[static_cast<std::size_t>(index)];
+    run.milestones.push_back(m.hundredths / 100);
+    show(slowdown_1KM, true);
+    setText(slowdown_1KM, pick(m.chinese, m.english));
+    setColor(scoreText, kFlashRed);
+    scorePoints += float(m.points);
+    playOnce(sound_jumpbonus);
+    // Looked at now, so a reward bought meanwhile in the garage is not granted twice.
+    bool owned = SettingsStore::hasKey(m.rewardKey);
+    co_await wait::seconds(2.0f);
+    if (!owned) {
+        playOnce(sound_unlockeWheelie);
+        switch (index) {
+            case 0: Unlock_Wheelie(); break;
+            case 1: Unlock_Handbrake(); break;
+            case 2: Unlock_Trucker(); break;
+            case 3: Unlock_Robber(); break;
+            case 4: Unlock_Chick(); break;
+            case 5: Unlock_Emo(); break;
+            default: Unlock_Firefigher(); break;
+        }
+        scoreTextColorBasic();
+        co_await wait::seconds(2.0f);
+    }
+    scoreTextColorBasic();
+    show(slowdown_1KM, false);
+}
+
+void Manager::Unlock_Wheelie() {
+    keys::setFlag(keys::UnlockedWheelie);
+    show(button_wheelie, true);
+    GPautentication::GP_Wheelie_Unlocked();
+}
+
+void Manager::Unlock_Handbrake() {
+    keys::setFlag(keys::UnlockedHandbrake);
+    show(button_handbrake, true);
+    GPautentication::GP_Handbrake_Unlocked();
+}
+
+void Manager::Unlock_Trucker() { keys::unlockSkin(16); }
+void Manager::Unlock_Robber() { keys::unlockSkin(7); }
+void Manager::Unlock_Chick() { keys::unlockSkin(10); }
+void Manager::Unlock_Emo() { keys::unlockSkin(31); }
+void Manager::Unlock_Firefigher() { keys::unlockSkin(15); }
+
+}  // namespace ls

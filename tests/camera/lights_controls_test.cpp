@@ -1,0 +1,183 @@
+#include <string>
+
+#include "bike/DesktopControls.h"
+#include "bike/PoliceLights.h"
+#include "content/ride_camera.h"
+#include "content/ui/controls.h"
+#include "fixture.h"
+#include "platform/device.h"
+#include "platform/input.h"
+
+namespace camtest {
+namespace {
+
+TEST(PoliceLights, TenStepsASecondMakeATwelveStepPatternOf1_2Seconds) {
+    log::setQuiet(true);
+    World w;
+    auto* car = w.create("PoliceCar");
+    auto* red = w.create("Red", &car->transform());
+    auto* blue = w.create("Blue", &car->transform());
+    auto* lights = car->addComponent<PoliceLights>();
+    lights->time = 10;
+    lights->Redlights = {red};
+    lights->Bluelights = {blue};
+    // 'R' red, 'B' blue, '.' dark, one letter per 0.1 s step.
+    const std::string pattern = "R.R.B.B.....";
+    std::string seen;
+    for (int frame = 0; frame < 2 * 48; ++frame) {  // 0.025 s frames: four per step
+        w.step(0.025f);
+        if (frame % 4 != 0) continue;
+        EXPECT_FALSE(red->activeSelf() && blue->activeSelf());
+        seen += red->activeSelf() ? 'R' : blue->activeSelf() ? 'B' : '.';
+    }
+    EXPECT_EQ(seen, pattern + pattern);
+
+    lights->activeLight = false;
+    w.step(0.025f);
+    EXPECT_FALSE(red->activeSelf());
+    EXPECT_FALSE(blue->activeSelf());
+}
+
+class ControlsTest : public CameraWorld {
+protected:
+    void SetUp() override {
+        CameraWorld::SetUp();
+        device::setScreen(1280, 720, 96);
+        input::reset();
+        input::install(world);
+        ui::install(world);
+    }
+    void TearDown() override {
+        ui::uninstall(world);
+        input::uninstall(world);
+        input::reset();
+        CameraWorld::TearDown();
+    }
+    content::BikeControlLayout build(Ride& r) {
+        auto* canvas = ui::createCanvas(world, "Canvas", {1280, 720}, 1);
+        auto l = content::buildBikeControls(*canvas);
+        content::wireBikeControls(l.buttons, *r.camera);
+        r.cam->addComponent<DesktopControls>();
+        world.step(kFrame);
+        return l;
+    }
+    static Vec2 centre(ui::Button* b) {
+        Rect s = b->gameObject().getComponent<ui::RectTransform>()->screenRect();
+        return {s.x + s.w / 2, s.y + s.h / 2};
+    }
+};
+
+TEST_F(ControlsTest, EachButtonPressesAndReleasesItsInput) {
+    Ride& r = load("Desert");
+    auto l = build(r);
+    EXPECT_EQ(l.steering->name, "Buttons_Steering");
+    EXPECT_EQ(l.arrows->name, "Button_arrows");
+    EXPECT_EQ(l.buttons.wheelie->gameObject().name, "ButtonWheelie");
+    EXPECT_EQ(l.buttons.handbrake->gameObject().name, "ButtonHandbrake");
+    BikeControl& b = *r.control;
+    struct Case {
+        ui::Button* button;
+        std::function<float()> read;
+        float pressed;
+    } cases[] = {
+        {l.buttons.gas, [&] { return b.accelFwd; }, 1},
+        {l.buttons.brake, [&] { return b.accelBack; }, -1},
+        {l.buttons.left, [&] { return b.steerAmount; }, -1},
+        {l.buttons.right, [&] { return b.steerAmount; }, 1},
+        {l.buttons.handbrake, [&] { return b.brake ? 1.0f : 0.0f; }, 1},
+        {l.buttons.wheelie, [&] { return b.shift ? 1.0f : 0.0f; }, 1},
+    };
+    for (const Case& c : cases) {
+        const int finger = input::simulateTouchDown(centre(c.button));
+        world.step(kFrame);
+        EXPECT_EQ(c.read(), c.pressed) << c.button->gameObject().name;
+        input::simulateTouchUp(finger);
+        world.step(kFrame);
+        EXPECT_EQ(c.read(), 0) << c.button->gameObject().name;
+    }
+}
+
+TEST_F(ControlsTest, KeysDriveTheSameInputsAndAnIdleKeyboardLeavesAHeldPedal) {
+    Ride& r = load("Desert");
+    auto l = build(r);
+    const int finger = input::simulateTouchDown(centre(l.buttons.gas));
+    for (int i = 0; i < 3; ++i) world.step(kFrame);
+    EXPECT_EQ(r.control->accelFwd, 1) << "the keyboard did not overwrite the finger";
+    input::simulateTouchUp(finger);
+    world.step(kFrame);
+    EXPECT_EQ(r.control->accelFwd, 0);
+
+    struct Case {
+        input::Key key;
+        std::function<float()> read;
+        float pressed;
+    } cases[] = {
+        {input::Key::W, [&] { return r.control->accelFwd; }, 1},
+        {input::Key::UpArrow, [&] { return r.control->accelFwd; }, 1},
+        {input::Key::S, [&] { return r.control->accelBack; }, -1},
+        {input::Key::DownArrow, [&] { return r.control->accelBack; }, -1},
+        {input::Key::A, [&] { return r.control->steerAmount; }, -1},
+        {input::Key::RightArrow, [&] { return r.control->steerAmount; }, 1},
+        {input::Key::Space, [&] { return r.control->brake ? 1.0f : 0.0f; }, 1},
+        {input::Key::LeftShift, [&] { return r.control->shift ? 1.0f : 0.0f; }, 1},
+    };
+    for (const Case& c : cases) {
+        input::simulateKey(c.key, true);
+        world.step(kFrame);
+        EXPECT_EQ(c.read(), c.pressed) << int(c.key);
+        input::simulateKey(c.key, false);
+        world.step(kFrame);
+        EXPECT_EQ(c.read(), 0) << int(c.key);
+    }
+    // Both pedal keys held: each pedal holds its own amount, as with two fingers.
+    input::simulateKey(input::Key::W, true);
+    input::simulateKey(input::Key::S, true);
+    world.step(kFrame);
+    EXPECT_EQ(r.control->accelFwd, 1);
+    EXPECT_EQ(r.control->accelBack, -1);
+}
+
+}  // namespace
+}  // namespace camtest
+
+namespace camtest {
+namespace {
+
+TEST_F(ControlsTest, TheRigRidesOneBikeWithTouchesAndSwitchesViews) {
+    world.registerScene("Rig", 0, [](World& w) {
+        auto* bike = w.create("Motorbike1");
+        bike->transform().setEulerAngles({0, 270, 0});
+        auto* c = bike->addComponent<BikeControl>();
+        c->setEnabled(false);
+        c->bikeSetting.cameraSwitchView.push_back(w.create("Anchor", &bike->transform()));
+        content::addRideCamera(w, *bike);
+    });
+    world.loadSceneNow("Rig");
+    world.step(kFrame);
+    auto* control = world.findObjectOfType<BikeControl>(true);
+    auto* camera = world.findObjectOfType<BikeCamera>();
+    ASSERT_TRUE(control && camera);
+    control->speed = 42.7f;
+    world.step(kFrame);
+    EXPECT_EQ(find("BikeSpeedometer")->getComponent<ui::TextMesh>()->text, "42\nKM/H");
+
+    auto centreOf = [](const char* name) {
+        return centre(find(name)->getComponent<ui::Button>());
+    };
+    const int f = input::simulateTouchDown(centreOf("ButtonGas"));
+    world.step(kFrame);
+    EXPECT_EQ(control->accelFwd, 1);
+    input::simulateTouchUp(f);
+    world.step(kFrame);
+    EXPECT_EQ(control->accelFwd, 0);
+
+    const int g = input::simulateTouchDown(centreOf("ButtonCamera"));
+    world.step(kFrame);
+    input::simulateTouchUp(g);
+    world.step(kFrame);
+    EXPECT_EQ(camera->Switch, 1);
+    EXPECT_FALSE(find("SpeedometerGUI"));  // hidden with the mounted view
+}
+
+}  // namespace
+}  // namespace camtest

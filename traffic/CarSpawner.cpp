@@ -1,0 +1,83 @@
+#include "traffic/CarSpawner.h"
+
+#include <algorithm>
+
+#include "platform/log.h"
+#include "platform/store.h"
+#include "ride/Keys.h"
+#include "traffic/MoveObject.h"
+#include "world/ScrollTexture.h"
+#include "world/WorldFigures.h"
+#include "world/playerPosition.h"
+
+namespace ls {
+
+void CarSpawner::Awake() { Instance = this; }
+
+void CarSpawner::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void CarSpawner::Start() {
+    if (SettingsStore::hasKey(keys::Demolishion_Gameplay)) {
+        maxCarSpawnWait = 10;
+        minCarSpawnWait = 5;
+    }
+    startSequence(CarSpawning());
+}
+
+float CarSpawner::gapFor(float r, float bikeSpeed) {
+    if (bikeSpeed <= 0) return 8.0f;
+    return std::min(r * 10.0f / bikeSpeed, 8.0f);
+}
+
+Sequence CarSpawner::CarSpawning() {
+    co_await wait::seconds(startSpawnWait);
+    int placed = 0;
+    for (;;) {
+        while (placed >= carsPerWave) {
+            carsPerWave = Random::range(minCarsPerWave, maxCarsPerWave);
+            placed = 0;
+            if (carsPerWave == 0 && minCarsPerWave < 1 && maxCarsPerWave <= 1) {
+                // No size above 0 can ever come up: one vehicle a wave rather than a hang.
+                log::warn("CarSpawner: wave bounds allow no vehicle; using waves of 1");
+                minCarsPerWave = maxCarsPerWave = carsPerWave = 1;
+            }
+        }
+        SpawnNewCar();
+        ++placed;
+        carSpawnWait = gapFor(Random::range(minCarSpawnWait, maxCarSpawnWait),
+                              ScrollTexture::bikeSpeedScroll);
+        co_await wait::seconds(carSpawnWait);
+    }
+}
+
+void CarSpawner::RandomPosition() {
+    const Vec3* points[] = {&carSpawnPos1, &carSpawnPos2, &carSpawnPos3, &carSpawnPos4};
+    const Vec3& p = *points[Random::range(0, 4)];
+    float riderX = playerPosition::Instance ? playerPosition::Instance->playerPosXstatic : 0;
+    randomPos = {p.x + riderX, p.y, p.z};
+}
+
+void CarSpawner::SpawnNewCar() {
+    if (cars.empty()) return;
+    int index = 0;
+    // Redraw while the point repeats the previous one; bounded in case the scene gave four
+    // equal points.
+    int tries = 0;
+    do {
+        index = Random::range(0, int(cars.size()));
+        RandomPosition();
+    } while (approx(randomPos, lastSpawnPos) && ++tries < 100);
+    if (approx(randomPos, lastSpawnPos) || !cars[size_t(index)]) return;
+
+    GameObject* v = world().instantiate(cars[size_t(index)], randomPos, kIdentity);
+    ++WorldFigures::vehicles_spawned;
+    lastSpawnPos = randomPos;
+    float z = v->transform().position().z;
+    if (auto* m = v->getComponent<MoveObject>())
+        if ((z < 0 && !leftSameDirection) || (z > 0 && !rightSameDirection))
+            m->sameDirection = false;
+}
+
+}  // namespace ls

@@ -1,0 +1,7 @@
+#include "world/deleteParticles.h"
+
+namespace ls {
+
+void deleteParticles::Start() { world().destroy(&gameObject(), 1); }
+
+}  // namespace ls

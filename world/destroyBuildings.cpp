@@ -1,0 +1,9 @@
+#include "world/destroyBuildings.h"
+
+namespace ls {
+
+void destroyBuildings::Start() { startPiece(); }
+
+void destroyBuildings::Update() { cleanUp(); }
+
+}  // namespace ls
