@@ -3,10 +3,24 @@
 // (bench/run: RenderLab --bench).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "platform/log.h"
 #include "platform/render.h"
 
 using namespace ls;
+
+// Counts heap allocations, so the benchmark shows whether a frame allocates.
+static std::atomic<long> gAllocs{0};
+void* operator new(std::size_t n) {
+    ++gAllocs;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 static void BM_RenderPlan300Boxes40Vehicles(benchmark::State& state) {
     log::setQuiet(true);
@@ -37,6 +51,8 @@ static void BM_RenderPlan300Boxes40Vehicles(benchmark::State& state) {
         addMeshRenderer(*c, car, mats[std::size_t(i) % 4])->blobShadow = 2;
         cars.push_back(&c->transform());
     }
+    for (int i = 0; i < 10; ++i) w.step(1.0f / 60.0f);  // warm the frame's buffers
+    long before = gAllocs.load();
     for (auto _ : state) {
         for (auto* t : cars) {
             Vec3 p = t->position();
@@ -45,6 +61,8 @@ static void BM_RenderPlan300Boxes40Vehicles(benchmark::State& state) {
         }
         w.step(1.0f / 60.0f);
     }
+    state.counters["allocs_per_frame"] =
+        double(gAllocs.load() - before) / double(std::max<std::int64_t>(state.iterations(), 1));
     const auto& st = render::lastFrameStats();
     state.counters["visible"] = st.renderersVisible;
     state.counters["batches"] = st.batches;

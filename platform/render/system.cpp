@@ -8,6 +8,7 @@
 
 #include "platform/app.h"
 #include "platform/device.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/render/internal.h"
 
@@ -241,7 +242,11 @@ void planSkids(FramePlan& p) {
     }
 }
 
-app::StartHook gInstall([](const app::Config&, World& w) { install(w); });
+app::StartHook gInstall([](const app::Config& cfg, World& w) {
+    install(w);
+    if (cfg.headless && !cfg.screenshot.empty())
+        log::warn("screenshot: a headless run draws nothing; run with a window for '" + cfg.screenshot + "'");
+});
 
 }  // namespace
 
