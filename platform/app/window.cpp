@@ -138,6 +138,7 @@ struct Pause {
     void minimise(World& world) {
         if (minimised) return;
         minimised = true;
+        render::detail::setSuspended(true);
         savedScale = world.time().timeScale;
         world.time().timeScale = 0;
         audio::setPaused(true);
@@ -145,6 +146,7 @@ struct Pause {
     void restore(World& world) {
         if (!minimised) return;
         minimised = false;
+        render::detail::setSuspended(false);
         // Game code may have set its own scale meanwhile; only undo ours.
         if (world.time().timeScale == 0) world.time().timeScale = savedScale;
         audio::setPaused(false);
@@ -225,6 +227,16 @@ int runWindow(const Config& cfg, World& world) {
         if (quitRequested()) break;
 
         world.step(dt);
+        if (pause.minimised) {
+            // Nothing to show: keep the world's real-time waits going, idle instead of drawing.
+            render::detail::present();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = deadline = now;
+            if (endReal >= 0 && std::chrono::duration<double>(now - wallStart).count() >= endReal) break;
+            continue;
+        }
         render::detail::present();
         if (!shot && world.time().time + 1e-6 >= cfg.screenshotAt) {
             takeScreenshot(cfg.screenshot);

@@ -124,6 +124,9 @@ Gpu* createGles3();
 void destroyGles3(Gpu* g);
 // After World::step: draw the queued quads, resolve; the caller then swaps.
 void present();
+// While suspended (a minimised window) frames are planned but not drawn, and present() only
+// empties the queues.
+void setSuspended(bool suspended);
 }  // namespace ls::render::detail
 
 namespace ls::render::detail {

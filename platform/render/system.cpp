@@ -17,7 +17,9 @@ namespace render {
 namespace detail {
 namespace {
 Gpu* gGpu = nullptr;
+bool gSuspended = false;
 }
+void setSuspended(bool s) { gSuspended = s; }
 Gpu* gpu() { return gGpu; }
 void setGpu(Gpu* g) { gGpu = g; }
 FramePlan& plan() {
@@ -40,7 +42,7 @@ std::vector<Quad>& worldQueue() {
 void present() {
     mutableStats().overlayQuads = int(overlayQueue().size());
     mutableStats().worldQuads = int(worldQueue().size());
-    if (gGpu) gGpu->finishFrame(plan(), mutableStats());
+    if (gGpu && !gSuspended) gGpu->finishFrame(plan(), mutableStats());
     overlayQueue().clear();
     worldQueue().clear();
 }
@@ -323,7 +325,7 @@ void RenderSystem::render(float alpha) {
     planParticles(p, st);
     planSkids(p);
 
-    if (gpu()) gpu()->drawScene(p, st);
+    if (gpu() && !gSuspended) gpu()->drawScene(p, st);
 }
 
 void install(World& w) {
