@@ -82,6 +82,11 @@ public:
     void setCenterOfMass(Vec3 local);
     void resetCenterOfMass();
     Vec3 worldCenterOfMass() const;
+    // Diagonal inertia in the object's axes, kg m^2. Until set, from the colliders' bounds and
+    // the mass.
+    Vec3 inertiaTensor() const;
+    void setInertiaTensor(Vec3 diagonal);
+    void resetInertiaTensor();
 
     Vec3 velocity() const;
     void setVelocity(Vec3 v);

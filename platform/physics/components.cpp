@@ -41,6 +41,15 @@ void Rigidbody::resetCenterOfMass() {
     state_->shapeDirty = true;
 }
 
+Vec3 Rigidbody::inertiaTensor() const { return state_->inertia; }
+
+void Rigidbody::setInertiaTensor(Vec3 diagonal) {
+    state_->inertiaSet = true;
+    state_->inertia = glm::abs(diagonal);
+}
+
+void Rigidbody::resetInertiaTensor() { state_->inertiaSet = false; }
+
 Vec3 Rigidbody::worldCenterOfMass() const {
     if (btRigidBody* b = liveBody(*this)) return glv(b->getCenterOfMassPosition());
     return transform().transformPoint(state_->comLocal);

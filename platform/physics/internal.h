@@ -78,6 +78,9 @@ struct BodyState : Owner {
     Vec3 comLocal{0, 0, 0};    // asked for (object frame)
     Vec3 comApplied{0, 0, 0};  // in use by the Bullet body
     std::uint64_t comGeneration = 0;
+    bool inertiaSet = false;
+    Vec3 inertia{0, 0, 0};         // asked for (inertiaSet) or last computed
+    Vec3 inertiaApplied{-1, -1, -1};
 
     std::uint64_t version = 0;  // transform version at our last read or write
     Pose written;               // the object pose at that moment

@@ -261,12 +261,17 @@ void PhysicsWorld::Impl::applyMass(BodyState& bs) {
     float m = rb.isKinematic ? 0.0f : std::max(rb.mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (m > 0) {
-        if (bs.compound->getNumChildShapes() > 0) {
+        if (bs.inertiaSet) {
+            inertia = bt(glm::max(bs.inertia, Vec3(1e-6f)));
+        } else if (bs.compound->getNumChildShapes() > 0) {
             bs.compound->calculateLocalInertia(m, inertia);
+            bs.inertia = glv(inertia);
         } else {
             inertia.setValue(m / 6, m / 6, m / 6);
+            bs.inertia = glv(inertia);
         }
     }
+    bs.inertiaApplied = bs.inertiaSet ? bs.inertia : Vec3(-1);
     bs.body->setMassProps(m, inertia);
     bs.body->updateInertiaTensor();
 }
@@ -298,7 +303,8 @@ void PhysicsWorld::Impl::syncBody(BodyState& bs) {
     Vec3 wantCom = bs.comLocal;
     bool comMoved = wantCom != bs.comApplied;
     bool kinematicChanged = rb.isKinematic != bs.kinematic;
-    if (created || reshaped || kinematicChanged || rb.mass != bs.mass) {
+    bool inertiaChanged = bs.inertiaSet ? bs.inertia != bs.inertiaApplied : bs.inertiaApplied.x >= 0;
+    if (created || reshaped || kinematicChanged || rb.mass != bs.mass || inertiaChanged) {
         if (kinematicChanged) leaveWorld(bs);
         bs.kinematic = rb.isKinematic;
         bs.mass = rb.mass;

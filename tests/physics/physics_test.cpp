@@ -232,6 +232,16 @@ TEST_F(PhysicsTest, ForcesConstraintsAndCentreOfMass) {
     rb->drag = 10;
     w.run(1.0f);
     EXPECT_LT(length(rb->velocity()), 0.01f);
+
+    // A set inertia answers a torque impulse with impulse / inertia.
+    auto* spinner = box("spinner", {10, 0, 0});
+    auto* sb = spinner->getComponent<Rigidbody>();
+    sb->useGravity = false;
+    sb->angularDrag = 0;
+    sb->setInertiaTensor({2, 4, 8});
+    w.step(0.02f);
+    sb->addTorque({0, 8, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(sb->angularVelocity().y, 2.0f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, InactiveAndDisabledCollidersTakeNoPart) {
