@@ -231,7 +231,6 @@ public:
 
     World& world() const { return *world_; }
     void fixedStep(float dt) override;
-    void objectDestroyed(GameObject& obj) override;
 
     // Brings every body and collider up to date with the scene (the step and the queries do
     // this themselves).

@@ -250,8 +250,6 @@ void PhysicsWorld::Impl::deliver(const std::map<PairKey, PairContact>& now) {
     }
 }
 
-void PhysicsWorld::objectDestroyed(GameObject&) {}
-
 void PhysicsWorld::syncTransforms() { impl_->sync(); }
 
 void PhysicsWorld::add(Rigidbody& rb) {

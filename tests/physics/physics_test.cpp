@@ -152,6 +152,11 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
     EXPECT_NEAR(pusher->transform().position().y, 0.5f, 1e-4f);
     EXPECT_GT(crate->transform().position().x, 1.8f);  // shoved ahead of it
     EXPECT_NEAR(rb->velocity().x, 2.0f, 0.05f);
+    // movePosition: there after the next step, with the motion's velocity.
+    rb->movePosition({1.1f, 0.5f, 0});
+    w.step(0.02f);
+    EXPECT_NEAR(pusher->transform().position().x, 1.1f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 0.05f);
 }
 
 TEST_F(PhysicsTest, SettingATransformTeleportsABodyAndKeepsItsVelocity) {
