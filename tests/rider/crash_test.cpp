@@ -52,7 +52,7 @@ TemplateRef testBike() {
 
 // Crashes the ride controller has been told of since the fixture was made.
 int crashBase = 0;
-int crashesReported() { return Manager::crashesThisRun - crashBase; }
+int crashesReported() { return Manager::run.crashes - crashBase; }
 
 class Crash : public ::testing::Test {
 protected:
@@ -69,7 +69,7 @@ protected:
         SettingsStore::deleteAll();
         Manager::gameOver = false;
         w.create("Manager")->addComponent<Manager>();
-        crashBase = Manager::crashesThisRun;
+        crashBase = Manager::run.crashes;
         auto* g = w.create("road");
         g->tag = "street";
         g->transform().setPosition({0, -0.5f, 0});
