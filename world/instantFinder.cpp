@@ -1,8 +1,9 @@
 #include "world/instantFinder.h"
 
-#include "bike/BikeControl.h"
 #include "traffic/MoveObject.h"
+#include "world/WorldFigures.h"
 #include "world/destroyBuildings.h"
+#include "world/destroyBuildingsAlpha.h"
 #include "world/playerPosition.h"
 
 namespace ls {
@@ -14,12 +15,9 @@ void instantFinder::OnDestroy() {
 }
 
 void instantFinder::StartFind() {
-    // The bike has just moved; pieces place themselves against where the rider is now.
-    if (auto* pp = playerPosition::Instance; pp && !pp->userCrashPP && BikeControl::Instance) {
-        pp->playerPosStatic = BikeControl::Instance->transform().position();
-        pp->playerPosXstatic = pp->playerPosStatic.x;
-    }
-    for (auto* piece : world().findObjectsOfType<destroyBuildings>()) {
+    ++WorldFigures::origin_shifts;
+    if (playerPosition::Instance) playerPosition::Instance->RecordNow();
+    for (auto* piece : world().findObjectsOfType<destroyBuildings>(true)) {
         piece->ResetPos_FloatingPrecision();
         const std::string& n = piece->gameObject().name;
         if (n == "TramObject(Clone)" || n == "BridgeDoubleObj(Clone)")
@@ -28,11 +26,12 @@ void instantFinder::StartFind() {
 }
 
 void instantFinder::StartFind_Cars() {
-    for (auto* car : world().findObjectsOfType<MoveObject>()) car->ResetPos_FloatingPrecision_Cars();
+    for (auto* v : world().findObjectsOfType<MoveObject>(true)) v->ResetPos_FloatingPrecision_Cars();
 }
 
 void instantFinder::StartFind_Buildings_Alpha() {
-    // The fading pieces (destroyBuildingsAlpha) join here once they exist.
+    for (auto* piece : world().findObjectsOfType<destroyBuildingsAlpha>(true))
+        piece->ResetPos_FloatingPrecision();
 }
 
 }  // namespace ls

@@ -77,16 +77,25 @@ public:
     }
 };
 
+// The road and the sand are one collider each, drawn in pieces so each can be culled.
 void buildRoad(World& world) {
+    constexpr float kPiece = 200;
+    constexpr float kSandWidth = 400;
     GameObject* road = world.create("road");
     road->tag = "street";
     road->transform().setPosition({1000 - kRoadLength / 2, -0.5f, 0});
     road->addComponent<BoxCollider>()->size = {kRoadLength, 1, kRoadWidth};
-    static MeshRef mesh = [] {
-        MeshBuilder b;
-        b.plane({kRoadLength, kRoadWidth}, {1, 1, 1, 1}, {{0, 0.5f, 0}}, {kRoadLength / 16, 1});
-        return b.build("lab road");
-    }();
+    GameObject* sand = world.create("sand");
+    sand->tag = "sand";
+    sand->transform().setPosition({1000 - kRoadLength / 2, -0.52f, 0});
+    sand->addComponent<BoxCollider>()->size = {kRoadLength, 1, kSandWidth};
+
+    static MeshRef roadMesh = MeshBuilder()
+                                  .plane({kRoadWidth, kPiece}, {1, 1, 1, 1}, {}, {1, kPiece / 16})
+                                  .build("lab road");
+    static MeshRef sandMesh = MeshBuilder()
+                                  .plane({kPiece, kSandWidth}, {1, 1, 1, 1}, {}, {kPiece / 8, 50})
+                                  .build("lab sand");
     static MaterialRef asphalt = [] {
         auto m = Material::make({1, 1, 1, 1});
         m->mainTexture = textures::road({{0.5f, 0.01f, true}, {0.25f, 0.008f, true},
@@ -94,28 +103,24 @@ void buildRoad(World& world) {
                                          {0.98f, 0.01f, false}});
         return m;
     }();
-    addMeshRenderer(*road, mesh, asphalt);
-
-    // Sand beside the road, so speed shows in the window.
-    GameObject* sand = world.create("sand");
-    sand->tag = "sand";
-    sand->transform().setPosition({1000 - kRoadLength / 2, -0.52f, 0});
-    sand->addComponent<BoxCollider>()->size = {kRoadLength, 1, 400};
-    static MeshRef sandMesh = [] {
-        MeshBuilder b;
-        b.plane({kRoadLength, 400}, {1, 1, 1, 1}, {{0, 0.5f, 0}}, {kRoadLength / 8, 50});
-        return b.build("lab sand");
-    }();
     static MaterialRef sandMat = [] {
         auto m = Material::make({1, 1, 1, 1});
         m->mainTexture = textures::noise({0.82f, 0.7f, 0.5f, 1}, 0.12f);
         return m;
     }();
-    addMeshRenderer(*sand, sandMesh, sandMat);
-
-    // Posts every 50 m on both sides.
     static MeshRef post = MeshBuilder().box({0.3f, 1.6f, 0.3f}, {0.9f, 0.9f, 0.9f, 1}).build("lab post");
     static MaterialRef postMat = Material::make({1, 1, 1, 1});
+    // The road texture's u runs across the road: turn its pieces so their x lies along z.
+    Quat across = euler(0, 90, 0);
+    for (float x = 1000 - kPiece / 2; x > 1000 - kRoadLength; x -= kPiece) {
+        GameObject* r = world.create("road piece", &road->transform());
+        r->transform().setPositionAndRotation({x, 0.0f, 0}, across);
+        addMeshRenderer(*r, roadMesh, asphalt);
+        GameObject* g = world.create("sand piece", &sand->transform());
+        g->transform().setPositionAndRotation({x, -0.02f, 0}, kIdentity);
+        addMeshRenderer(*g, sandMesh, sandMat);
+    }
+    // Posts every 50 m on both sides.
     for (float x = 1000; x > 1000 - kRoadLength; x -= 50)
         for (float z : {-kRoadWidth / 2 - 1, kRoadWidth / 2 + 1}) {
             GameObject* p = world.create("post");
