@@ -14,7 +14,18 @@ constexpr float kProbeLength = 1;
 constexpr float kUprightPush = 10000;
 }  // namespace
 
+// On creation; a behaviour added to a live bike gets its fields after it wakes, so it takes
+// its set-up before its first frame instead.
 void BikeAnimation::Awake() {
+    if (myBike && player) setUp();
+}
+
+void BikeAnimation::Start() {
+    if (!setUp_) setUp();
+}
+
+void BikeAnimation::setUp() {
+    setUp_ = true;
     if (myBike) BikeScript = myBike->getComponent<BikeControl>();
     if (player) {
         animator = player->getComponent<Animator>();

@@ -46,13 +46,16 @@ public:
     void DisableRagdoll(bool active);
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnAnimatorIK(int layer) override;
     void OnDestroy() override;
 
 private:
+    void setUp();
     void crashProbe();
     void restore();
+    bool setUp_ = false;
 };
 
 }  // namespace ls

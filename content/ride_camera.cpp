@@ -34,7 +34,8 @@ void addSpeedometer(World& world, GameObject& camera, GameObject& panel) {
 
 }  // namespace
 
-RideCameraRig addRideCamera(World& world, GameObject& bike) {
+RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1,
+                             GameObject* moto2, GameObject* moto3) {
     RideCameraRig rig;
     rig.camera = world.create("Main Camera");
     rig.camera->tag = "MainCamera";
@@ -51,9 +52,16 @@ RideCameraRig addRideCamera(World& world, GameObject& bike) {
 
     rig.bikeCamera = rig.camera->addComponent<BikeCamera>();
     rig.bikeCamera->targetObj = &bike;
-    rig.bikeCamera->moto1 = rig.bikeCamera->moto2 = rig.bikeCamera->moto3 = &bike;
+    rig.bikeCamera->moto1 = moto1 ? moto1 : &bike;
+    rig.bikeCamera->moto2 = moto2 ? moto2 : &bike;
+    rig.bikeCamera->moto3 = moto3 ? moto3 : &bike;
     rig.bikeCamera->SpeedometerGUI = panel;
     rig.camera->addComponent<DesktopControls>();
+    return rig;
+}
+
+RideCameraRig addRideCamera(World& world, GameObject& bike) {
+    RideCameraRig rig = addChaseCamera(world, bike);
 
     rig.canvas = ui::createCanvas(world, "Game UI", {1280, 720}, 1);
     rig.controls = buildBikeControls(*rig.canvas);

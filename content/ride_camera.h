@@ -26,4 +26,12 @@ struct RideCameraRig {
 
 RideCameraRig addRideCamera(ls::World& world, ls::GameObject& bike);
 
+// Only the camera of the rig (chase camera, speedometer, keyboard and gamepad controls), for
+// rides that lay out their own screen. It follows `bike` until its start picks the ridden bike
+// by "selectedCar" among the three roles (0: moto2, 1: moto1, 2: moto3; null roles: `bike`).
+// rig.canvas and rig.controls stay empty.
+RideCameraRig addChaseCamera(ls::World& world, ls::GameObject& bike,
+                             ls::GameObject* moto1 = nullptr, ls::GameObject* moto2 = nullptr,
+                             ls::GameObject* moto3 = nullptr);
+
 }  // namespace content

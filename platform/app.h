@@ -23,7 +23,9 @@ struct Config {
     std::string screenshot;   // PNG path
     float screenshotAt = 0;   // game seconds
     std::string lang;         // en | zh
-    std::string sdk = "grant";  // grant | refuse | interactive (stand-in advert SDK)
+    // grant | refuse | interactive (stand-in advert SDK); empty: interactive in a window, where
+    // the player watches the stand-in video, and grant headless.
+    std::string sdk;
     int width = 1280, height = 720;
     bool fullscreen = false;
     int fps = 60;             // frame cap; 0 uncapped

@@ -108,7 +108,7 @@ struct SkidSegment {
 };
 
 // Lays marks behind its object's WheelCollider while `emitting`, the wheel is on the ground and
-// it slides sideways beyond `slipThreshold` (or skids forward beyond it). Keeps the last
+// it slides sideways beyond `slipThreshold` (radians of slip angle). Keeps the last
 // `maxSegments` segments for a renderer to draw.
 class SkidMarkEmitter : public Component {
 public:

@@ -1,6 +1,8 @@
 // Scene start, the per-frame step, crash and continue, leaving the ride, the camera move.
 #include "ride/Manager.h"
 
+#include <algorithm>
+
 #include "bike/BikeControl.h"
 #include "frontend/offCanvasGif.h"
 #include "frontend/returnButton.h"
@@ -112,6 +114,9 @@ void Manager::applyInitialStates() {
 
 void Manager::Update() {
     float dt = Time::deltaTime();
+    if (Time::frameCount() % 30 == 0)
+        run.liveObjectsMax =
+            std::max(run.liveObjectsMax, static_cast<std::int64_t>(world().objectCount()));
     if (!gameOver) {
         if (demolition_) clockStep();
         else raceStep(dt);
@@ -133,7 +138,9 @@ void Manager::raceStep(float dt) {
 void Manager::Crash() {
     AdShow::AdWin();
     gameOver = true;
-    ++crashesThisRun;
+    ++run.crashes;
+    run.furthestKm = std::max(run.furthestKm, distance);
+    run.bestScore = std::max(run.bestScore, scorePoints);
     if (distance > SettingsStore::getFloat(keys::bestDistance)) {
         SettingsStore::setFloat(keys::bestDistance, distance);
         GPautentication::UpdateLeaderboardsEndLevel_distance();
@@ -204,7 +211,7 @@ void Manager::SkipContinue() { timeLeft = 0; }
 
 void Manager::ContinueAfterWatchVideo() {
     gameOver = false;
-    ++continuesThisRun;
+    ++run.continues;
     show(gameUI, true);
     show(videoRetry, false);
     show(gameOverPanel, false);
@@ -215,6 +222,9 @@ void Manager::ContinueAfterWatchVideo() {
 
 void Manager::restart() {
     Time::setTimeScale(1);
+    ++run.restarts;
+    run.furthestKm = std::max(run.furthestKm, distance);
+    run.bestScore = std::max(run.bestScore, scorePoints);
     distance = scorePoints = scoreDemolishionPoints = 0;
     if (offCanvasGif::Instance) offCanvasGif::Instance->Switch_off_canvas();
     AudioListener::setVolume(SettingsStore::hasKey(keys::volume)

@@ -11,13 +11,23 @@
 // - Units: distance in km, bike speed in km/h (BikeControl::speed), times in game seconds.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace ls {
+
+// What the rides of one run add up to, for the run summary.
+struct RideRunFigures {
+    int crashes = 0, continues = 0, restarts = 0, wrecks = 0, demolitionEnds = 0, coolDrivers = 0;
+    std::vector<int> milestones;  // km of each milestone reached, in order
+    float furthestKm = 0, bestScore = 0;
+    std::int64_t liveObjectsMax = 0;
+};
 
 class Manager : public Behaviour {
 public:
@@ -126,11 +136,9 @@ public:
     void WheelieDisabled();
     void policeLightsGUI();
 
-    // --- counters for the run summary (not game state)
-    static inline int crashesThisRun = 0;
-    static inline int continuesThisRun = 0;
-    static inline int milestonesThisRun = 0;
-    static inline int wrecksThisRun = 0;
+    // --- figures of the whole run, for its summary (not game state)
+    using RunFigures = RideRunFigures;
+    static inline RideRunFigures run;
 
 private:
     void lookUpSceneObjects();

@@ -105,6 +105,7 @@ Sequence Manager::blinkTimer() {
 
 void Manager::DemolishionEndScreen() {
     AdShow::AdWin();
+    ++run.demolitionEnds;
     show(gameUI, false);
     show(gameOverDemolishionPanel, true);
     show(buttonsSteering, false);

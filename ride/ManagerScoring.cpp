@@ -33,7 +33,7 @@ Sequence Manager::showClosePassText() {
 
 void Manager::AddPoints_Demolishion() {
     scoreDemolishionPoints += 1;
-    ++wrecksThisRun;
+    ++run.wrecks;
     startSequence(showDemolishionText());
 }
 
@@ -93,7 +93,10 @@ Sequence Manager::showDialog_SlowDown() {
     show(slowdown_dialog, false);
 }
 
-void Manager::CoolDriverFake() { startSequence(showDialog_CoolDriver()); }
+void Manager::CoolDriverFake() {
+    ++run.coolDrivers;
+    startSequence(showDialog_CoolDriver());
+}
 
 Sequence Manager::showDialog_CoolDriver() {
     show(cooldriver_dialog, true);
@@ -126,8 +129,8 @@ Sequence Manager::showMilestone(int index) {
     bool* flag = milestoneFlag(index);
     if (*flag) co_return;
     *flag = true;
-    ++milestonesThisRun;
     const Milestone& m = kMilestones[static_cast<std::size_t>(index)];
+    run.milestones.push_back(m.hundredths / 100);
     show(slowdown_1KM, true);
     setText(slowdown_1KM, pick(m.chinese, m.english));
     setColor(scoreText, kFlashRed);

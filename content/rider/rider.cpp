@@ -42,12 +42,21 @@ const LimbSpec kSpecs[] = {
 };
 static_assert(std::size(kSpecs) == kBones.size());
 
+const LimbSpec& spec(const char* name) {
+    for (const LimbSpec& s : kSpecs)
+        if (std::string(s.name) == name) return s;
+    assert(false && "no such bone");
+    return kSpecs[0];
+}
+
 BoneKey key(float x, float y = 0, float z = 0) { return boneKey({x, y, z}); }
+
+constexpr float kRidingLean = 40;  // torso forward, degrees
 
 // Seated on a sport bike: leaning forward, hands reaching to the grips, knees forward, feet
 // back on the pegs. IK finishes the hands and feet against the bike's own points.
 AnimationPose ridingPose() {
-    return {{"Pelvis", key(0)},           {"Torso", key(40)},
+    return {{"Pelvis", key(0)},           {"Torso", key(kRidingLean)},
             {"Head", key(-35)},           {"LeftUpperArm", key(-95, 0, -12)},
             {"LeftLowerArm", key(-25)},   {"RightUpperArm", key(-95, 0, 12)},
             {"RightLowerArm", key(-25)},  {"LeftHand", key(0)},
@@ -113,8 +122,8 @@ AnimatorControllerRef makeController() {
                                           {"Torso", key(2, 8, 0)}}),
                         2.0f));
     c->addState("salute",
-                gesture(with(standing(), {{"RightUpperArm", key(-20, 0, 85)},
-                                          {"RightLowerArm", key(0, -30, 115)},
+                gesture(with(standing(), {{"RightUpperArm", key(-35, 0, 75)},
+                                          {"RightLowerArm", key(0, 0, 145)},
                                           {"RightHand", key(0, 0, 20)},
                                           {"Head", key(-5)}}),
                         2.0f));
@@ -132,6 +141,15 @@ AnimatorControllerRef makeController() {
 }
 
 }  // namespace
+
+Vec3 ridingShoulder(bool left) {
+    const LimbSpec& torso = spec("Torso");
+    return torso.local + euler(kRidingLean, 0, 0) * spec(left ? "LeftUpperArm" : "RightUpperArm").local;
+}
+
+float armLength() {
+    return length(spec("LeftLowerArm").local) + length(spec("LeftHand").local);
+}
 
 AnimatorControllerRef riderController() {
     static const AnimatorControllerRef c = makeController();

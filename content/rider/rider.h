@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/animation.h"
+#include "platform/render.h"
 #include "platform/scene.h"
 
 namespace content::rider {
@@ -25,6 +26,11 @@ inline constexpr std::size_t kLimbBodies = 11;  // the first 11 bones have a bod
 inline constexpr float kPelvisHeight = 1.0f;
 inline constexpr float kSeatClearance = 0.12f;
 
+// In the riding pose: a shoulder's offset from the pelvis joint (model frame), and the
+// straight arm's length from shoulder to hand.
+ls::Vec3 ridingShoulder(bool left);
+float armLength();
+
 // States: "riding" (the default), "NewState" (the seated pose, for riders on display bikes),
 // "idle", and the garage's "crossedarms", "checkwatch", "crossarmshigh", "salute",
 // "idleafterwatch". The trigger "NewState" leads to "NewState" from any state; the garage
@@ -36,8 +42,21 @@ ls::AnimatorControllerRef riderController();
 // limb, and an Animator with riderController() on the root. Meshes are added by
 // addRiderMeshes (material slot 0: jacket and trousers, slot 1: helmet).
 void buildRider(ls::GameObject& root);
-// The model's meshes, one renderer per bone.
+// The model's meshes: one renderer per bone, all sharing the rider's two material slots.
 void addRiderMeshes(ls::GameObject& root);
+
+// Dressing the rider: the rider's renderer (the torso's) carries the two material slots of the
+// skin (0: jacket and trousers, 1: helmet); RiderMaterials, on the model's root, gives every
+// other limb's renderer the same materials whenever they change.
+ls::MeshRenderer* riderRenderer(ls::GameObject& root);
+class RiderMaterials : public ls::Component {
+public:
+    ls::Ref<ls::MeshRenderer> main;
+    void LateUpdate() override;
+
+private:
+    std::vector<ls::MaterialRef> applied_;
+};
 
 // "Rider": a template of the humanoid.
 const ls::TemplateRef& riderTemplate();

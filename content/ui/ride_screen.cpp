@@ -1,7 +1,8 @@
 // Layout and texts of the ride screen. Positions are canvas units of the 1280 x 720 reference.
 #include "content/ui/ride_screen.h"
 
-#include "bike/BikeControl.h"
+#include "bike/BikeCamera.h"
+#include "content/ui/controls.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
 #include "ride/Manager.h"
@@ -238,7 +239,7 @@ RideScreen buildRideScreen(World& w) {
     return s;
 }
 
-void wireRideScreen(const RideScreen& s, Manager& m) {
+void wireRideScreen(const RideScreen& s, Manager& m, BikeCamera* camera) {
     Ref<Manager> mr(&m);
     auto call = [mr](void (Manager::*op)()) {
         return [mr, op] {
@@ -256,25 +257,11 @@ void wireRideScreen(const RideScreen& s, Manager& m) {
     s.continueVideo->onClick.addListener(call(&Manager::StartWatchingVideoAd), owner);
     s.skip->onClick.addListener(call(&Manager::SkipContinue), owner);
 
-    // Until the ride camera hosts the control entry points, the controls write the bike's
-    // inputs themselves, exactly as those entry points would.
-    auto bikeInput = [](auto write) {
-        return [write] {
-            if (BikeControl::Instance) write(*BikeControl::Instance);
-        };
-    };
-    s.gas->onPointerDown.addListener(bikeInput([](BikeControl& b) { b.accelFwd = 1; }));
-    s.gas->onPointerUp.addListener(bikeInput([](BikeControl& b) { b.accelFwd = 0; }));
-    s.brake->onPointerDown.addListener(bikeInput([](BikeControl& b) { b.accelBack = -1; }));
-    s.brake->onPointerUp.addListener(bikeInput([](BikeControl& b) { b.accelBack = 0; }));
-    s.left->onPointerDown.addListener(bikeInput([](BikeControl& b) { b.steerAmount = -1; }));
-    s.left->onPointerUp.addListener(bikeInput([](BikeControl& b) { b.steerAmount = 0; }));
-    s.right->onPointerDown.addListener(bikeInput([](BikeControl& b) { b.steerAmount = 1; }));
-    s.right->onPointerUp.addListener(bikeInput([](BikeControl& b) { b.steerAmount = 0; }));
-    s.wheelie->onPointerDown.addListener(bikeInput([](BikeControl& b) { b.shift = true; }));
-    s.wheelie->onPointerUp.addListener(bikeInput([](BikeControl& b) { b.shift = false; }));
-    s.handbrake->onPointerDown.addListener(bikeInput([](BikeControl& b) { b.brake = true; }));
-    s.handbrake->onPointerUp.addListener(bikeInput([](BikeControl& b) { b.brake = false; }));
+    if (camera) {
+        wireBikeControls({s.gas, s.brake, s.left, s.right, s.handbrake, s.wheelie}, *camera);
+        Ref<BikeCamera> cam(camera);
+        s.police->onClick.addListener([cam] { cam->PoliceLightSwitch(); }, camera->life());
+    }
     m.volumeSlider = s.volume;
 }
 

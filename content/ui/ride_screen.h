@@ -6,13 +6,14 @@
 //
 // Rules of use:
 // - buildRideScreen makes the objects (all active; the ride controller hides what starts
-//   hidden); wireRideScreen connects the controls to a Manager and to the ridden bike's inputs.
+//   hidden); wireRideScreen connects the controls to a Manager and to the ride camera.
 // - The returned pointers are valid while the scene lives.
 #pragma once
 #include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace ls {
+class BikeCamera;
 class Manager;
 }
 
@@ -38,7 +39,8 @@ struct RideScreen {
 
 RideScreen buildRideScreen(ls::World& world);
 
-// Buttons to the controller; pedals, arrows, wheelie and handbrake to the bike's five inputs.
-void wireRideScreen(const RideScreen& screen, ls::Manager& manager);
+// Buttons to the controller; pedals, arrows, wheelie, handbrake and the police button to the
+// ride camera's entry points (none when camera is null).
+void wireRideScreen(const RideScreen& screen, ls::Manager& manager, ls::BikeCamera* camera);
 
 }  // namespace content

@@ -86,6 +86,7 @@ std::string usage() {
            "  --at SECONDS        when to take the screenshot (default 1)\n"
            "  --lang en|zh        display language (default: the system's)\n"
            "  --sdk grant|refuse|interactive  how the stand-in advert SDK answers videos\n"
+           "                      (default: interactive in a window, grant headless)\n"
            "  --width N --height N --fullscreen  window size\n"
            "  --fps N             frame cap (default 60; 0 uncapped)\n"
            "  --bench             add the scene's benchmark load\n"

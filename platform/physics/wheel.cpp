@@ -219,7 +219,7 @@ void SkidMarkEmitter::FixedUpdate() {
     WheelHit hit;
     float slide = 0;
     bool on = emitting && wheel && wheel->getGroundHit(hit);
-    if (on) slide = std::max(std::abs(hit.sidewaysSlip), std::abs(hit.forwardSlip));
+    if (on) slide = std::abs(hit.sidewaysSlip);
     if (!on || slide <= slipThreshold) {
         hasLast_ = false;
         return;

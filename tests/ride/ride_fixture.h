@@ -58,7 +58,7 @@ protected:
         GameObject* mo = wd.create("Manager");
         mo->addComponent<AudioSource>();
         manager = mo->addComponent<Manager>();
-        content::wireRideScreen(screen, *manager);
+        content::wireRideScreen(screen, *manager, nullptr);
         wd.create("MusicObj")->addComponent<AudioSource>();
         bike = wd.create("Bike")->addComponent<BikeControl>();
         back = wd.create("returnButton")->addComponent<returnButton>();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "bike/BikeAnimation.h"
 #include "bike/BikeControl.h"
 #include "content/rider/mount.h"
@@ -52,12 +50,9 @@ TemplateRef testBike() {
     return t;
 }
 
-int crashesReported() {
-    auto lines = log::recent();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("Manager.Crash") != std::string::npos;
-    }));
-}
+// Crashes the ride controller has been told of since the fixture was made.
+int crashBase = 0;
+int crashesReported() { return Manager::run.crashes - crashBase; }
 
 class Crash : public ::testing::Test {
 protected:
@@ -74,6 +69,7 @@ protected:
         SettingsStore::deleteAll();
         Manager::gameOver = false;
         w.create("Manager")->addComponent<Manager>();
+        crashBase = Manager::run.crashes;
         auto* g = w.create("road");
         g->tag = "street";
         g->transform().setPosition({0, -0.5f, 0});
@@ -241,9 +237,10 @@ TEST_F(Crash, CrashReportsOnceRagdollFallsAndContinueRestoresTheRide) {
     EXPECT_LT(rider->transform().findDeep("Pelvis")->position().y, 0.5f);
     EXPECT_LT(worstJointGap(), 0.05f);
 
-    // Continued: the ride controller clears the game-over flag. The crate is cleared away.
+    // Continued after the video. The crate is cleared away.
     world->destroy(world->find("crate"));
-    Manager::gameOver = false;
+    Manager::Instance->ContinueAfterWatchVideo();
+    EXPECT_FALSE(Manager::gameOver);
     step();  // the rider is seated again
     EXPECT_TRUE(anim->updateStop);
     EXPECT_FALSE(control->crash);

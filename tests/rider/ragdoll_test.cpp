@@ -93,3 +93,22 @@ TEST(RiderAnimator, GarageGesturesSettleIntoIdle) {
     w.run(2.5f);
     EXPECT_EQ(a->currentState(), "idle");
 }
+
+TEST_F(RiderWorld, DressingTheRiderRendererDressesEveryLimb) {
+    MeshRenderer* main = content::rider::riderRenderer(*rider);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->gameObject().name, "Torso");
+    ASSERT_GE(main->sharedMaterials.size(), 2u);
+    auto skin = Material::make({0.2f, 0.5f, 0.9f, 1});
+    auto mats = main->materials();
+    mats[0] = mats[1] = skin;
+    main->setMaterials(mats);
+    w.step(1.0f / 60);
+    auto renderers = rider->getComponentsInChildren<MeshRenderer>();
+    EXPECT_EQ(renderers.size(), content::rider::kBones.size());
+    for (auto* r : renderers) {
+        ASSERT_EQ(r->sharedMaterials.size(), 2u) << r->name();
+        EXPECT_EQ(r->sharedMaterials[0], skin) << r->name();
+        EXPECT_EQ(r->sharedMaterials[1], skin) << r->name();
+    }
+}

@@ -135,24 +135,32 @@ TEST_F(WheelTest, AirborneWheelSpinsFreeAndReportsNoGround) {
     EXPECT_NEAR(wheels[2]->suspensionOffset(), 0.2f, 1e-6f);
 }
 
-TEST_F(WheelTest, SkidEmitterLaysSegmentsOnlyWhileOnAndSliding) {
+TEST_F(WheelTest, SkidEmitterLaysSegmentsOnlyWhileOnAndSlidingSideways) {
     auto* skid = wheels[0]->gameObject().addComponent<SkidMarkEmitter>();
     w.run(1.0f);
     rb->setVelocity({0, 0, 15});
     each([](WheelCollider& wc) { wc.brakeTorque = 1e5f; });
-    w.run(0.5f);
-    EXPECT_EQ(skid->segmentsLaid(), 0u);  // sliding, but switched off
-    rb->setVelocity({0, 0, 15});
     skid->emitting = true;
     w.run(0.5f);
+    EXPECT_EQ(skid->segmentsLaid(), 0u);  // a straight skid on locked wheels leaves none
+    each([](WheelCollider& wc) { wc.brakeTorque = 0; });
+    skid->emitting = false;
+    rb->setVelocity({8, 0, 8});
+    w.run(0.3f);
+    EXPECT_EQ(skid->segmentsLaid(), 0u);  // sliding, but switched off
+    rb->setVelocity({8, 0, 8});
+    skid->emitting = true;
+    w.run(0.3f);
     auto segs = skid->skidSegments();
-    ASSERT_GT(segs.size(), 5u);
+    ASSERT_GT(segs.size(), 3u);
     for (auto& s : segs) {
         EXPECT_NEAR(s.from.y, 0.02f, 0.01f);
-        EXPECT_GT(s.to.z, s.from.z);
+        EXPECT_GT(s.to.x, s.from.x);
+        EXPECT_GT(s.intensity, 0.0f);
     }
     skid->emitting = false;
     auto n = skid->segmentsLaid();
+    rb->setVelocity({8, 0, 8});
     w.run(0.3f);
     EXPECT_EQ(skid->segmentsLaid(), n);
 }

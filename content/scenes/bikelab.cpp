@@ -1,0 +1,172 @@
+#include "content/scenes/bikelab.h"
+
+#include "bike/BikeControl.h"
+#include "content/bikes/bikes.h"
+#include "platform/app.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/store.h"
+#include "ride/Keys.h"
+
+namespace content {
+
+using namespace ls;
+
+namespace {
+
+BikeLabFigures gFigures;
+
+constexpr float kRoadLength = 12000;  // from x = +1000 back to -11000: a 30 s ride fits
+constexpr float kRoadWidth = 16;
+
+// Rides the bike: the script when headless or a bot, the keyboard otherwise.
+class BikeLabDriver : public Behaviour {
+public:
+    Ref<BikeControl> bike;
+    bool scripted = false;
+
+    void Start() override {
+        gFigures = {};
+        gFigures.scripted = scripted;
+    }
+
+    void FixedUpdate() override {
+        BikeControl* b = bike.get();
+        if (!b) return;
+        float t = static_cast<float>(steps_) * Time::fixedDeltaTime();
+        ++steps_;
+        if (scripted) {
+            b->accelFwd = t < kBikeLabThrottleSeconds ? 1.0f : 0.0f;
+            b->accelBack = 0;
+            if (t >= kBikeLabThrottleSeconds && t <= kBikeLabThrottleSeconds + kBikeLabCoastSeconds)
+                gFigures.coastSpeed = b->speed;
+        } else {
+            float v = input::getAxis("Vertical");
+            b->accelFwd = v > 0 ? v : 0.0f;
+            b->accelBack = v < 0 ? v : 0.0f;
+            b->steerAmount = input::getAxis("Horizontal");
+            b->brake = input::getButton("Jump");
+            b->shift = input::getKey(input::Key::LeftShift) || input::getKey(input::Key::RightShift);
+        }
+        gFigures.topSpeed = std::max(gFigures.topSpeed, b->speed);
+        if (gFigures.timeTo100 < 0 && b->speed >= 100) gFigures.timeTo100 = t;
+        if (b->currentGear != lastGear_) {
+            if (lastGear_ >= 0) ++gFigures.gearChanges;
+            lastGear_ = b->currentGear;
+        }
+    }
+
+private:
+    std::uint64_t steps_ = 0;
+    int lastGear_ = -1;
+};
+
+// A plain chase view: behind the bike and a little above, looking ahead along its heading.
+class BikeLabCamera : public Behaviour {
+public:
+    Ref<GameObject> target;
+    void LateUpdate() override {
+        GameObject* t = target.get();
+        if (!t) return;
+        Vec3 fwd = t->transform().forward();
+        fwd.y = 0;
+        fwd = glm::length(fwd) > 1e-3f ? normalized(fwd) : Vec3{-1, 0, 0};
+        Vec3 at = t->transform().position() + Vec3{0, 1.0f, 0};
+        transform().setPosition(at - fwd * 5.5f + Vec3{0, 1.2f, 0});
+        transform().lookAt(at + fwd * 4.0f);
+    }
+};
+
+// The road and the sand are one collider each, drawn in pieces so each can be culled.
+void buildRoad(World& world) {
+    constexpr float kPiece = 200;
+    constexpr float kSandWidth = 400;
+    GameObject* road = world.create("road");
+    road->tag = "street";
+    road->transform().setPosition({1000 - kRoadLength / 2, -0.5f, 0});
+    road->addComponent<BoxCollider>()->size = {kRoadLength, 1, kRoadWidth};
+    GameObject* sand = world.create("sand");
+    sand->tag = "sand";
+    sand->transform().setPosition({1000 - kRoadLength / 2, -0.52f, 0});
+    sand->addComponent<BoxCollider>()->size = {kRoadLength, 1, kSandWidth};
+
+    static MeshRef roadMesh = MeshBuilder()
+                                  .plane({kRoadWidth, kPiece}, {1, 1, 1, 1}, {}, {1, kPiece / 16})
+                                  .build("lab road");
+    static MeshRef sandMesh = MeshBuilder()
+                                  .plane({kPiece, kSandWidth}, {1, 1, 1, 1}, {}, {kPiece / 8, 50})
+                                  .build("lab sand");
+    static MaterialRef asphalt = [] {
+        auto m = Material::make({1, 1, 1, 1});
+        m->mainTexture = textures::road({{0.5f, 0.01f, true}, {0.25f, 0.008f, true},
+                                         {0.75f, 0.008f, true}, {0.02f, 0.01f, false},
+                                         {0.98f, 0.01f, false}});
+        return m;
+    }();
+    static MaterialRef sandMat = [] {
+        auto m = Material::make({1, 1, 1, 1});
+        m->mainTexture = textures::noise({0.82f, 0.7f, 0.5f, 1}, 0.12f);
+        return m;
+    }();
+    static MeshRef post = MeshBuilder().box({0.3f, 1.6f, 0.3f}, {0.9f, 0.9f, 0.9f, 1}).build("lab post");
+    static MaterialRef postMat = Material::make({1, 1, 1, 1});
+    // The road texture's u runs across the road: turn its pieces so their x lies along z.
+    Quat across = euler(0, 90, 0);
+    for (float x = 1000 - kPiece / 2; x > 1000 - kRoadLength; x -= kPiece) {
+        GameObject* r = world.create("road piece", &road->transform());
+        r->transform().setPositionAndRotation({x, 0.0f, 0}, across);
+        addMeshRenderer(*r, roadMesh, asphalt);
+        GameObject* g = world.create("sand piece", &sand->transform());
+        g->transform().setPositionAndRotation({x, -0.02f, 0}, kIdentity);
+        addMeshRenderer(*g, sandMesh, sandMat);
+    }
+    // Posts every 50 m on both sides.
+    for (float x = 1000; x > 1000 - kRoadLength; x -= 50)
+        for (float z : {-kRoadWidth / 2 - 1, kRoadWidth / 2 + 1}) {
+            GameObject* p = world.create("post");
+            p->transform().setPosition({x, 0.8f, z});
+            addMeshRenderer(*p, post, postMat);
+        }
+}
+
+void buildBikeLab(World& world) {
+    buildRoad(world);
+    int roster = SettingsStore::getInt(keys::selectedCar);
+    GameObject* bikeObj = spawnBike(world, roster, {0, kRideHeight, 2}, euler(0, 270, 0));
+    auto* bike = bikeObj->getComponent<BikeControl>();
+    bike->activeControl = true;
+
+    GameObject* driver = world.create("BikeLabDriver");
+    auto* d = driver->addComponent<BikeLabDriver>();
+    d->bike = bike;
+    const app::Config& cfg = app::config();
+    d->scripted = cfg.headless || cfg.bot;
+
+    GameObject* cam = world.create("Main Camera");
+    cam->tag = "MainCamera";
+    auto* c = cam->addComponent<Camera>();
+    c->farClipPlane = 1500;
+    c->smoothFollow = bikeObj;
+    cam->addComponent<BikeLabCamera>()->target = bikeObj;
+
+    GameObject* sun = world.create("Sun");
+    sun->transform().setEulerAngles({50, 200, 0});
+    sun->addComponent<Light>();
+}
+
+const app::SceneRegistration gScene("BikeLab", kBikeLabBuildIndex, buildBikeLab);
+
+const app::SummaryHook gSummary([](nlohmann::json& s) {
+    if (s.value("scene", "") != "BikeLab" || !gFigures.scripted) return;
+    s["time_to_100_s"] = gFigures.timeTo100 >= 0 ? nlohmann::json(gFigures.timeTo100) : nlohmann::json();
+    s["top_speed"] = gFigures.topSpeed;
+    s["gear_changes"] = gFigures.gearChanges;
+    s["coast_speed_after_5s"] = gFigures.coastSpeed >= 0 ? nlohmann::json(gFigures.coastSpeed)
+                                                          : nlohmann::json();
+});
+
+}  // namespace
+
+const BikeLabFigures& bikeLabFigures() { return gFigures; }
+
+}  // namespace content

@@ -1,0 +1,155 @@
+// "Desert": the ride scene of Race and Demolition. The road, ground, haze and the traffic and
+// scenery spawners come from the world's builder; this file places the three bikes with their
+// riders, the ride controller and its screen, the camera, the music and the small helpers.
+#include "bike/BikeAnimation.h"
+#include "bike/BikeCamera.h"
+#include "bike/BikeControl.h"
+#include "content/bikes/bikes.h"
+#include "content/ride_camera.h"
+#include "content/rider/mount.h"
+#include "content/scenes/desert.h"
+#include "content/skins/skins.h"
+#include "content/ui/ride_screen.h"
+#include "frontend/AddCar.h"
+#include "frontend/offCanvasGif.h"
+#include "frontend/returnButton.h"
+#include "frontend/skinsControllerLevel.h"
+#include "platform/app.h"
+#include "platform/audio.h"
+#include "platform/render.h"
+#include "platform/store.h"
+#include "ride/Keys.h"
+#include "ride/Manager.h"
+#include "ride/RideBot.h"
+#include "ride/smartBannerSeparator.h"
+#include "world/ScrollTexture.h"
+
+namespace content {
+
+using namespace ls;
+
+namespace {
+
+// The start: lane z = 2 (right of the centre line), facing along the road (yaw 270, toward -x).
+constexpr Vec3 kStart{0, kRideHeight, 2};
+constexpr float kStartYaw = 270;
+
+struct Bikes {
+    std::array<GameObject*, 3> bike{};
+    std::array<std::vector<Ref<MeshRenderer>>, 3> riders;
+};
+
+Bikes placeBikes(World& w) {
+    Bikes b;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* bike = spawnBike(w, i, kStart, euler(0, kStartYaw, 0));
+        if (Transform* body = bike->transform().findDeep("Body"))
+            rider::mountRider(*bike, body->gameObject());
+        if (auto* control = bike->getComponent<BikeControl>()) control->activeControl = true;
+        if (Transform* r = bike->transform().findDeep("Rider"))
+            for (auto* mr : r->gameObject().getComponentsInChildren<MeshRenderer>(true))
+                b.riders[std::size_t(i)].push_back(mr);
+        // AddCar shows the chosen one; the others never wake.
+        bike->setActive(false);
+        b.bike[std::size_t(i)] = bike;
+    }
+    return b;
+}
+
+void addSkinsAndChoice(World& w, const Bikes& b) {
+    auto* add = w.create("AddCar")->addComponent<AddCar>();
+    auto* skins = w.create("skinsControllerLevel")->addComponent<skinsControllerLevel>();
+    for (std::size_t i = 0; i < 3; ++i) add->bikeObj[i] = b.bike[i];
+    skins->playerDodge_Renderer = b.riders[0];
+    skins->playerHummer_Renderer = b.riders[1];
+    skins->playerShelby_Renderer = b.riders[2];
+    for (int n = 1; n <= kSkinCount; ++n) skins->skins[std::size_t(n - 1)] = skinMaterial(n);
+}
+
+Manager* addManager(World& w) {
+    GameObject* o = w.create("Manager");
+    o->addComponent<AudioSource>()->playOnAwake = false;
+    auto* m = o->addComponent<Manager>();
+    m->sound_slowdown = audio::clip("slow_down");
+    m->sound_jumpbonus = audio::clip("jump_bonus");
+    m->sound_survived = audio::clip("close_pass");
+    m->sound_timerTick = audio::clip("timer_tick");
+    m->sound_plop = audio::clip("click");
+    m->sound_unlockeWheelie = audio::clip("unlock");
+    m->sound_scratch = audio::clip("scratch");
+    m->sound_photo = audio::clip("photo");
+    return m;
+}
+
+void addMusic(World& w) {
+    auto* music = w.create("MusicObj")->addComponent<AudioSource>();
+    music->clip = audio::clip("music");
+    music->loop = true;
+    music->playOnAwake = true;
+    music->setVolume(0.55f);
+}
+
+// Until the world's builder is in the build: a bare road long enough for one floating-origin
+// shift, and the sun.
+void standInWorld(World& w, const Bikes& bikes) {
+    constexpr float kLength = 4400, kWidth = 16;
+    GameObject* road = w.create("road");
+    road->tag = "street";
+    road->transform().setPosition({200 - kLength / 2, -0.5f, 0});
+    road->addComponent<BoxCollider>()->size = {kLength, 1, kWidth};
+    static MeshRef mesh = [] {
+        MeshBuilder b;
+        b.plane({kLength, kWidth}, {1, 1, 1, 1}, {{0, 0.5f, 0}}, {kLength / 16, 1});
+        return b.build("stand-in road");
+    }();
+    static MaterialRef mat = [] {
+        auto m = Material::make({1, 1, 1, 1});
+        m->mainTexture = textures::road({{0.5f, 0.01f, false}, {0.25f, 0.006f, true},
+                                         {0.75f, 0.006f, true}});
+        return m;
+    }();
+    addMeshRenderer(*road, mesh, mat);
+    auto* scroll = w.create("ScrollTexture")->addComponent<ScrollTexture>();
+    scroll->materials = {mat};
+    scroll->moto1 = bikes.bike[1];
+    scroll->moto2 = bikes.bike[0];
+    scroll->moto3 = bikes.bike[2];
+    GameObject* sun = w.create("Sun");
+    sun->transform().setEulerAngles({35, 120, 0});
+    sun->addComponent<Light>();
+}
+
+void buildDesert(World& w) {
+    // The controller comes first so that the bike finds it when it wakes.
+    Manager* manager = addManager(w);
+    Bikes bikes = placeBikes(w);
+    addSkinsAndChoice(w, bikes);
+
+    // "selectedCar" 0 rides moto2, 1 rides moto1, 2 rides moto3 (the camera's and scroller's
+    // roles).
+    int chosen = SettingsStore::getInt(keys::selectedCar);
+    GameObject* ridden = bikes.bike[std::size_t(chosen >= 0 && chosen <= 2 ? chosen : 0)];
+    RideCameraRig rig = addChaseCamera(w, *ridden, bikes.bike[1], bikes.bike[0], bikes.bike[2]);
+
+    RideScreen screen = buildRideScreen(w);
+    wireRideScreen(screen, *manager, rig.bikeCamera);
+
+    standInWorld(w, bikes);
+
+    addMusic(w);
+    w.create("returnButton")->addComponent<returnButton>();
+    auto* gif = w.create("offCanvasGif")->addComponent<offCanvasGif>();
+    gif->canvasGif = screen.gifCanvas;
+    w.create("smartBannerSeparator")->addComponent<smartBannerSeparator>()->separator =
+        screen.separator;
+    if (app::config().bot) {
+        auto* bot = w.create("RideBot")->addComponent<RideBot>();
+        bot->camera = rig.bikeCamera;
+    }
+}
+
+const app::SceneRegistration kDesert(kDesertScene, kDesertIndex, buildDesert);
+
+}  // namespace
+
+}  // namespace content

@@ -1,0 +1,47 @@
+// An autopilot rider for unattended rides (tests, demos, benchmarks). It drives through the
+// same entry points as a player's controls (the ride camera's BikeAccelForward, BikeAccelBack
+// and BikeSteer; the bike's own input fields when there is no camera), looks ahead along each
+// lane with ray casts and moves to the lane that is clear furthest. In Demolition it aims at
+// the nearest vehicle instead. At a game over it takes the continue where it is offered and
+// otherwise restarts, as a player pressing the panel's buttons would.
+//
+// Rules of use: one per ride scene, created with the scene. Lanes are 4 units wide at
+// z = -6, -2, 2, 6; the road runs toward -x.
+#pragma once
+#include <array>
+
+#include "platform/scene.h"
+
+namespace ls {
+
+class BikeCamera;
+class BikeControl;
+
+class RideBot : public Behaviour {
+public:
+    Ref<BikeCamera> camera;     // the entry points; null: the bike's inputs are written directly
+    float cruiseSpeed = 115;    // game speed units (km/h) in a Race
+    float smashSpeed = 150;     // in Demolition
+    bool restartWhenOver = true;  // press restart once the way out is offered
+
+    static constexpr std::array<float, 4> kLanes{-6, -2, 2, 6};
+
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+
+    // Clear distance ahead along lane z from the bike (units); lookAhead when nothing is hit.
+    float clearAhead(BikeControl& bike, float z, float lookAhead) const;
+    int targetLane() const { return lane_; }
+
+private:
+    void drive(BikeControl& bike);
+    void steerTo(BikeControl& bike, float z);
+    void write(float fwd, float back, float steer);
+
+    int lane_ = 2;
+    float overSince_ = -1;
+    float endPanelSince_ = -1;
+};
+
+}  // namespace ls

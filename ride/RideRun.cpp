@@ -1,0 +1,43 @@
+// The ride's part of a run: --mode writes the next ride's mode before the first scene, as the
+// garage's level choice would, and --summary gets the ride's figures.
+//
+// Figures: distance_km and score are the furthest and the highest of the run's rides (the
+// current one included); crashes, continues, restarts, milestones and wrecks count over the
+// run; origin_shifts, vehicles_spawned and pieces_spawned are the world's figures of the
+// current ride; live_objects_max is the most objects seen alive at once.
+#include <algorithm>
+
+#include "platform/app.h"
+#include "ride/Keys.h"
+#include "ride/Manager.h"
+#include "world/WorldFigures.h"
+
+namespace ls {
+namespace {
+
+const app::StartHook writeMode([](const app::Config& cfg, World&) {
+    if (cfg.mode == "race") keys::chooseMode(keys::Race_Gameplay);
+    else if (cfg.mode == "demolition") keys::chooseMode(keys::Demolishion_Gameplay);
+    else if (cfg.mode == "city") keys::chooseMode(keys::City_Gameplay);
+});
+
+const app::SummaryHook rideFigures([](nlohmann::json& s) {
+    const Manager::RunFigures& f = Manager::run;
+    s["distance_km"] = std::max(f.furthestKm, Manager::distance);
+    s["score"] = std::max(f.bestScore, Manager::scorePoints);
+    s["crashes"] = f.crashes;
+    s["continues"] = f.continues;
+    s["restarts"] = f.restarts;
+    s["milestones"] = f.milestones;
+    s["wrecks"] = f.wrecks;
+    s["demolition_end_screens"] = f.demolitionEnds;
+    s["cool_driver_bonuses"] = f.coolDrivers;
+    s["origin_shifts"] = WorldFigures::origin_shifts;
+    s["vehicles_spawned"] = WorldFigures::vehicles_spawned;
+    s["pieces_spawned"] = WorldFigures::pieces_spawned;
+    s["live_objects_max"] =
+        std::max<std::int64_t>(WorldFigures::live_objects_max, f.liveObjectsMax);
+});
+
+}  // namespace
+}  // namespace ls
