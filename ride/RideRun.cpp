@@ -31,6 +31,7 @@ const app::SummaryHook rideFigures([](nlohmann::json& s) {
     s["milestones"] = f.milestones;
     s["wrecks"] = f.wrecks;
     s["demolition_end_screens"] = f.demolitionEnds;
+    s["cool_driver_bonuses"] = f.coolDrivers;
     s["origin_shifts"] = WorldFigures::origin_shifts;
     s["vehicles_spawned"] = WorldFigures::vehicles_spawned;
     s["pieces_spawned"] = WorldFigures::pieces_spawned;
