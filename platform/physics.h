@@ -246,6 +246,10 @@ public:
     void addStepListener(StepListener* l);  // not owned; remove before it dies
     void removeStepListener(StepListener* l);
 
+    // The Rigidbody on this transform's object, or on its nearest ancestor that has one (null:
+    // none). Only bodies already awake count.
+    Rigidbody* bodyAbove(const Transform& t) const;
+
     std::uint64_t stepCount() const { return steps_; }
     std::size_t bodyCount() const;
     std::size_t colliderCount() const;
@@ -272,6 +276,8 @@ private:
 PhysicsWorld& attach(World& world);
 // The physics of the current world, or null when it has none yet.
 PhysicsWorld* current();
+// The physics of a world, or null when it has none yet.
+PhysicsWorld* of(const World& world);
 
 // Queries on the current world. Directions need not be unit length. Triggers are skipped
 // unless hitTriggers. The closest hit wins.

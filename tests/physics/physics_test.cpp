@@ -175,6 +175,14 @@ TEST_F(PhysicsTest, SettingATransformTeleportsABodyAndKeepsItsVelocity) {
     // Drawn where it is, not half way from the old place.
     Pose p = rb->renderPose(0.5f);
     EXPECT_NEAR(p.position.x, b->transform().position().x - 0.01f, 0.02f);
+    // Between two steps: half way at alpha 0.5, and a small nudge by game code rides along.
+    w.step(0.02f);
+    Vec3 last = b->transform().position();
+    EXPECT_NEAR(rb->renderPose(0.5f).position.x, last.x - 0.01f, 1e-4f);
+    EXPECT_NEAR(rb->renderPose(0.0f).position.x, last.x - 0.02f, 1e-4f);
+    b->transform().setPosition(last + Vec3{0, 0.1f, 0});
+    EXPECT_NEAR(rb->renderPose(0.5f).position.y, last.y + 0.1f, 1e-4f);
+    EXPECT_NEAR(rb->renderPose(0.5f).position.x, last.x - 0.01f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, ContactEnterOncePerPairAndExitWhenLifted) {
