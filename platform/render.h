@@ -391,7 +391,8 @@ struct QualitySettings {
 };
 
 // Draws the skid marks laid by every SkidMarkEmitter (platform/wheel.h) in the scene as dark
-// strips on the ground. One per scene is enough; it finds the emitters itself.
+// strips on the ground. Put one in each ride scene; it finds the emitters itself. New marks show
+// the same frame; an emitter's clear() within half a second.
 class SkidMarks : public Component {
 public:
     float width = 0.22f;                   // strip width, world units
@@ -413,6 +414,7 @@ private:
     std::vector<Color> cols_;
     std::size_t drawn_ = 0;
     std::uint64_t seen_ = ~0ull;
+    int sinceRefresh_ = 0;
 };
 
 // --- the render system and the quad queue

@@ -140,7 +140,10 @@ private:
     GLuint instanceVbo_ = 0, cornerVbo_ = 0, particleVbo_ = 0, blobVbo_ = 0, quadVbo_ = 0, quadIbo_ = 0;
     std::size_t instanceCap_ = 0, particleCap_ = 0, blobCap_ = 0, quadCap_ = 0, quadIndexCount_ = 0;
     GLuint particleVao_ = 0, blobVao_ = 0, quadVao_ = 0, skyVao_ = 0;
-    GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
+    void releaseTarget();
+    // Quality 2 draws into a multisampled target, resolved into a plain one of the same format
+    // (a multisample resolve must not convert formats) and copied from there to the window.
+    GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     int fboW_ = 0, fboH_ = 0, fboSamples_ = 0;
     bool drewToFbo_ = false;
     std::vector<QuadVertex> quadVerts_;
@@ -227,11 +230,7 @@ Gles3::~Gles3() {
     glDeleteBuffers(6, bufs);
     GLuint vaos[4] = {particleVao_, blobVao_, quadVao_, skyVao_};
     glDeleteVertexArrays(4, vaos);
-    if (fbo_) {
-        glDeleteFramebuffers(1, &fbo_);
-        glDeleteRenderbuffers(1, &fboColor_);
-        glDeleteRenderbuffers(1, &fboDepth_);
-    }
+    releaseTarget();
     glDeleteBuffers(1, &domeVbo_);
     glDeleteBuffers(1, &sunVbo_);
     for (Program* p : {&sceneTex_, &sceneFlat_, &sky_, &particle_, &blob_, &quad_})
@@ -398,6 +397,15 @@ GLuint Gles3::tex(TextureId id) const {
     return textures_[id - 1].id;
 }
 
+void Gles3::releaseTarget() {
+    if (!fbo_) return;
+    GLuint fbs[2] = {fbo_, resolveFbo_}, rbs[3] = {fboColor_, fboDepth_, resolveColor_};
+    glDeleteFramebuffers(2, fbs);
+    glDeleteRenderbuffers(3, rbs);
+    fbo_ = fboColor_ = fboDepth_ = resolveFbo_ = resolveColor_ = 0;
+    fboW_ = fboH_ = fboSamples_ = 0;
+}
+
 void Gles3::ensureTarget(int w, int h) {
     int want = QualitySettings::msaaSamples();
     if (want > 0) {
@@ -405,38 +413,38 @@ void Gles3::ensureTarget(int w, int h) {
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         want = std::min(want, int(maxSamples));
     }
+    drewToFbo_ = false;
     if (want <= 1) {
-        if (fbo_) {
-            glDeleteFramebuffers(1, &fbo_);
-            glDeleteRenderbuffers(1, &fboColor_);
-            glDeleteRenderbuffers(1, &fboDepth_);
-            fbo_ = fboColor_ = fboDepth_ = 0;
-        }
-        drewToFbo_ = false;
+        releaseTarget();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }
     if (!fbo_ || fboW_ != w || fboH_ != h || fboSamples_ != want) {
-        if (!fbo_) {
-            glGenFramebuffers(1, &fbo_);
-            glGenRenderbuffers(1, &fboColor_);
-            glGenRenderbuffers(1, &fboDepth_);
-        }
+        releaseTarget();
+        glGenFramebuffers(1, &fbo_);
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenRenderbuffers(1, &fboColor_);
+        glGenRenderbuffers(1, &fboDepth_);
+        glGenRenderbuffers(1, &resolveColor_);
         glBindRenderbuffer(GL_RENDERBUFFER, fboColor_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH24_STENCIL8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            log::warn("render: multisampled target incomplete; drawing without anti-aliasing");
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!ok) {
+            static bool told = false;
+            if (!told) log::warn("render: multisampled target incomplete; drawing without anti-aliasing");
+            told = true;
+            releaseTarget();
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &fbo_);
-            glDeleteRenderbuffers(1, &fboColor_);
-            glDeleteRenderbuffers(1, &fboDepth_);
-            fbo_ = fboColor_ = fboDepth_ = 0;
-            drewToFbo_ = false;
             return;
         }
         fboW_ = w, fboH_ = h, fboSamples_ = want;
@@ -743,6 +751,9 @@ void Gles3::finishFrame(const FramePlan& plan, FrameStats& st) {
     }
     if (drewToFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, fboW_, fboH_, 0, 0, fboW_, fboH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, fboW_, fboH_, 0, 0, fboW_, fboH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -756,11 +767,19 @@ void Gles3::finishFrame(const FramePlan& plan, FrameStats& st) {
         drawQuads(overlayQueue(), ortho, st);
     }
     glDisable(GL_BLEND);
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+        static bool told = false;
+        if (!told) log::warn("render: GL error " + std::to_string(err) + " in a frame");
+        told = true;
+    }
 }
 
 bool Gles3::readPixels(int w, int h, std::vector<std::uint8_t>& rgba) {
     if (w <= 0 || h <= 0) return false;
     rgba.resize(std::size_t(w) * h * 4);
+    while (glGetError() != GL_NO_ERROR) {
+        // Errors left from the frame belong to it, not to the read.
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (glGetError() != GL_NO_ERROR) return false;

@@ -95,6 +95,14 @@ Vec3 followOffset(const Camera& cam, float alpha) {
     return Vec3(physics::renderMatrix(t, alpha)[3]) - t.position();
 }
 
+// Insertion sort: stable without the temporary buffer std::stable_sort allocates each call (the
+// lists are short: cameras, batches).
+template <class T, class Less>
+void stableSort(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i)
+        for (std::size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
+
 struct Frustum {
     Vec4 planes[6];
     explicit Frustum(const Mat4& vp) {
@@ -199,8 +207,7 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
     }
     // Small things first, big ones (ground, road) last: most of a big surface is then hidden
     // behind what is already drawn and fails the depth test before it is shaded.
-    std::stable_sort(v.opaque.begin(), v.opaque.end(),
-                     [](const Batch& a, const Batch& b) { return a.extent < b.extent; });
+    stableSort(v.opaque, [](const Batch& a, const Batch& b) { return a.extent < b.extent; });
     st.batches += int(v.opaque.size() + v.transparent.size());
     st.instances += int(s.items.size());
     for (auto& b : v.opaque) st.triangles += int(b.mesh->submeshes[b.submesh].size() / 3) * b.count;
@@ -282,7 +289,7 @@ void RenderSystem::render(float alpha) {
     }
 
     s.cams.assign(cameras().begin(), cameras().end());
-    std::stable_sort(s.cams.begin(), s.cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    stableSort(s.cams, [](Camera* a, Camera* b) { return a->depth < b->depth; });
     p.views.resize(s.cams.size());
     for (std::size_t i = 0; i < s.cams.size(); ++i) planView(p.views[i], *s.cams[i], alpha, st);
     st.cameras = int(s.cams.size());
