@@ -93,7 +93,10 @@ Sequence Manager::showDialog_SlowDown() {
     show(slowdown_dialog, false);
 }
 
-void Manager::CoolDriverFake() { startSequence(showDialog_CoolDriver()); }
+void Manager::CoolDriverFake() {
+    ++run.coolDrivers;
+    startSequence(showDialog_CoolDriver());
+}
 
 Sequence Manager::showDialog_CoolDriver() {
     show(cooldriver_dialog, true);

@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct ColliderState : Owner {
     std::uint64_t seen = 0;         // transform version `scale` and `above` were read at
     Vec3 scale{1, 1, 1};
     Rigidbody* above = nullptr;     // nearest Rigidbody on the object or an ancestor
+    bool aboveKnown = false;        // `above` was looked up (only done while participating)
     bool dirty = true;              // switched on or off since the last look
     btTransform local;           // member: pose relative to the body's object frame
 };
@@ -78,6 +80,9 @@ struct BodyState : Owner {
     Vec3 comLocal{0, 0, 0};    // asked for (object frame)
     Vec3 comApplied{0, 0, 0};  // in use by the Bullet body
     std::uint64_t comGeneration = 0;
+    bool inertiaSet = false;
+    Vec3 inertia{0, 0, 0};         // asked for (inertiaSet) or last computed
+    Vec3 inertiaApplied{-1, -1, -1};
 
     std::uint64_t version = 0;  // transform version at our last read or write
     Pose written;               // the object pose at that moment
@@ -123,6 +128,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> fixedShape;
 
     std::map<std::uint64_t, BodyState*> bodies;         // by id
+    std::unordered_map<const Transform*, Rigidbody*> bodyAt;  // each body by its transform
     std::vector<ColliderState*> colliders;  // in registration (id) order
     std::map<std::uint64_t, std::unique_ptr<JointRecord>> joints;
     std::map<PairKey, PairContact> contacts;  // pairs touching after the last step
@@ -134,7 +140,7 @@ struct PhysicsWorld::Impl {
     // full: every field of every component; otherwise only what moved or was switched.
     void sync(bool full = true);
     void syncCollider(ColliderState& cs, bool full);
-    void syncBody(BodyState& bs);
+    void syncBody(BodyState& bs, bool full);
     void syncJoints();
     void rebuildShape(BodyState& bs);
     void applyMass(BodyState& bs);

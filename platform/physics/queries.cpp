@@ -289,20 +289,16 @@ std::vector<Collider*> overlapSphere(Vec3 center, float radius, std::uint32_t ma
 }
 
 Mat4 renderMatrix(const Transform& t, float alpha) {
-    const Transform* bodyT = nullptr;
-    const Rigidbody* rb = nullptr;
-    for (const Transform* p = &t; p; p = p->parent())
-        if (auto* r = p->gameObject().getComponent<Rigidbody>()) {
-            rb = r;
-            bodyT = p;
-            break;
-        }
+    PhysicsWorld* pw = of(t.gameObject().world());
+    const Rigidbody* rb = pw ? pw->bodyAbove(t) : nullptr;
     if (!rb || !rb->interpolate || rb->isKinematic) return t.localToWorld();
+    const Transform& bodyT = rb->transform();
     Pose pose = rb->renderPose(alpha);
     Mat4 bodyDrawn = glm::translate(Mat4(1.0f), pose.position) * glm::mat4_cast(pose.rotation) *
-                     glm::scale(Mat4(1.0f), bodyT->lossyScale());
+                     glm::scale(Mat4(1.0f), bodyT.lossyScale());
     // The object's place relative to the body stays as the transforms say.
-    Mat4 rel = glm::inverse(bodyT->localToWorld()) * t.localToWorld();
+    if (&bodyT == &t) return bodyDrawn;
+    Mat4 rel = glm::inverse(bodyT.localToWorld()) * t.localToWorld();
     return bodyDrawn * rel;
 }
 

@@ -88,7 +88,33 @@ float volumeOf(const ShapeSpec& s) {
     return 0;
 }
 
-Pose objectPose(const Transform& t) { return {t.position(), t.rotation()}; }
+// World pose and scale in one walk up the parents (the transform's own getters each walk the
+// chain again). Shear from non-uniform scale under rotation is ignored, as bodies have none.
+struct WorldPose {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1, 1, 1};
+};
+
+WorldPose worldPose(const Transform& t) {
+    const Transform* chain[64];
+    int n = 0;
+    for (const Transform* p = &t; p && n < 64; p = p->parent()) chain[n++] = p;
+    WorldPose w;
+    for (int i = n - 1; i >= 0; --i) {
+        const Transform& c = *chain[i];
+        w.position += w.rotation * (w.scale * c.localPosition());
+        w.rotation = w.rotation * c.localRotation();
+        w.scale *= c.localScale();
+    }
+    w.rotation = glm::normalize(w.rotation);
+    return w;
+}
+
+Pose objectPose(const Transform& t) {
+    WorldPose w = worldPose(t);
+    return {w.position, w.rotation};
+}
 
 bool samePose(const Pose& a, const Pose& b) {
     return glm::length(a.position - b.position) < kTeleportEps &&
@@ -97,19 +123,14 @@ bool samePose(const Pose& a, const Pose& b) {
 
 // Where a collider's shape centre sits in the world.
 btTransform colliderWorld(Collider& c, const ShapeSpec& s) {
-    const Transform& t = c.transform();
-    return bt(t.transformPoint(s.offset), t.rotation());
+    WorldPose w = worldPose(c.transform());
+    return bt(w.position + w.rotation * (w.scale * s.offset), w.rotation);
 }
 
 bool participates(Collider& c) {
     return c.alive() && c.enabled() && c.gameObject().activeInHierarchy();
 }
 
-Rigidbody* bodyAbove(Collider& c) {
-    for (Transform* t = &c.transform(); t; t = t->parent())
-        if (auto* rb = t->gameObject().getComponent<Rigidbody>()) return rb;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -123,7 +144,7 @@ ShapeKind kindOf(const Collider& c) {
 void PhysicsWorld::Impl::sync(bool full) {
     // Colliders first: they decide which compound each body needs.
     for (auto* cs : colliders) syncCollider(*cs, full);
-    for (auto& [id, bs] : bodies) syncBody(*bs);
+    for (auto& [id, bs] : bodies) syncBody(*bs, full);
     syncJoints();
 }
 
@@ -134,10 +155,11 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool full) {
     if (!full && !cs.dirty && v == cs.seen) return;
     cs.dirty = false;
     bool on = participates(c);
-    if (v != cs.seen) {
+    if (v != cs.seen || (on && !cs.aboveKnown)) {
         cs.seen = v;
+        cs.aboveKnown = on;
         cs.scale = c.transform().lossyScale();
-        cs.above = bodyAbove(c);
+        cs.above = on ? owner->bodyAbove(*cs.transform) : nullptr;
     }
     Rigidbody* rb = on ? cs.above : nullptr;
     if (rb && !rb->state()->pw) rb = nullptr;  // a body not yet awake: static for now
@@ -261,20 +283,28 @@ void PhysicsWorld::Impl::applyMass(BodyState& bs) {
     float m = rb.isKinematic ? 0.0f : std::max(rb.mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (m > 0) {
-        if (bs.compound->getNumChildShapes() > 0) {
+        if (bs.inertiaSet) {
+            inertia = bt(glm::max(bs.inertia, Vec3(1e-6f)));
+        } else if (bs.compound->getNumChildShapes() > 0) {
             bs.compound->calculateLocalInertia(m, inertia);
+            bs.inertia = glv(inertia);
         } else {
             inertia.setValue(m / 6, m / 6, m / 6);
+            bs.inertia = glv(inertia);
         }
     }
+    bs.inertiaApplied = bs.inertiaSet ? bs.inertia : Vec3(-1);
     bs.body->setMassProps(m, inertia);
     bs.body->updateInertiaTensor();
 }
 
-void PhysicsWorld::Impl::syncBody(BodyState& bs) {
+void PhysicsWorld::Impl::syncBody(BodyState& bs, bool full) {
     Impl& im = *this;
     Rigidbody& rb = *bs.rb;
     Transform& tr = rb.transform();
+    // A query can meet only bodies with colliders; the rest (a seated rider's limbs) wait.
+    if (!full && bs.body && bs.members.empty() && !bs.shapeDirty && !bs.hasMovePos && !bs.hasMoveRot)
+        return;
     if (!rb.gameObject().activeInHierarchy()) {
         leaveWorld(bs);
         return;
@@ -298,7 +328,8 @@ void PhysicsWorld::Impl::syncBody(BodyState& bs) {
     Vec3 wantCom = bs.comLocal;
     bool comMoved = wantCom != bs.comApplied;
     bool kinematicChanged = rb.isKinematic != bs.kinematic;
-    if (created || reshaped || kinematicChanged || rb.mass != bs.mass) {
+    bool inertiaChanged = bs.inertiaSet ? bs.inertia != bs.inertiaApplied : bs.inertiaApplied.x >= 0;
+    if (created || reshaped || kinematicChanged || rb.mass != bs.mass || inertiaChanged) {
         if (kinematicChanged) leaveWorld(bs);
         bs.kinematic = rb.isKinematic;
         bs.mass = rb.mass;
@@ -388,8 +419,8 @@ void PhysicsWorld::Impl::syncJoints() {
     Impl& im = *this;
     for (auto& [id, jr] : im.joints) {
         CharacterJoint& j = *jr->joint;
-        Rigidbody* a = j.gameObject().activeInHierarchy() ? j.gameObject().getComponent<Rigidbody>()
-                                                          : nullptr;
+        auto own = bodyAt.find(&j.transform());
+        Rigidbody* a = own != bodyAt.end() && j.gameObject().activeInHierarchy() ? own->second : nullptr;
         Rigidbody* b = j.connectedBody.get();
         bool ready = a && a->state()->inWorld && (!b || b->state()->inWorld) && a != b;
         if (jr->constraint &&

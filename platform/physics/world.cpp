@@ -250,8 +250,6 @@ void PhysicsWorld::Impl::deliver(const std::map<PairKey, PairContact>& now) {
     }
 }
 
-void PhysicsWorld::objectDestroyed(GameObject&) {}
-
 void PhysicsWorld::syncTransforms() { impl_->sync(); }
 
 void PhysicsWorld::add(Rigidbody& rb) {
@@ -261,6 +259,7 @@ void PhysicsWorld::add(Rigidbody& rb) {
     bs.rb = &rb;
     bs.id = impl_->nextId++;
     impl_->bodies[bs.id] = &bs;
+    impl_->bodyAt[&rb.transform()] = &rb;
     for (auto* cs : impl_->colliders) cs->seen = 0;  // owners may have changed
 }
 
@@ -277,6 +276,8 @@ void PhysicsWorld::remove(Rigidbody& rb) {
     for (auto& [id, jr] : impl_->joints)
         if (jr->a == &rb || jr->b == &rb) jr->a = jr->b = nullptr;
     impl_->bodies.erase(bs.id);
+    if (auto it = impl_->bodyAt.find(&rb.transform()); it != impl_->bodyAt.end() && it->second == &rb)
+        impl_->bodyAt.erase(it);
     bs.body.reset();
     bs.compound.reset();
     bs.members.clear();
@@ -373,8 +374,20 @@ PhysicsWorld& attach(World& w) {
     return *slot;
 }
 
-PhysicsWorld* current() {
-    return World::exists() ? World::current().system<PhysicsWorld>() : nullptr;
+PhysicsWorld* current() { return World::exists() ? of(World::current()) : nullptr; }
+
+// By address: a dead world's leftover at the same address is empty (its components took
+// themselves out as they died), so it answers every query with nothing until attach() replaces it.
+PhysicsWorld* of(const World& w) {
+    auto& r = registry();
+    auto it = r.find(const_cast<World*>(&w));
+    return it != r.end() ? it->second.get() : nullptr;
+}
+
+Rigidbody* PhysicsWorld::bodyAbove(const Transform& t) const {
+    for (const Transform* p = &t; p; p = p->parent())
+        if (auto it = impl_->bodyAt.find(p); it != impl_->bodyAt.end()) return it->second;
+    return nullptr;
 }
 
 void syncTransforms() {

@@ -145,6 +145,24 @@ TEST_F(BikeTest, HandbrakeWithThrottleLosesRearGripTowardAThird) {
     EXPECT_GT(rear().sidewaysFriction.stiffness, 0.8f * stiff);
 }
 
+TEST_F(BikeTest, FullLockAtSpeedCarvesATurnWithoutSpinningRound) {
+    makeBike();
+    bike->accelFwd = 1;
+    w.run(5.0f);
+    ASSERT_GT(bike->speed, 60.0f);
+    bike->steerAmount = 1;
+    for (int i = 0; i < 100; ++i) {
+        w.step(kStep);
+        Vec3 v = rb->velocity();
+        float heading = std::atan2(v.x, v.z) * kRad2Deg;
+        float drift = deltaAngle(heading, obj->transform().eulerAngles().y);
+        ASSERT_LT(std::abs(drift), 25.0f) << "step " << i;
+        ASSERT_LT(std::abs(deltaAngle(0, obj->transform().eulerAngles().z)), 1.0f);
+    }
+    EXPECT_GT(deltaAngle(270, obj->transform().eulerAngles().y), 15.0f);  // turned right
+    EXPECT_LT(bike->MotorRotation, -20.0f);                                // leaning into it
+}
+
 TEST_F(BikeTest, EngineRpmAbove5500IsClippedTo5200) {
     makeBike();
     struct Case {

@@ -1,0 +1,151 @@
+#include "content/world/ground.h"
+
+#include <cmath>
+
+#include "content/world/kit.h"
+#include "platform/physics.h"
+#include "world/moveroad.h"
+#include "world/respawner.h"
+
+using namespace ls;
+using namespace content::kit;
+
+namespace content {
+namespace {
+
+// The road scroller advances textures by speed x 0.025 per second, speed being 2.7 x units per
+// second: one texture repeat along the road is 1 / (2.7 x 0.025) units, so the paint stays put.
+constexpr float kTile = 1.0f / (2.7f * 0.025f);
+constexpr float kLength = 1400;     // road and sand along x, centred on the road object
+constexpr float kRoadHalf = 9;      // asphalt from -9 to 9
+constexpr float kSandHalf = 420;    // sand to the sides
+constexpr float kRoadBehind = -10;  // the road object sits 10 units behind the rider
+
+// Asphalt with the lane paint, u along the road (toward -x), v across (z -9 to 9).
+TextureRef roadTexture() {
+    const int W = 256, H = 128;
+    std::vector<std::uint8_t> px(std::size_t(W * H * 4));
+    auto zOfRow = [&](int r) { return -kRoadHalf + (float(r) + 0.5f) / H * 2 * kRoadHalf; };
+    for (int r = 0; r < H; ++r) {
+        float z = zOfRow(r);
+        for (int c = 0; c < W; ++c) {
+            float u = (float(c) + 0.5f) / W;  // 0..1 along one tile
+            float n = hash01(unsigned(r * 7919 + c * 104729)) * 0.06f;
+            float lane = std::fmod(std::abs(z) + 2.0f, 4.0f);  // 2 at lane centres
+            float wear = std::abs(lane - 2.0f) > 0.6f && std::abs(lane - 2.0f) < 1.2f ? -0.03f : 0;
+            Color col{0.25f + n + wear, 0.24f + n + wear, 0.235f + n + wear, 1};
+            bool paint = false;
+            Color p = pal::white;
+            if (std::abs(std::abs(z) - 7.7f) < 0.14f) paint = true;                // edges
+            if (std::abs(std::abs(z) - 4.0f) < 0.1f && u < 0.5f) paint = true;    // lane dashes
+            if (std::abs(std::abs(z) - 0.18f) < 0.08f) {                          // centre
+                paint = true;
+                p = {0.95f, 0.78f, 0.25f, 1};
+            }
+            if (paint) col = lerp(p, col, n * 2);
+            if (std::abs(z) > 8.2f) col = lerp(col, pal::sandDark, 0.5f);  // dusty shoulder
+            std::uint8_t* o = &px[std::size_t((r * W + c) * 4)];
+            o[0] = std::uint8_t(clamp01(col.r) * 255);
+            o[1] = std::uint8_t(clamp01(col.g) * 255);
+            o[2] = std::uint8_t(clamp01(col.b) * 255);
+            o[3] = 255;
+        }
+    }
+    render::TextureParams params;
+    params.mipmaps = true;
+    return std::make_shared<Texture>("desert road", W, H, 4, px.data(), params);
+}
+
+// A flat strip from z0 to z1 along the whole length, its texture repeating every kTile along
+// x (u grows toward -x, as the scroller moves it) and `vRepeat` times across.
+void strip(MeshBuilder& mb, float y, float z0, float z1, Color c, float vRepeat) {
+    float x0 = -kLength / 2, x1 = kLength / 2;
+    float u = kLength / kTile;
+    mb.quad({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}, c,
+            {Vec2{u, 0}, Vec2{u, vRepeat}, Vec2{0, vRepeat}, Vec2{0, 0}});
+}
+
+void hills(MeshBuilder& mb) {
+    for (int i = 0; i < 26; ++i) {
+        float side = i % 2 ? 1.0f : -1.0f;
+        float x = -kLength / 2 + 40 + float(i) * 52 + hash01(900 + unsigned(i)) * 30;
+        float z = side * (300 + hash01(950 + unsigned(i)) * 90);
+        float r = 50 + hash01(990 + unsigned(i)) * 60, h = 25 + hash01(1020 + unsigned(i)) * 45;
+        Color c = lerp(pal::terracotta, pal::sandDark, hash01(1050 + unsigned(i)));
+        mb.cone(r, r * 0.25f, h, c, {{x, h / 2 - 2, z}}, 7);
+        mb.cone(r * 0.3f, 2, h * 0.35f, c, {{x, h + h * 0.17f - 2, z}}, 5);
+    }
+}
+
+}  // namespace
+
+Ground buildGround(World& w) {
+    static const TextureRef asphalt = roadTexture();
+    static const TextureRef sandTex = textures::noise(pal::sand, 0.12f, 64, 23);
+    static const MeshRef roadMesh = [] {
+        MeshBuilder mb;
+        strip(mb, 0, -kRoadHalf, kRoadHalf, {1, 1, 1, 1}, 1);
+        return mb.build("desert road");
+    }();
+    static const MeshRef sandMesh = [] {
+        MeshBuilder mb;
+        strip(mb, -0.02f, kRoadHalf, kSandHalf, {1, 1, 1, 1}, 40);
+        strip(mb, -0.02f, -kSandHalf, -kRoadHalf, {1, 1, 1, 1}, 40);
+        return mb.build("desert sand");
+    }();
+    static const MeshRef hillMesh = [] {
+        MeshBuilder mb;
+        hills(mb);
+        return mb.build("desert hills");
+    }();
+
+    Ground g;
+    auto roadMat = Material::make({1, 1, 1, 1});
+    roadMat->name = "road";
+    roadMat->mainTexture = asphalt;
+    auto sandMat = Material::make({1, 1, 1, 1});
+    sandMat->name = "sand";
+    sandMat->mainTexture = sandTex;
+    g.scrolled = {roadMat, sandMat};
+
+    GameObject* road = w.create("road");
+    road->tag = "street";
+    road->transform().setPosition({-kRoadBehind, 0, 0});
+    addMeshRenderer(*road, roadMesh, roadMat);
+    // One surface for asphalt and sand, top at y = 0.
+    box(*road, {kLength, 2, 2 * kSandHalf}, {0, -1, 0});
+    road->addComponent<moveroad>();
+
+    GameObject* sand = child(*road, "sand");
+    addMeshRenderer(*sand, sandMesh, sandMat);
+    GameObject* far = child(*road, "hills");
+    addMeshRenderer(*far, hillMesh, body());
+
+    // Anything that falls off the world restarts the ride.
+    GameObject* catcher = child(*road, "catch volume", {0, -40, 0});
+    box(*catcher, {kLength + 200, 10, 2 * kSandHalf + 200}, {0, 0, 0}, true);
+    catcher->addComponent<respawner>();
+    g.road = road;
+    return g;
+}
+
+void desertLook(World& w) {
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogColor = {0.9f, 0.78f, 0.62f, 1};
+    RenderSettings::fogStartDistance = 90;
+    RenderSettings::fogEndDistance = 430;
+    RenderSettings::ambientLight = {0.5f, 0.44f, 0.4f, 1};
+    if (RenderSettings::skybox) {
+        RenderSettings::skybox->setColor("_SkyTint", {0.72f, 0.62f, 0.5f, 1});
+        RenderSettings::skybox->setColor("_GroundColor", {0.8f, 0.66f, 0.5f, 1});
+        RenderSettings::skybox->setFloat("_AtmosphereThickness", 1.3f);
+    }
+    GameObject* sun = w.create("Sun");
+    sun->transform().setEulerAngles({38, 115, 0});
+    auto* light = sun->addComponent<Light>();
+    light->color = {1.0f, 0.9f, 0.75f, 1};
+    light->intensity = 1.1f;
+}
+
+}  // namespace content

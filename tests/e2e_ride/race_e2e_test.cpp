@@ -1,0 +1,160 @@
+// Whole rides of "Desert", headless: a bot Race, a crash with a continue, restarts, Demolition.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics.h"
+#include "traffic/MoveObject.h"
+#include "world/StreamedPiece.h"
+#include "ride_run.h"
+
+using namespace e2e;
+
+namespace {
+
+// A wall across the start lane, x units along the road.
+GameObject* wallAt(World& w, float x) {
+    GameObject* o = w.create("test wall");
+    o->transform().setPosition({x, 1.5f, 2});
+    o->addComponent<BoxCollider>()->size = {1, 3, 3};
+    return o;
+}
+
+template <class F>
+bool runUntil(RideRun& r, F done, float maxSeconds, void (*each)() = nullptr) {
+    for (int i = 0; i < int(maxSeconds * 60); ++i) {
+        if (done()) return true;
+        if (each) each();
+        r.frame();
+    }
+    return done();
+}
+
+// Full throttle, holding the start lane (z = 2) as a rider's thumb on the arrows would.
+void fullThrottle() {
+    BikeControl* b = BikeControl::Instance.get();
+    if (!b) return;
+    b->accelFwd = 1;
+    float vz = b->myRigidbody ? b->myRigidbody->velocity().z : 0;
+    b->steerAmount = std::clamp((2 - b->transform().position().z) * 0.4f - vz * 0.3f, -1.0f, 1.0f);
+}
+
+}  // namespace
+
+class Race : public RideRun {};
+
+TEST_F(Race, BotRidesTenMinutesPastTheOriginShiftAndUnlocksTheButtons) {
+    prepare("race", true);
+    start();
+    // Near the shift, remember where traffic and scenery stand relative to the rider; on the
+    // frame of the shift, they must stand there still (to within a frame's travel).
+    struct Seen {
+        Ref<GameObject> obj;
+        float offset;
+    };
+    std::vector<Seen> before;
+    int shifts = 0, compared = 0;
+    double end = w().time().time + 600;
+    while (w().time().time < end) {
+        BikeControl* b = bike();
+        float x = b ? b->transform().position().x : 0;
+        before.clear();
+        if (b && x < -3590) {
+            for (auto* m : w().findObjectsOfType<MoveObject>())
+                before.push_back({&m->gameObject(), m->transform().position().x - x});
+            for (auto* d : w().findObjectsOfType<StreamedPiece>())
+                before.push_back({&d->gameObject(), d->transform().position().x - x});
+        }
+        frame();
+        BikeControl* a = bike();
+        if (!b || a != b || a->transform().position().x < x + 3000) continue;
+        ++shifts;
+        float nx = a->transform().position().x;
+        for (auto& s : before) {
+            if (!s.obj) continue;
+            ++compared;
+            EXPECT_NEAR(s.obj->transform().position().x - nx, s.offset, 2.0f) << s.obj->name;
+        }
+    }
+    EXPECT_GE(shifts, 1);
+    EXPECT_GT(compared, 0) << "traffic and scenery were around at the shift";
+    const auto& f = Manager::run;
+    EXPECT_GE(f.coolDrivers, 1) << "the floating-origin shift pays the cool-driver bonus";
+    EXPECT_GE(std::max(f.furthestKm, Manager::distance), 2.0f);
+    EXPECT_TRUE(SettingsStore::hasKey(keys::UnlockedWheelie));
+    EXPECT_TRUE(SettingsStore::hasKey(keys::UnlockedHandbrake));
+    ASSERT_NE(bike(), nullptr);
+    EXPECT_GT(bike()->transform().position().x, -3600) << "shifted back near the origin";
+}
+
+TEST_F(Race, ContinueResumesAtTheCrashDistanceAndTheSecondCrashHasNoOffer) {
+    prepare("race", false);
+    start();
+    GameObject* wall = wallAt(w(), -220);
+    ASSERT_TRUE(runUntil(*this, [] { return Manager::gameOver; }, 40, fullThrottle));
+    float km = Manager::distance;
+    float crashX = bike()->myPositionBikeX;
+    EXPECT_GT(km, 0.05f);
+    frame();
+    EXPECT_TRUE(shown(Manager::kVideoRetryName));
+    EXPECT_FALSE(shown("buttons"));
+
+    Manager::Instance->StartWatchingVideoAd();
+    ASSERT_TRUE(runUntil(*this, [] { return !Manager::gameOver; }, 2));
+    EXPECT_EQ(Manager::run.continues, 1);
+    EXPECT_NEAR(Manager::distance, km, 1e-3);
+    w().destroy(wall);
+    // The rider is seated again once the probe has been quiet for its rest time, and the bike
+    // is put back where it crashed, on its start lane.
+    ASSERT_TRUE(runUntil(*this, [] { return !BikeControl::Instance->crash; }, 8));
+    run(0.2f);
+    Vec3 at = bike()->transform().position();
+    EXPECT_NEAR(at.x, crashX, 1.5f);
+    EXPECT_NEAR(at.z, 2, 0.5f);
+    EXPECT_NEAR(Manager::distance, km, 0.01f);
+
+    wallAt(w(), crashX - 150);
+    ASSERT_TRUE(runUntil(*this, [] { return Manager::gameOver; }, 40, fullThrottle));
+    EXPECT_GT(Manager::distance, km);
+    frame();
+    EXPECT_TRUE(shown("buttons")) << "no second offer: the way out is back at once";
+    EXPECT_FALSE(shown(Manager::kVideoRetryName));
+    EXPECT_EQ(Manager::run.crashes, 2);
+}
+
+TEST_F(Race, RestartCounterFollowsTheSpacingAcrossReloads) {
+    prepare("race", false);
+    SettingsStore::setInt(keys::SHOWS_COUNT, 2);
+    start();
+    std::vector<int> counts;
+    for (int i = 0; i < 6; ++i) {
+        Ref<Manager> before(Manager::Instance);
+        before->restart();
+        ASSERT_TRUE(runUntil(*this, [before] { return !before && Manager::Instance; }, 3));
+        run(0.1f);
+        counts.push_back(SettingsStore::getInt(keys::RESTART_COUNT));
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 0, 1, 2, 0}));
+    EXPECT_EQ(Manager::run.restarts, 6);
+}
+
+TEST_F(Race, DemolitionBotWrecksTrafficAndTheClockEndsAtOneTwentyThreeAndAHalfSeconds) {
+    struct Case {
+        float storedBest;  // 0: none stored
+        bool beaten;
+    };
+    for (Case c : {Case{0, true}, Case{1000, false}}) {
+        TearDown();
+        prepare("demolition", true);
+        if (c.storedBest > 0) SettingsStore::setFloat(keys::bestDestroyedCars, c.storedBest);
+        start();
+        ASSERT_TRUE(runUntil(*this, [this] { return shown("gameOverDemolishion panel"); }, 130));
+        EXPECT_NEAR(Time::timeSinceLevelLoad(), 123.5f, 1.5f / 60);
+        EXPECT_EQ(Manager::run.rides, 1) << "the ride was never reloaded";
+        float wrecks = Manager::scoreDemolishionPoints;
+        EXPECT_GE(wrecks, 3) << "the bot aims at traffic";
+        EXPECT_FLOAT_EQ(SettingsStore::getFloat(keys::bestDestroyedCars),
+                        c.beaten ? wrecks : c.storedBest);
+        EXPECT_EQ(shown("best_distance_l_dem"), c.beaten);
+        EXPECT_EQ(Manager::run.crashes, 0) << "Demolition rides never crash";
+    }
+}
