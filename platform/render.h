@@ -376,8 +376,11 @@ struct RenderSettings {
 };
 
 // Quality levels 0..2 ("Fastest", "Simple", "Good"). Level 1: no anti-aliasing, hard-edged
-// blob shadows, draw distances x0.8, fewer particles. Level 2: 4x multisampling, soft blob
-// shadows, full draw distances, full particle counts. The default is 1.
+// blob shadows, one mip level at a time, draw distances x0.8, fewer particles. Level 2: 4x
+// multisampling, soft blob shadows, trilinear filtering, full draw distances and particle
+// counts. Level 0 is level 1 with bilinear filtering, x0.6 distances and fewer particles still.
+// The default is 1. Changes apply from the next frame (applyExpensiveChanges is accepted and
+// always true in effect).
 struct QualitySettings {
     static void setLevel(int level, bool applyExpensiveChanges = true);
     static int level();
