@@ -21,9 +21,9 @@ namespace content {
 namespace {
 
 // --- scenery streaming
-constexpr int kMinObjectsPerWave = 12, kMaxObjectsPerWave = 30;
+constexpr int kMinObjectsPerWave = 30, kMaxObjectsPerWave = 70;
 constexpr float kMinSpawnWait = 20, kMaxSpawnWait = 40;  // x 0.1 / speed: a step a frame at speed
-constexpr float kMinWaveWait = 0.4f, kMaxWaveWait = 2.5f;  // gaps in the town now and then
+constexpr float kMinWaveWait = 0.1f, kMaxWaveWait = 0.8f;  // gaps in the town now and then
 constexpr float kSceneryAhead = -300;  // where new pieces appear, inside the 360 kept alive
 constexpr float kRandomSpawnRange = 0.03f;  // against flicker where two buildings overlap
 // The start row: one building per template slot, alternating sides from behind the rider to

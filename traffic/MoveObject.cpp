@@ -49,7 +49,9 @@ void MoveObject::Update() {
         Vec3 p = t.position();
         if (p.y >= 0.1f || p.y <= -0.1f) PerformCrash();
         if (car) {
-            if (rayHits(p + Vec3{0, 0.5f, 0}, t.forward(), 30) && !sameDirection && !blinkFront)
+            // The ray only matters to an oncoming vehicle that has not warned yet; skipping it
+            // otherwise changes nothing and spares most of the ray casts.
+            if (!sameDirection && !blinkFront && rayHits(p + Vec3{0, 0.5f, 0}, t.forward(), 30))
                 startSequence(blinkLights());
             float speed = sameDirection ? kSameDirectionSpeed : kOncomingSpeed;
             t.translate(kForward * (speed * dt), Space::Self);

@@ -53,6 +53,7 @@ struct Batch {
     int submesh = 0;
     const Material* material = nullptr;  // shader, texture and its offset / scale
     int first = 0, count = 0;            // into FramePlan::instances
+    float extent = 0;                    // largest bounding radius among its instances
 };
 struct Blob {
     Vec4 posRadius;  // ground point and radius
