@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/bikes/bikes.h"
+#include "content/skins/skins.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "traffic/MoveObject.h"
 #include "world/StreamedPiece.h"
 #include "ride_run.h"
@@ -157,4 +160,27 @@ TEST_F(Race, DemolitionBotWrecksTrafficAndTheClockEndsAtOneTwentyThreeAndAHalfSe
         EXPECT_EQ(shown("best_distance_l_dem"), c.beaten);
         EXPECT_EQ(Manager::run.crashes, 0) << "Demolition rides never crash";
     }
+}
+
+TEST_F(Race, TheChosenBikeRidesAndItsRiderWearsTheChosenSkin) {
+    prepare("race", false);
+    SettingsStore::setInt(keys::selectedCar, 2);
+    keys::chooseSkin(9);
+    start();
+    frame();
+    EXPECT_EQ(w().findIncludingInactive(content::bikeObjectName(0)), nullptr);
+    EXPECT_EQ(w().findIncludingInactive(content::bikeObjectName(1)), nullptr);
+    GameObject* police = w().find(content::bikeObjectName(2));
+    ASSERT_NE(police, nullptr);
+    EXPECT_EQ(bike(), police->getComponent<BikeControl>());
+    Transform* rider = police->transform().findDeep("Rider");
+    ASSERT_NE(rider, nullptr);
+    auto renderers = rider->gameObject().getComponentsInChildren<MeshRenderer>(true);
+    ASSERT_FALSE(renderers.empty());
+    for (auto* r : renderers) {
+        ASSERT_GE(r->sharedMaterials.size(), 2u);
+        EXPECT_EQ(r->sharedMaterials[0], content::skinMaterial(9));
+        EXPECT_EQ(r->sharedMaterials[1], content::skinMaterial(9));
+    }
+    EXPECT_TRUE(shown("ButtonPolice")) << "the police bike keeps its siren button";
 }
