@@ -108,7 +108,8 @@ TemplateRef roadAddon() {
     MeshBuilder mb;
     // The ramp in the inner right lane, rising toward -x.
     lit(mb).wedge({3.4f, 1.3f, 11}, pal::ochre, {{0, road + 0.65f, 2}, {0, -90, 0}});
-    mb.box({0.3f, 1.3f, 11}, pal::red, {{0, road + 0.65f, 0.2f}, {0, 90, 0}});
+    mb.wedge({0.3f, 1.32f, 11.02f}, pal::red, {{0, road + 0.65f, 0.2f}, {0, -90, 0}});
+    mb.wedge({0.3f, 1.32f, 11.02f}, pal::red, {{0, road + 0.65f, 3.8f}, {0, -90, 0}});
     for (float x = 4; x >= -4; x -= 2) mb.box({0.4f, 0.04f, 3.4f}, pal::white, {{x, road + 0.02f + (4 - x) * 0.11f, 2}, {0, 0, 0}});
     // Road works in the outer lanes and cones along the ramp lane.
     for (float x = -20; x <= 20; x += 5) {
@@ -127,8 +128,7 @@ TemplateRef roadAddon() {
         ramp->layer = kRampLayer;
         ramp->tag = "street";
         // The slope as a tilted slab: 11 long, 1.3 high.
-        auto* slab = box(*ramp, {11.1f, 0.3f, 3.4f}, {0, 0, 0});
-        (void)slab;
+        box(*ramp, {11.1f, 0.3f, 3.4f}, {0, 0, 0});
         ramp->transform().setLocalPosition({0, road + 0.5f, 2});
         ramp->transform().setLocalEulerAngles({0, 0, -6.8f});
         // The jump bonus on the approach to the ramp, the slow-down warning before the works.
