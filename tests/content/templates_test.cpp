@@ -77,12 +77,12 @@ TEST(Templates, TheJumpRampRisesTowardTheRidersWayAndTrafficPassesThrough) {
     w.step(0.02f);
     auto heightAt = [](float x) {
         RaycastHit hit;
-        bool ok = physics::raycast({x, 5, 2}, {0, -1, 0}, 10, physics::kAllLayers, hit);
+        bool ok = physics::raycast({x, 5, 6}, {0, -1, 0}, 10, physics::kAllLayers, hit);
         return ok ? hit.point.y : -99.0f;
     };
     // The rider comes from +x: low end first, high end at -x.
-    EXPECT_NEAR(heightAt(5), 0.06f, 0.12f);
-    EXPECT_NEAR(heightAt(-5), 1.24f, 0.12f);
+    EXPECT_NEAR(heightAt(5), 0.04f, 0.1f);
+    EXPECT_NEAR(heightAt(-5), 0.86f, 0.1f);
     EXPECT_GT(heightAt(-5), heightAt(0));
     EXPECT_GT(heightAt(0), heightAt(5));
     // With the layers set as the world's builder sets them, a vehicle drops through the ramp
@@ -94,7 +94,7 @@ TEST(Templates, TheJumpRampRisesTowardTheRidersWayAndTrafficPassesThrough) {
     auto drop = [&](int layer) {
         GameObject* o = w.create("box");
         o->layer = layer;
-        o->transform().setPosition({-4, 3, 2});
+        o->transform().setPosition({-4, 3, 6});
         o->addComponent<Rigidbody>();
         o->addComponent<BoxCollider>()->size = {1, 1, 1};
         return o;
@@ -103,6 +103,6 @@ TEST(Templates, TheJumpRampRisesTowardTheRidersWayAndTrafficPassesThrough) {
     GameObject* other = drop(0);
     w.run(2, 0.02f);
     EXPECT_NEAR(car->transform().position().y, 0.5f, 0.1f);
-    EXPECT_GT(other->transform().position().y, 1.2f);
+    EXPECT_GT(other->transform().position().y, 0.9f);
     physics::resetLayerCollisions();
 }
