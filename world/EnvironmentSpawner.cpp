@@ -22,30 +22,6 @@ bool isOneOf(const std::string& name, std::initializer_list<const char*> names) 
 // Side 1 is the z = 19 roadside, side 2 the z = -19 one, 0 neither.
 int sideOf(float z) { return z == kRoadside ? 1 : z == -kRoadside ? 2 : 0; }
 
-// Turns a building so it faces the road from its roadside.
-void face(GameObject& b, int side) {
-    static const std::initializer_list<const char*> turning = {
-        "Building_Bank(Clone)",       "Building_OldSmall_A(Clone)", "Building_Shop_1_B(Clone)",
-        "Building_Shop_1_D(Clone)",   "Building_Shop_1_C(Clone)",   "Building_NewHouse_B(Clone)",
-        "Building_Shop_2_D(Clone)",   "Building_NewHouse_A(Clone)", "Building_NewFlat_Large(Clone)"};
-    const std::string& n = b.name;
-    float turn = 0;
-    if (side == 1) {
-        if (isOneOf(n, {"Building_Motel_A(Clone)", "Building_GasStation_A(Clone)",
-                        "Building_Cafe(Clone)"}))
-            turn = 180;
-        else if (isOneOf(n, turning))
-            turn = -90;
-    } else if (side == 2) {
-        if (isOneOf(n, turning))
-            turn = 90;
-        else if (isOneOf(n, {"Building_Shop_1_A(Clone)", "Building_NewLarge(Clone)",
-                             "Shop_A(Clone)", "Building_OldLarge_A(Clone)"}))
-            turn = 180;
-    }
-    if (turn != 0) b.transform().rotate({0, turn, 0});
-}
-
 float riderX() { return playerPosition::Instance ? playerPosition::Instance->playerPosXstatic : 0; }
 
 bool demolitionRide() { return SettingsStore::hasKey(keys::Demolishion_Gameplay); }
@@ -64,6 +40,30 @@ void EnvironmentSpawner::OnDestroy() {
 }
 
 void EnvironmentSpawner::Start() { startSequence(streaming()); }
+
+float EnvironmentSpawner::facingTurn(const std::string& n, int side) {
+    static const std::initializer_list<const char*> turning = {
+        "Building_Bank(Clone)",       "Building_OldSmall_A(Clone)", "Building_Shop_1_B(Clone)",
+        "Building_Shop_1_D(Clone)",   "Building_Shop_1_C(Clone)",   "Building_NewHouse_B(Clone)",
+        "Building_Shop_2_D(Clone)",   "Building_NewHouse_A(Clone)", "Building_NewFlat_Large(Clone)"};
+    if (side == 1) {
+        if (isOneOf(n, {"Building_Motel_A(Clone)", "Building_GasStation_A(Clone)",
+                        "Building_Cafe(Clone)"}))
+            return 180;
+        if (isOneOf(n, turning)) return -90;
+    } else if (side == 2) {
+        if (isOneOf(n, turning)) return 90;
+        if (isOneOf(n, {"Building_Shop_1_A(Clone)", "Building_NewLarge(Clone)", "Shop_A(Clone)",
+                        "Building_OldLarge_A(Clone)"}))
+            return 180;
+    }
+    return 0;
+}
+
+void EnvironmentSpawner::face(GameObject& b, int side) {
+    float turn = facingTurn(b.name, side);
+    if (turn != 0) b.transform().rotate({0, turn, 0});
+}
 
 float EnvironmentSpawner::stepWait(float w, float bikeSpeed) {
     if (bikeSpeed <= 0) return 3.0f;  // standing: w / 0 is "above 8"

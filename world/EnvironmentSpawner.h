@@ -6,6 +6,7 @@
 // the buildings in slots 0..21 and the roadside items in slots 22..27; a missing or empty slot
 // places nothing.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/scene.h"
@@ -49,12 +50,16 @@ public:
     // Called by the floating-origin reset: the throttle starts afresh in shifted coordinates.
     void CleanSpawnerFor_FloatPrecision();
 
+    // The turn (degrees about the vertical) that makes a building of that clone name face the
+    // road from roadside 1 (z = 19) or 2 (z = -19); 0 for any other name or side.
+    static float facingTurn(const std::string& cloneName, int side);
     // The wait after a step at this bike speed.
     static float stepWait(float w, float bikeSpeed);
 
 private:
     Sequence streaming();
     GameObject* place(int slot, Vec3 at);
+    static void face(GameObject& building, int side);
 };
 
 }  // namespace ls

@@ -142,7 +142,8 @@ void desertLook(World& w) {
         RenderSettings::skybox->setFloat("_AtmosphereThickness", 1.3f);
     }
     GameObject* sun = w.create("Sun");
-    sun->transform().setEulerAngles({38, 115, 0});
+    // Low behind the rider's shoulder, so what comes toward the rider is in the light.
+    sun->transform().setEulerAngles({40, 250, 0});
     auto* light = sun->addComponent<Light>();
     light->color = {1.0f, 0.9f, 0.75f, 1};
     light->intensity = 1.1f;

@@ -3,6 +3,8 @@
 // a footprint volume tagged "bridge" (on a kinematic body, so the buildings under it hear of
 // it and clear away). Scripted vehicles (the tram, the cars on the double bridge) stand still
 // until they get path followers.
+#include <cmath>
+
 #include "content/world/kit.h"
 #include "content/world/templates.h"
 #include "world/destroyBuildings.h"
@@ -105,16 +107,15 @@ TemplateRef tramWay() {
 TemplateRef roadAddon() {
     // Placed 0.56 below the road: the model's road level is +0.56.
     constexpr float road = 0.56f;
+    // The ramp in the outer right lane, rising toward -x: 11 long, kRampHeight high.
+    constexpr float kRampHeight = 0.9f, kRampLength = 11, kLane = 6;
     MeshBuilder mb;
-    // The ramp in the inner right lane, rising toward -x.
-    lit(mb).wedge({3.4f, 1.3f, 11}, pal::ochre, {{0, road + 0.65f, 2}, {0, -90, 0}});
-    mb.box({0.3f, 1.3f, 11}, pal::red, {{0, road + 0.65f, 0.2f}, {0, 90, 0}});
-    for (float x = 4; x >= -4; x -= 2) mb.box({0.4f, 0.04f, 3.4f}, pal::white, {{x, road + 0.02f + (4 - x) * 0.11f, 2}, {0, 0, 0}});
-    // Road works in the outer lanes and cones along the ramp lane.
-    for (float x = -20; x <= 20; x += 5) {
-        mb.cone(0.3f, 0.05f, 0.8f, pal::amber, {{x, road + 0.4f, 0.1f}}, 8);
-        mb.cone(0.3f, 0.05f, 0.8f, pal::amber, {{x, road + 0.4f, 7.2f}}, 8);
-    }
+    lit(mb).wedge({3.4f, kRampHeight, kRampLength}, pal::ochre, {{0, road + kRampHeight / 2, kLane}, {0, -90, 0}});
+    for (float side : {-1.8f, 1.8f})
+        mb.wedge({0.3f, kRampHeight + 0.02f, kRampLength + 0.02f}, pal::red,
+                 {{0, road + kRampHeight / 2, kLane + side}, {0, -90, 0}});
+    // Cones between the ramp lane and the rest of the road, a sign at the side.
+    for (float x = -20; x <= 24; x += 4) mb.cone(0.3f, 0.05f, 0.8f, pal::amber, {{x, road + 0.4f, 3.9f}}, 8);
     for (float x : {30.0f, 60.0f}) {
         mb.box({0.2f, 2.4f, 0.2f}, pal::steel, {{x, road + 1.2f, 8.6f}});
         mb.box({0.15f, 1.2f, 1.4f}, pal::amber, {{x, road + 2.2f, 8.6f}});
@@ -126,13 +127,14 @@ TemplateRef roadAddon() {
         GameObject* ramp = child(root, "ramp");
         ramp->layer = kRampLayer;
         ramp->tag = "street";
-        // The slope as a tilted slab: 11 long, 1.3 high.
-        auto* slab = box(*ramp, {11.1f, 0.3f, 3.4f}, {0, 0, 0});
-        (void)slab;
-        ramp->transform().setLocalPosition({0, road + 0.5f, 2});
-        ramp->transform().setLocalEulerAngles({0, 0, -6.8f});
+        // The slope as a tilted slab whose top runs from the road to the ramp's lip.
+        constexpr float thick = 0.3f;
+        float slope = std::atan(kRampHeight / kRampLength) * kRad2Deg;
+        box(*ramp, {kRampLength + 0.1f, thick, 3.4f}, {0, 0, 0});
+        ramp->transform().setLocalPosition({0, road + kRampHeight / 2 - thick / 2, kLane});
+        ramp->transform().setLocalEulerAngles({0, 0, -slope});
         // The jump bonus on the approach to the ramp, the slow-down warning before the works.
-        GameObject* jump = child(root, "jump bonus zone", {12, road + 1.5f, 2});
+        GameObject* jump = child(root, "jump bonus zone", {12, road + 1.5f, kLane});
         box(*jump, {6, 3, 3.6f}, {0, 0, 0}, true);
         jump->addComponent<showDialog_JumpBonus>();
         GameObject* slow = child(root, "slow down zone", {40, road + 1.5f, 0});
