@@ -108,6 +108,7 @@ void buildRoad(World& world) {
 }
 
 void buildBikeLab(World& world) {
+    world.create("SkidMarks")->addComponent<SkidMarks>();  // draws the wheels' marks
     buildRoad(world);
     int roster = SettingsStore::getInt(keys::selectedCar);
     GameObject* bikeObj = spawnBike(world, roster, {0, kRideHeight, 2}, euler(0, 270, 0));

@@ -91,6 +91,7 @@ void addMusic(World& w) {
 }
 
 void buildDesert(World& w) {
+    w.create("SkidMarks")->addComponent<SkidMarks>();  // draws the wheels' marks
     // The controller comes first so that the bike finds it when it wakes.
     Manager* manager = addManager(w);
     Bikes bikes = placeBikes(w);
