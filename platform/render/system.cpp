@@ -18,6 +18,7 @@ namespace detail {
 namespace {
 Gpu* gGpu = nullptr;
 bool gSuspended = false;
+bool gPlanWithoutDisplay = true;
 }
 void setSuspended(bool s) { gSuspended = s; }
 Gpu* gpu() { return gGpu; }
@@ -246,6 +247,9 @@ void planSkids(FramePlan& p) {
 
 app::StartHook gInstall([](const app::Config& cfg, World& w) {
     install(w);
+    // A headless game run has no one to show a frame to: planning one would be a third of its
+    // cost. Tests that look at culling and batching build their worlds without this hook.
+    gPlanWithoutDisplay = !cfg.headless;
     if (cfg.headless && !cfg.screenshot.empty())
         log::warn("screenshot: a headless run draws nothing; run with a window for '" + cfg.screenshot + "'");
 });
@@ -268,6 +272,7 @@ void RenderSystem::endFrame() {
 void RenderSystem::render(float alpha) {
     FrameStats& st = mutableStats();
     st = FrameStats{};
+    if (!gGpu && !gPlanWithoutDisplay) return;
     FramePlan& p = plan();
     p.width = std::max(device::screenWidth(), 1);
     p.height = std::max(device::screenHeight(), 1);
