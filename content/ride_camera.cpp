@@ -11,23 +11,25 @@ using namespace ls;
 
 namespace {
 
-// Speed and gear hang in front of the camera, low on the right, like a dashboard.
+// Speed and gear hang in front of the camera at the top left, clear of the pedals and arrows
+// below and of the view button at the top right, and inside the view down to a 4:3 screen.
 void addSpeedometer(World& world, GameObject& camera, GameObject& panel) {
     auto* speed = world.create("BikeSpeedometer", &panel.transform());
-    speed->transform().setLocalPosition({0.55f, -0.32f, 1.2f});
+    speed->transform().setLocalPosition({-0.6f, 0.5f, 1.2f});
     auto* st = speed->addComponent<ui::TextMesh>();
-    st->characterSize = 0.006f;
+    st->characterSize = 0.03f;
     st->fontSize = 20;
     st->anchor = ui::Align::MiddleCenter;
     st->alignment = ui::TextMesh::Alignment::Center;
     st->fontStyle = ui::FontStyle::Bold;
     auto* gear = world.create("BikeSpeedometer_Shift", &panel.transform());
-    gear->transform().setLocalPosition({0.36f, -0.32f, 1.2f});
+    gear->transform().setLocalPosition({-0.76f, 0.5f, 1.2f});
     auto* gt = gear->addComponent<ui::TextMesh>();
-    gt->characterSize = 0.01f;
+    gt->characterSize = 0.04f;
     gt->fontSize = 20;
     gt->anchor = ui::Align::MiddleCenter;
     gt->color = {1, 0.75f, 0.2f, 1};
+    gt->fontStyle = ui::FontStyle::Bold;
     gt->text = "N";
     panel.transform().setParent(&camera.transform(), false);
 }
@@ -44,6 +46,7 @@ RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1,
     rig.camera->transform().setEulerAngles({20, 270, 0});
     auto* lens = rig.camera->addComponent<Camera>();
     lens->farClipPlane = 1500;
+    lens->smoothFollow = &bike;  // drawn with the body's interpolation, so the chase does not judder
     rig.camera->addComponent<cameraCull>();
     rig.camera->addComponent<AudioSource>()->playOnAwake = false;
 

@@ -8,7 +8,8 @@
 //   colliders under one Rigidbody form one compound body. Colliders with no Rigidbody above them
 //   are static. An inactive object or a disabled collider takes no part.
 // - Component fields (sizes, mass, drag, flags...) may be changed at any time; the change is
-//   picked up at the next fixed step or query.
+//   picked up at the next fixed step (or syncTransforms()). Moved transforms and colliders
+//   switched on or off are seen by the next query as well.
 // - Game code that moves a transform moves its body (a teleport: velocity is kept); kinematic
 //   bodies follow their transform each step. After each step dynamic bodies write their pose
 //   back to their transforms.
@@ -81,6 +82,11 @@ public:
     void setCenterOfMass(Vec3 local);
     void resetCenterOfMass();
     Vec3 worldCenterOfMass() const;
+    // Diagonal inertia in the object's axes, kg m^2. Until set, from the colliders' bounds and
+    // the mass.
+    Vec3 inertiaTensor() const;
+    void setInertiaTensor(Vec3 diagonal);
+    void resetInertiaTensor();
 
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
@@ -225,7 +231,6 @@ public:
 
     World& world() const { return *world_; }
     void fixedStep(float dt) override;
-    void objectDestroyed(GameObject& obj) override;
 
     // Brings every body and collider up to date with the scene (the step and the queries do
     // this themselves).
@@ -240,6 +245,10 @@ public:
 
     void addStepListener(StepListener* l);  // not owned; remove before it dies
     void removeStepListener(StepListener* l);
+
+    // The Rigidbody on this transform's object, or on its nearest ancestor that has one (null:
+    // none). Only bodies already awake count.
+    Rigidbody* bodyAbove(const Transform& t) const;
 
     std::uint64_t stepCount() const { return steps_; }
     std::size_t bodyCount() const;
@@ -267,6 +276,8 @@ private:
 PhysicsWorld& attach(World& world);
 // The physics of the current world, or null when it has none yet.
 PhysicsWorld* current();
+// The physics of a world, or null when it has none yet.
+PhysicsWorld* of(const World& world);
 
 // Queries on the current world. Directions need not be unit length. Triggers are skipped
 // unless hitTriggers. The closest hit wins.

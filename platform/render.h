@@ -7,8 +7,9 @@
 //   or a building is one mesh) and share the mesh and its materials among all copies.
 // - Coordinates are the game's frame (left-handed, y up, +z forward); the renderer converts to
 //   its graphics API's conventions internally.
-// - Colours are linear 0..1 RGBA. A vertex colour multiplies the material's "_Color" and its
-//   main texture. Flat shading: every triangle carries its face normal.
+// - Colours are 0..1 RGBA as displayed. A vertex colour multiplies the material's "_Color" and
+//   its main texture. Flat shading: every triangle carries its face normal, and its colour is
+//   taken from its last vertex (the builder gives all three the same).
 // - A MeshRenderer draws its object's mesh at the object's transform (or, for an object moved
 //   by an interpolating rigid body, at the body's render pose). Submesh i is drawn with
 //   material slot i; submeshes beyond the last slot use the last slot.
@@ -122,7 +123,8 @@ public:
     ~Mesh();  // releases its GPU copy
 
     std::string name;
-    // One entry per vertex (the builder never shares vertices between faces).
+    // One entry per vertex. The builder never shares vertices between faces (a flat quad's two
+    // triangles share its corners).
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Color> colors;
@@ -191,6 +193,7 @@ public:
 
 private:
     void tri(Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col);
+    void polygon(const std::vector<Vec3>& pts, Vec3 outward, Color col);
     Mesh mesh_;
     int submesh_ = 0;
     Mat4 base_{1.0f};
@@ -373,8 +376,11 @@ struct RenderSettings {
 };
 
 // Quality levels 0..2 ("Fastest", "Simple", "Good"). Level 1: no anti-aliasing, hard-edged
-// blob shadows, draw distances x0.8, fewer particles. Level 2: 4x multisampling, soft blob
-// shadows, full draw distances, full particle counts. The default is 1.
+// blob shadows, one mip level at a time, draw distances x0.8, fewer particles. Level 2: 4x
+// multisampling, soft blob shadows, trilinear filtering, full draw distances and particle
+// counts. Level 0 is level 1 with bilinear filtering, x0.6 distances and fewer particles still.
+// The default is 1. Changes apply from the next frame (applyExpensiveChanges is accepted and
+// always true in effect).
 struct QualitySettings {
     static void setLevel(int level, bool applyExpensiveChanges = true);
     static int level();
@@ -388,7 +394,8 @@ struct QualitySettings {
 };
 
 // Draws the skid marks laid by every SkidMarkEmitter (platform/wheel.h) in the scene as dark
-// strips on the ground. One per scene is enough; it finds the emitters itself.
+// strips on the ground. Put one in each ride scene; it finds the emitters itself. New marks show
+// the same frame; an emitter's clear() within half a second.
 class SkidMarks : public Component {
 public:
     float width = 0.22f;                   // strip width, world units
@@ -410,6 +417,7 @@ private:
     std::vector<Color> cols_;
     std::size_t drawn_ = 0;
     std::uint64_t seen_ = ~0ull;
+    int sinceRefresh_ = 0;
 };
 
 // --- the render system and the quad queue
@@ -438,11 +446,10 @@ public:
     ~RenderSystem() override;
     void lateFrame(float dt) override;  // particles
     void render(float interpolation) override;
-    const FrameStats& stats() const { return stats_; }
+    void endFrame() override;
 
 private:
     World* world_;
-    FrameStats stats_;
 };
 // Adds the render system to the world (once; done for every run at start-up) and removes it.
 void install(World& w);
@@ -458,7 +465,8 @@ void drawOverlayQuad(Rect screenPixels, Rect uv, TextureId texture, Color color)
 // World quads: the unit square x, y in [-0.5, 0.5] (z = 0) placed by model, seen by the main
 // camera with depth test, alpha blended, in submission order. uv's row-0 edge is at y = +0.5.
 void drawWorldQuad(const Mat4& model, Rect uv, TextureId texture, Color color);
-// Queue contents (for tests); cleared at present.
+// Queue contents so far this frame; the queues empty when the frame is presented (headless: at
+// the end of the frame, after lastFrameStats() has counted them).
 std::size_t queuedOverlayQuads();
 std::size_t queuedWorldQuads();
 

@@ -28,6 +28,7 @@ namespace ls {
 
 class GameObject;
 class Component;
+class Behaviour;
 class Transform;
 class World;
 
@@ -191,11 +192,14 @@ public:
 
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
+    // This component as game logic, or null for engine components (found once, when attached).
+    Behaviour* asBehaviour() const { return behaviour_; }
 
 private:
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
+    Behaviour* behaviour_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

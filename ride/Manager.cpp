@@ -27,6 +27,7 @@ void Manager::OnDestroy() {
 GameObject* Manager::mainCamera() const { return world().findWithTag("MainCamera"); }
 
 void Manager::Start() {
+    ++run.rides;
     Time::setTimeScale(1);
     distance = 0;
     countDown = 3.5f;

@@ -16,7 +16,6 @@ namespace ls {
 namespace {
 
 constexpr float kRayHeight = 0.9f;
-constexpr float kShortClear = 10;  // what a lane being crossed must keep free
 
 
 }  // namespace
@@ -34,8 +33,10 @@ void RideBot::Start() {
 float RideBot::clearAhead(BikeControl& bike, float z, float lookAhead) const {
     Transform& root = bike.transform().root();
     Vec3 p = bike.transform().position();
-    Vec3 origin{p.x - 1.2f, kRayHeight, z};
-    for (const RaycastHit& h : physics::raycastAll(origin, {-1, 0, 0}, lookAhead)) {
+    // From behind the bike's front, so a vehicle touching it still counts; the bike's and
+    // rider's own colliders are skipped below.
+    Vec3 origin{p.x + 1.0f, kRayHeight, z};
+    for (const RaycastHit& h : physics::raycastAll(origin, {-1, 0, 0}, lookAhead, ~ignoreLayers)) {
         if (!h.gameObject || &h.gameObject->transform().root() == &root) continue;
         if (h.gameObject->compareTag("street")) continue;  // the road and its ramps
         return h.distance;
@@ -65,12 +66,21 @@ void RideBot::FixedUpdate() {
     drive(*bike);
 }
 
+float RideBot::laneClear(BikeControl& bike, int lane, float look) const {
+    float z = kLanes[std::size_t(lane)];
+    // The centre and both sides, so a vehicle half-way through a lane change counts too.
+    return std::min({clearAhead(bike, z, look), clearAhead(bike, z - kLaneSide, look),
+                     clearAhead(bike, z + kLaneSide, look)});
+}
+
 void RideBot::drive(BikeControl& bike) {
     const float v = bike.speed;
-    const float look = clamp(v * 1.4f, 35.0f, 100.0f);
+    const float look = clamp(v * 1.6f, 40.0f, 130.0f);
     const bool demolition = Manager::Instance && Manager::Instance->isDemolition();
     std::array<float, kLanes.size()> clear{};
-    for (std::size_t i = 0; i < kLanes.size(); ++i) clear[i] = clearAhead(bike, kLanes[i], look);
+    for (std::size_t i = 0; i < kLanes.size(); ++i) clear[i] = laneClear(bike, int(i), look);
+
+    if (unstick(bike)) return;
 
     if (demolition) {
         // The nearest vehicle ahead is the target; with none in sight, hold the lane.
@@ -83,35 +93,61 @@ void RideBot::drive(BikeControl& bike) {
         return;
     }
 
-    const float need = clamp(v * 0.9f + 14, 22.0f, 80.0f);
+    // A lane is good for the distance covered in about a second and a half, plus a margin;
+    // only a neighbouring lane is taken, and the oncoming half only when it is much better.
+    const float need = clamp(v * 0.55f + 25, 30.0f, 110.0f);
     if (clear[std::size_t(lane_)] < need) {
+        float bestScore = clear[std::size_t(lane_)];
         int best = lane_;
-        float bestScore = -1;
-        for (int i = 0; i < int(kLanes.size()); ++i) {
-            // Every lane crossed on the way must be free close by.
-            bool reachable = true;
-            for (int j = std::min(i, lane_); j <= std::max(i, lane_); ++j)
-                if (j != lane_ && clear[std::size_t(j)] < kShortClear) reachable = false;
-            if (!reachable) continue;
-            float score = clear[std::size_t(i)] - 6.0f * float(std::abs(i - lane_));
-            if (score > bestScore) bestScore = score, best = i;
+        for (int i : {lane_ - 1, lane_ + 1}) {
+            if (i < 0 || i >= int(kLanes.size())) continue;
+            float score = clear[std::size_t(i)] - (kLanes[std::size_t(i)] < 0 ? 35.0f : 0.0f);
+            if (clear[std::size_t(i)] >= need * 0.8f && score > bestScore) bestScore = score, best = i;
         }
         lane_ = best;
     }
 
-    float here = clearAhead(bike, bike.transform().position().z, look);
-    float brakeAt = v * 0.45f + 6;
-    if (here < brakeAt && clear[std::size_t(lane_)] < brakeAt) write(0, -1, 0);
+    float ahead = std::min(clear[std::size_t(lane_)],
+                           clearAhead(bike, bike.transform().position().z, look));
+    if (v > 20 && ahead < v * 0.35f + 8) write(0, -1, 0);  // about to run into it
+    else if (ahead < need) write(v < 18 ? 1.0f : 0.0f, 0, 0);  // creep on, steering round
     else write(v < cruiseSpeed ? 1.0f : 0.0f, 0, 0);
     steerTo(bike, kLanes[std::size_t(lane_)]);
 }
 
+// Lodged against something without crashing: back off and try another lane; hung up off
+// its wheels: put the bike back on them, as the player's key for it does.
+bool RideBot::unstick(BikeControl& bike) {
+    float now = Time::timeSinceLevelLoad();
+    if (bike.speed > 3 || bike.accelFwd <= 0) stuckSince_ = now;
+    if (now < reverseUntil_) {
+        write(0, -1, 0);
+        return true;
+    }
+    if (now - stuckSince_ > 2) {
+        if (!bike.grounded && camera) camera->RestBike();
+        else reverseUntil_ = now + 1.5f;
+        stuckSince_ = now + 1.5f;
+        lane_ = lane_ >= 2 ? lane_ - 1 : lane_ + 1;
+        return true;
+    }
+    return false;
+}
+
+// Steers by heading: the lateral error asks for a sideways speed, that speed for a heading off
+// the road's direction, and the heading error for a wheel angle.
 void RideBot::steerTo(BikeControl& bike, float z) {
+    float u = std::max(bike.speed / 2.7f, 1.0f);  // units per second along the road
     float e = z - bike.transform().position().z;
-    float vz = bike.myRigidbody ? bike.myRigidbody->velocity().z : 0;
-    // Right of a bike riding toward -x is +z, and steering right is positive.
-    float wantVz = clamp(e * 1.2f, -7.0f, 7.0f);
-    float steer = clamp((wantVz - vz) * 0.3f, -1.0f, 1.0f);
+    float vmax = std::max(2.0f, 0.18f * u);
+    float wantVz = clamp(e * 0.8f, -vmax, vmax);
+    float wantYaw = 270 + std::asin(clamp(wantVz / u, -0.6f, 0.6f)) * kRad2Deg;
+    float yawErr = deltaAngle(bike.transform().eulerAngles().y, wantYaw);
+    // The wheel angle that turns the heading error away in about a fifth of a second
+    // (wheelbase about 1.4 units), in the bike's steer units, which cover 30 degrees / narrowing.
+    float wheelDeg = std::atan(7.0f * yawErr * kDeg2Rad / u) * kRad2Deg;
+    float narrowing = clamp(bike.speed / 30, 1.0f, 30.0f);
+    float steer = clamp(wheelDeg * narrowing / 30, -1.0f, 1.0f);
     if (BikeCamera* cam = camera.get()) cam->BikeSteer(steer);
     else bike.steerAmount = steer;
 }

@@ -9,6 +9,7 @@
 // z = -6, -2, 2, 6; the road runs toward -x.
 #pragma once
 #include <array>
+#include <cstdint>
 
 #include "platform/scene.h"
 
@@ -23,6 +24,7 @@ public:
     float cruiseSpeed = 115;    // game speed units (km/h) in a Race
     float smashSpeed = 150;     // in Demolition
     bool restartWhenOver = true;  // press restart once the way out is offered
+    std::uint32_t ignoreLayers = 0;  // layers the look-ahead sees through (jump ramps)
 
     static constexpr std::array<float, 4> kLanes{-6, -2, 2, 6};
 
@@ -32,14 +34,19 @@ public:
 
     // Clear distance ahead along lane z from the bike (units); lookAhead when nothing is hit.
     float clearAhead(BikeControl& bike, float z, float lookAhead) const;
+    // The nearest of the clear distances along the lane's centre and sides.
+    float laneClear(BikeControl& bike, int lane, float lookAhead) const;
     int targetLane() const { return lane_; }
 
 private:
     void drive(BikeControl& bike);
+    bool unstick(BikeControl& bike);
     void steerTo(BikeControl& bike, float z);
     void write(float fwd, float back, float steer);
 
+    static constexpr float kLaneSide = 1.2f;  // side rays, off the lane's centre
     int lane_ = 2;
+    float stuckSince_ = 0, reverseUntil_ = -1;
     float overSince_ = -1;
     float endPanelSince_ = -1;
 };

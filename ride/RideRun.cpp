@@ -2,7 +2,7 @@
 // garage's level choice would, and --summary gets the ride's figures.
 //
 // Figures: distance_km and score are the furthest and the highest of the run's rides (the
-// current one included); crashes, continues, restarts, milestones and wrecks count over the
+// current one included); rides (ride scenes started), crashes, continues, restarts, milestones and wrecks count over the
 // run; origin_shifts, vehicles_spawned and pieces_spawned are the world's figures of the
 // current ride; live_objects_max is the most objects seen alive at once.
 #include <algorithm>
@@ -25,6 +25,7 @@ const app::SummaryHook rideFigures([](nlohmann::json& s) {
     const Manager::RunFigures& f = Manager::run;
     s["distance_km"] = std::max(f.furthestKm, Manager::distance);
     s["score"] = std::max(f.bestScore, Manager::scorePoints);
+    s["rides"] = f.rides;
     s["crashes"] = f.crashes;
     s["continues"] = f.continues;
     s["restarts"] = f.restarts;

@@ -21,20 +21,21 @@ struct Spec {
     float mass;
     float bikePower, shiftPower, stiffness, limitForward, wheelWeight;
     std::vector<float> gears;  // reverse, then five forward ratios
+    float yawInertia;          // kg m^2
     bool police;
 };
 
 const Spec kSpecs[3] = {
     // The starter: a naked roadster, soft and forgiving.
     {"Motorbike2", {0.86f, 0.32f, 0.12f, 1}, {0.15f, 0.15f, 0.16f, 1}, {0.1f, 0.09f, 0.08f, 1},
-     0.82f, -0.5f, 800, 110, 140, 1.5f, 200, 60, {-10, 8, 5.5f, 4, 2.9f, 2.1f}, false},
+     0.82f, -0.5f, 800, 110, 140, 1.5f, 200, 60, {-10, 8, 5.5f, 4, 2.9f, 2.1f}, 850, false},
     // The superbike: more power, more grip, higher top speed.
     {"SC_superbike_dontchangename", {0.1f, 0.35f, 0.85f, 1}, {0.92f, 0.92f, 0.95f, 1},
      {0.08f, 0.08f, 0.1f, 1}, 0.86f, -0.48f, 800, 140, 175, 1.6f, 240, 50,
-     {-10, 8.5f, 6, 4.3f, 3, 1.7f}, false},
+     {-10, 8.5f, 6, 4.3f, 3, 1.7f}, 750, false},
     // The police bike: heavy tourer, white and blue, with its light bar.
     {"Motorbike3", {0.94f, 0.94f, 0.96f, 1}, {0.08f, 0.16f, 0.5f, 1}, {0.1f, 0.1f, 0.12f, 1},
-     0.9f, -0.55f, 800, 130, 160, 1.5f, 220, 60, {-10, 8, 5.5f, 4, 2.8f, 1.9f}, true},
+     0.9f, -0.55f, 800, 130, 160, 1.5f, 220, 60, {-10, 8, 5.5f, 4, 2.8f, 1.9f}, 950, true},
 };
 
 constexpr float kWheelRadius = 0.3f;
@@ -165,6 +166,9 @@ void build(GameObject& root, int roster) {
     auto* rb = root.addComponent<Rigidbody>();
     rb->mass = s.mass;
     rb->angularDrag = 10;
+    // Yaw inertia of a bike with its rider, scaled to the body's mass: enough that full lock
+    // at speed carves a turn with a little drift instead of spinning the bike round.
+    rb->setInertiaTensor({900, s.yawInertia, 300});
 
     GameObject* chassis = child(root, "Chassis", {0, 0, 0});
     chassis->tag = "bike";

@@ -2,8 +2,9 @@
 
 #include "bike/BikeControl.h"
 #include "content/bikes/bikes.h"
+#include "content/rider/mount.h"
+#include "content/ride_camera.h"
 #include "platform/app.h"
-#include "platform/input.h"
 #include "platform/render.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
@@ -19,7 +20,7 @@ BikeLabFigures gFigures;
 constexpr float kRoadLength = 12000;  // from x = +1000 back to -11000: a 30 s ride fits
 constexpr float kRoadWidth = 16;
 
-// Rides the bike: the script when headless or a bot, the keyboard otherwise.
+// Rides the bike by script when headless or a bot; otherwise the ride camera's controls do.
 class BikeLabDriver : public Behaviour {
 public:
     Ref<BikeControl> bike;
@@ -40,13 +41,6 @@ public:
             b->accelBack = 0;
             if (t >= kBikeLabThrottleSeconds && t <= kBikeLabThrottleSeconds + kBikeLabCoastSeconds)
                 gFigures.coastSpeed = b->speed;
-        } else {
-            float v = input::getAxis("Vertical");
-            b->accelFwd = v > 0 ? v : 0.0f;
-            b->accelBack = v < 0 ? v : 0.0f;
-            b->steerAmount = input::getAxis("Horizontal");
-            b->brake = input::getButton("Jump");
-            b->shift = input::getKey(input::Key::LeftShift) || input::getKey(input::Key::RightShift);
         }
         gFigures.topSpeed = std::max(gFigures.topSpeed, b->speed);
         if (gFigures.timeTo100 < 0 && b->speed >= 100) gFigures.timeTo100 = t;
@@ -59,22 +53,6 @@ public:
 private:
     std::uint64_t steps_ = 0;
     int lastGear_ = -1;
-};
-
-// A plain chase view: behind the bike and a little above, looking ahead along its heading.
-class BikeLabCamera : public Behaviour {
-public:
-    Ref<GameObject> target;
-    void LateUpdate() override {
-        GameObject* t = target.get();
-        if (!t) return;
-        Vec3 fwd = t->transform().forward();
-        fwd.y = 0;
-        fwd = glm::length(fwd) > 1e-3f ? normalized(fwd) : Vec3{-1, 0, 0};
-        Vec3 at = t->transform().position() + Vec3{0, 1.0f, 0};
-        transform().setPosition(at - fwd * 5.5f + Vec3{0, 1.2f, 0});
-        transform().lookAt(at + fwd * 4.0f);
-    }
 };
 
 // The road and the sand are one collider each, drawn in pieces so each can be culled.
@@ -133,6 +111,7 @@ void buildBikeLab(World& world) {
     buildRoad(world);
     int roster = SettingsStore::getInt(keys::selectedCar);
     GameObject* bikeObj = spawnBike(world, roster, {0, kRideHeight, 2}, euler(0, 270, 0));
+    rider::seatRider(*bikeObj);
     auto* bike = bikeObj->getComponent<BikeControl>();
     bike->activeControl = true;
 
@@ -142,12 +121,7 @@ void buildBikeLab(World& world) {
     const app::Config& cfg = app::config();
     d->scripted = cfg.headless || cfg.bot;
 
-    GameObject* cam = world.create("Main Camera");
-    cam->tag = "MainCamera";
-    auto* c = cam->addComponent<Camera>();
-    c->farClipPlane = 1500;
-    c->smoothFollow = bikeObj;
-    cam->addComponent<BikeLabCamera>()->target = bikeObj;
+    addRideCamera(world, *bikeObj);
 
     GameObject* sun = world.create("Sun");
     sun->transform().setEulerAngles({50, 200, 0});

@@ -1,6 +1,7 @@
 // "BikeLab": a long flat road and one bike, for tuning the ride. Headless (or with --bot) a
 // script rides it: full throttle from a standstill for 25 s, then both pedals released. With a
-// window and no bot the keyboard rides it (arrows or WASD, Space handbrake, Shift boost).
+// window and no bot the ride camera's controls ride it: the on-screen pedals, arrows and
+// buttons, or the keys (arrows or WASD, Space handbrake, Shift boost) and a gamepad.
 #pragma once
 
 namespace content {

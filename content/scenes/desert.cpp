@@ -1,15 +1,17 @@
-// "Desert": the ride scene of Race and Demolition. The road, ground, haze and the traffic and
-// scenery spawners come from the world's builder; this file places the three bikes with their
-// riders, the ride controller and its screen, the camera, the music and the small helpers.
+// "Desert": the ride scene of Race and Demolition. The road, ground, haze, sun and the traffic
+// and scenery spawners come from the world's builder; this file places the three bikes with
+// their riders, the ride controller and its screen, the camera, the music and the small helpers.
 #include "bike/BikeAnimation.h"
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
 #include "content/bikes/bikes.h"
+#include "content/desert_world.h"
 #include "content/ride_camera.h"
 #include "content/rider/mount.h"
 #include "content/scenes/desert.h"
 #include "content/skins/skins.h"
 #include "content/ui/ride_screen.h"
+#include "content/world/templates.h"
 #include "frontend/AddCar.h"
 #include "frontend/offCanvasGif.h"
 #include "frontend/returnButton.h"
@@ -22,7 +24,6 @@
 #include "ride/Manager.h"
 #include "ride/RideBot.h"
 #include "ride/smartBannerSeparator.h"
-#include "world/ScrollTexture.h"
 
 namespace content {
 
@@ -89,36 +90,6 @@ void addMusic(World& w) {
     music->setVolume(0.55f);
 }
 
-// Until the world's builder is in the build: a bare road long enough for one floating-origin
-// shift, and the sun.
-void standInWorld(World& w, const Bikes& bikes) {
-    constexpr float kLength = 4400, kWidth = 16;
-    GameObject* road = w.create("road");
-    road->tag = "street";
-    road->transform().setPosition({200 - kLength / 2, -0.5f, 0});
-    road->addComponent<BoxCollider>()->size = {kLength, 1, kWidth};
-    static MeshRef mesh = [] {
-        MeshBuilder b;
-        b.plane({kLength, kWidth}, {1, 1, 1, 1}, {{0, 0.5f, 0}}, {kLength / 16, 1});
-        return b.build("stand-in road");
-    }();
-    static MaterialRef mat = [] {
-        auto m = Material::make({1, 1, 1, 1});
-        m->mainTexture = textures::road({{0.5f, 0.01f, false}, {0.25f, 0.006f, true},
-                                         {0.75f, 0.006f, true}});
-        return m;
-    }();
-    addMeshRenderer(*road, mesh, mat);
-    auto* scroll = w.create("ScrollTexture")->addComponent<ScrollTexture>();
-    scroll->materials = {mat};
-    scroll->moto1 = bikes.bike[1];
-    scroll->moto2 = bikes.bike[0];
-    scroll->moto3 = bikes.bike[2];
-    GameObject* sun = w.create("Sun");
-    sun->transform().setEulerAngles({35, 120, 0});
-    sun->addComponent<Light>();
-}
-
 void buildDesert(World& w) {
     // The controller comes first so that the bike finds it when it wakes.
     Manager* manager = addManager(w);
@@ -134,7 +105,11 @@ void buildDesert(World& w) {
     RideScreen screen = buildRideScreen(w);
     wireRideScreen(screen, *manager, rig.bikeCamera);
 
-    standInWorld(w, bikes);
+    DesertWorldRefs refs;
+    refs.moto1 = bikes.bike[1];
+    refs.moto2 = bikes.bike[0];
+    refs.moto3 = bikes.bike[2];
+    buildDesertWorld(w, refs);
 
     addMusic(w);
     w.create("returnButton")->addComponent<returnButton>();
@@ -145,6 +120,7 @@ void buildDesert(World& w) {
     if (app::config().bot) {
         auto* bot = w.create("RideBot")->addComponent<RideBot>();
         bot->camera = rig.bikeCamera;
+        bot->ignoreLayers = Layers::mask(kRampLayer);  // ramps are ridden, not avoided
     }
 }
 

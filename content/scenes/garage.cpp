@@ -4,6 +4,7 @@
 #include "platform/app.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/store.h"
 #include "ride/Keys.h"
 
 namespace content {
@@ -45,9 +46,13 @@ void buildGarage(World& w) {
     t->alignment = ui::Align::MiddleCenter;
     t->fontStyle = ui::FontStyle::Bold;
     t->color = {0.93f, 0.72f, 0.38f, 1};
+    // The real garage asks for a steering method before the first ride; until it exists the
+    // on-screen arrows are taken.
     auto go = [](const char* mode) {
         return [mode] {
             keys::chooseMode(mode);
+            if (!SettingsStore::hasKey(keys::Steer_Arrows) && !SettingsStore::hasKey(keys::Steer_Tilt))
+                keys::chooseSteering(keys::Steer_Arrows);
             world().loadSceneAsync(kDesertScene);
         };
     };

@@ -56,6 +56,9 @@ BikeControlLayout buildBikeControls(ls::GameObject& canvas) {
                                 kButton);
     b.gas = makeControlButton(*l.steering, "ButtonGas", "pedal", {1, 0}, {-110, 130},
                               {150, 190});
+    // The two pedals share a shape: green and red tell them apart at a glance.
+    b.gas->targetGraphic->color = {0.7f, 1, 0.7f, 0.85f};
+    b.brake->targetGraphic->color = {1, 0.65f, 0.6f, 0.85f};
     b.handbrake = makeControlButton(*l.steering, "ButtonHandbrake", "circle", {1, 0},
                                     {-280, 280}, {120, 120});
     b.wheelie = makeControlButton(*l.steering, "ButtonWheelie", "arrow_up", {1, 0}, {-110, 300},

@@ -88,14 +88,16 @@ GameObject* panel(GameObject& parent, const char* name, const char* title, Vec2 
 
 void buildRiding(GameObject& canvas, RideScreen& s) {
     GameObject* gameUI = fill(canvas, "Game UI");
-    label(*gameUI, "Distance label", "DISTANCE", 24, {{0, 1}, {130, -36}, {220, 36}});
-    label(*gameUI, "Distance text", "0.00 KM", 40, {{0, 1}, {130, -80}, {240, 52}});
-    label(*gameUI, "Score label", "SCORE", 24, {{0, 1}, {380, -36}, {220, 36}});
-    GameObject* score = label(*gameUI, "Score text", "0", 40, {{0, 1}, {380, -80}, {240, 52}});
+    // The top 60 units stay clear for a banner; the values hang under their captions, so a
+    // hidden caption takes its value with it.
+    GameObject* distance = label(*gameUI, "Distance label", "DISTANCE", 24, {{0, 1}, {130, -84}, {220, 36}});
+    label(*distance, "Distance text", "0.00 KM", 40, {{0.5f, 0}, {0, -30}, {240, 52}});
+    GameObject* scoreLabel = label(*gameUI, "Score label", "SCORE", 24, {{0, 1}, {380, -84}, {220, 36}});
+    GameObject* score = label(*scoreLabel, "Score text", "0", 40, {{0.5f, 0}, {0, -30}, {240, 52}});
     score->getComponent<ui::Text>()->color = kScoreYellow;
-    s.pause = button(*gameUI, "ButtonPause", "", {{1, 1}, {-70, -64}, {88, 88}}, kControl,
+    s.pause = button(*gameUI, "ButtonPause", "", {{1, 1}, {-70, -110}, {88, 88}}, kControl,
                      "pause");
-    s.police = button(*gameUI, "ButtonPolice", "", {{1, 1}, {-180, -64}, {88, 88}},
+    s.police = button(*gameUI, "ButtonPolice", "", {{1, 1}, {-180, -110}, {88, 88}},
                       {0.3f, 0.45f, 1, 0.8f}, "circle");
 
     GameObject* steering = fill(*gameUI, "Buttons_Steering");
@@ -115,10 +117,10 @@ void buildRiding(GameObject& canvas, RideScreen& s) {
                          "rounded", 22);
 
     GameObject* demScore = label(*gameUI, "ScoreDemolishion label", "WRECKED", 26,
-                                 {{0.5f, 1}, {-160, -40}, {260, 40}});
+                                 {{0.5f, 1}, {-160, -84}, {260, 40}});
     label(*demScore, "ScoreDemolishion text", "0", 56, {{0.5f, 0}, {0, -36}, {260, 70}});
-    label(*gameUI, "TimeDemolishion label", "TIME", 26, {{0.5f, 1}, {160, -40}, {200, 40}});
-    label(*gameUI, "TimeDemolishion text", "2:00", 56, {{0.5f, 1}, {160, -100}, {220, 70}},
+    label(*gameUI, "TimeDemolishion label", "TIME", 26, {{0.5f, 1}, {160, -84}, {200, 40}});
+    label(*gameUI, "TimeDemolishion text", "2:00", 56, {{0.5f, 1}, {160, -144}, {220, 70}},
           Align::MiddleCenter, {0.996f, 1, 0.619f, 1});
 }
 
@@ -233,7 +235,7 @@ RideScreen buildRideScreen(World& w) {
     buildOptions(*s.canvas, s);
     s.separator = ui::createElement(*s.canvas, "Banner separator", {0, 0}, {1, 0}, {0, 0},
                                     {0, 3}, {0.5f, 0});
-    image(*s.separator, "white", {0, 0, 0, 0.25f}, false);
+    image(*s.separator, "white", {1, 1, 1, 0.12f}, false);
     s.gifCanvas = ui::createCanvas(w, "Canvas GIF", kReference, 1, 20);
     buildLoading(w);
     return s;

@@ -1,6 +1,7 @@
 // The windowed runner: an SDL2 window with an OpenGL ES 3.0 context, the frame loop (events,
 // World::step, present, swap, frame cap), screenshots, and the frame-time figures of the run.
 #include <SDL.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -62,6 +64,11 @@ struct Window {
     render::detail::Gpu* gpu = nullptr;
 
     bool open(const Config& cfg) {
+        // Mesa's software rasteriser starts a thread per core of the machine, not per core this
+        // process may use; on a pinned run the extra threads only contend. GPU drivers ignore it.
+        cpu_set_t cpus;
+        if (!std::getenv("LP_NUM_THREADS") && sched_getaffinity(0, sizeof cpus, &cpus) == 0)
+            setenv("LP_NUM_THREADS", std::to_string(std::max(1, CPU_COUNT(&cpus))).c_str(), 0);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             log::error(std::string("window: SDL cannot start video: ") + SDL_GetError());
             return false;
@@ -131,6 +138,7 @@ struct Pause {
     void minimise(World& world) {
         if (minimised) return;
         minimised = true;
+        render::detail::setSuspended(true);
         savedScale = world.time().timeScale;
         world.time().timeScale = 0;
         audio::setPaused(true);
@@ -138,6 +146,7 @@ struct Pause {
     void restore(World& world) {
         if (!minimised) return;
         minimised = false;
+        render::detail::setSuspended(false);
         // Game code may have set its own scale meanwhile; only undo ours.
         if (world.time().timeScale == 0) world.time().timeScale = savedScale;
         audio::setPaused(false);
@@ -218,6 +227,16 @@ int runWindow(const Config& cfg, World& world) {
         if (quitRequested()) break;
 
         world.step(dt);
+        if (pause.minimised) {
+            // Nothing to show: keep the world's real-time waits going, idle instead of drawing.
+            render::detail::present();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = deadline = now;
+            if (endReal >= 0 && std::chrono::duration<double>(now - wallStart).count() >= endReal) break;
+            continue;
+        }
         render::detail::present();
         if (!shot && world.time().time + 1e-6 >= cfg.screenshotAt) {
             takeScreenshot(cfg.screenshot);

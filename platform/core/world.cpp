@@ -32,6 +32,7 @@ void GameObject::setActive(bool a) {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    c->behaviour_ = dynamic_cast<Behaviour*>(c.get());
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_->componentAttached(ref);
@@ -39,8 +40,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 
 void GameObject::sendMessage(const std::string& method) {
     for (std::size_t i = 0; i < components_.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(components_[i].get()); b && b->alive())
-            b->callMethod(method);
+        if (auto* b = components_[i]->asBehaviour(); b && b->alive()) b->callMethod(method);
 }
 
 void GameObject::broadcastMessage(const std::string& method) {
@@ -145,7 +145,7 @@ void World::activationChanged(GameObject& obj, bool nowActive) {
                 c.enabledCalled_ = false;
                 c.OnDisable();
             }
-            if (auto* b = dynamic_cast<Behaviour*>(&c)) b->stopAllSequences();
+            if (auto* b = c.asBehaviour()) b->stopAllSequences();
         }
     }
     auto kids = obj.transform().children();
@@ -203,7 +203,7 @@ void World::destroyNow(GameObject& obj) {
                 c.OnDisable();
             }
             if (c.awoken_) c.OnDestroy();
-            if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+            if (auto* b = c.asBehaviour()) {
                 b->stopAllSequences();
                 b->cancelInvoke();
             }
@@ -424,7 +424,7 @@ void World::fixedStep() {
         GameObject* o = objects_[i].get();
         if (!o->alive() || !o->activeInHierarchy()) continue;
         for (std::size_t j = 0; j < o->components_.size(); ++j)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components_[j].get()); b && b->alive())
+            if (auto* b = o->components_[j]->asBehaviour(); b && b->alive())
                 b->tickSequences(true);
     }
     --walking_;
@@ -470,7 +470,7 @@ void World::step(float realDt) {
         if (!o->alive()) continue;
         bool active = o->activeInHierarchy();
         for (std::size_t j = 0; j < o->components_.size(); ++j) {
-            auto* b = dynamic_cast<Behaviour*>(o->components_[j].get());
+            auto* b = o->components_[j]->asBehaviour();
             if (!b || !b->alive()) continue;
             b->tickInvokes();
             if (active && b->alive()) b->tickSequences(false);

@@ -41,6 +41,15 @@ void Rigidbody::resetCenterOfMass() {
     state_->shapeDirty = true;
 }
 
+Vec3 Rigidbody::inertiaTensor() const { return state_->inertia; }
+
+void Rigidbody::setInertiaTensor(Vec3 diagonal) {
+    state_->inertiaSet = true;
+    state_->inertia = glm::abs(diagonal);
+}
+
+void Rigidbody::resetInertiaTensor() { state_->inertiaSet = false; }
+
 Vec3 Rigidbody::worldCenterOfMass() const {
     if (btRigidBody* b = liveBody(*this)) return glv(b->getCenterOfMassPosition());
     return transform().transformPoint(state_->comLocal);
@@ -162,10 +171,18 @@ bool Rigidbody::isSleeping() const {
 
 Pose Rigidbody::renderPose(float alpha) const {
     const BodyState& s = *state_;
-    if (!s.inWorld || s.version != transform().version() || !interpolate || !s.hasPrev)
-        return {transform().position(), transform().rotation()};
+    Pose now{transform().position(), transform().rotation()};
+    if (!s.inWorld || !interpolate || !s.hasPrev) return now;
     alpha = clamp01(alpha);
-    return {lerp(s.prev.position, s.cur.position, alpha), slerp(s.prev.rotation, s.cur.rotation, alpha)};
+    Pose out{lerp(s.prev.position, s.cur.position, alpha), slerp(s.prev.rotation, s.cur.rotation, alpha)};
+    if (s.version == transform().version()) return out;
+    // Game code touched the pose after the step. A small touch (an upright correction) rides on
+    // the blend; a jump (a teleport) is drawn where it landed.
+    Vec3 moved = now.position - s.cur.position;
+    if (glm::length(moved) > 1.0f) return now;
+    out.position += moved;
+    out.rotation = glm::normalize(out.rotation * glm::inverse(s.cur.rotation) * now.rotation);
+    return out;
 }
 
 // ---------------------------------------------------------------- colliders
@@ -177,8 +194,8 @@ Collider::~Collider() {
 }
 
 void Collider::Awake() { attach(gameObject().world()).add(*this); }
-void Collider::OnEnable() {}
-void Collider::OnDisable() {}
+void Collider::OnEnable() { state_->dirty = true; }
+void Collider::OnDisable() { state_->dirty = true; }
 void Collider::OnDestroy() {
     if (state_->pw) state_->pw->remove(*this);
 }

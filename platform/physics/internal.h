@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -39,16 +40,23 @@ struct ColliderState : Owner {
     ColliderState() : Owner{Standalone} {}
     PhysicsWorld* pw = nullptr;
     Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's, cached
     std::uint64_t id = 0;        // registration order: deterministic iteration
     bool member = false;         // a child of its body's compound
     bool inWorld = false;        // standalone object added to the Bullet world
     Rigidbody* body = nullptr;   // the body it belongs to (also for triggers on a body)
     bool trigger = false;
     int layer = 0;
+    ShapeKind kind = ShapeKind::None;  // of the component, fixed
     ShapeSpec spec;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // standalone only
-    std::uint64_t version = 0;   // transform version the pose was taken at
+    std::uint64_t poseVersion = 0;  // transform version the pose was taken at
+    std::uint64_t seen = 0;         // transform version `scale` and `above` were read at
+    Vec3 scale{1, 1, 1};
+    Rigidbody* above = nullptr;     // nearest Rigidbody on the object or an ancestor
+    bool aboveKnown = false;        // `above` was looked up (only done while participating)
+    bool dirty = true;              // switched on or off since the last look
     btTransform local;           // member: pose relative to the body's object frame
 };
 
@@ -72,6 +80,9 @@ struct BodyState : Owner {
     Vec3 comLocal{0, 0, 0};    // asked for (object frame)
     Vec3 comApplied{0, 0, 0};  // in use by the Bullet body
     std::uint64_t comGeneration = 0;
+    bool inertiaSet = false;
+    Vec3 inertia{0, 0, 0};         // asked for (inertiaSet) or last computed
+    Vec3 inertiaApplied{-1, -1, -1};
 
     std::uint64_t version = 0;  // transform version at our last read or write
     Pose written;               // the object pose at that moment
@@ -117,7 +128,8 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> fixedShape;
 
     std::map<std::uint64_t, BodyState*> bodies;         // by id
-    std::map<std::uint64_t, ColliderState*> colliders;  // by id
+    std::unordered_map<const Transform*, Rigidbody*> bodyAt;  // each body by its transform
+    std::vector<ColliderState*> colliders;  // in registration (id) order
     std::map<std::uint64_t, std::unique_ptr<JointRecord>> joints;
     std::map<PairKey, PairContact> contacts;  // pairs touching after the last step
     std::vector<StepListener*> listeners;
@@ -125,8 +137,10 @@ struct PhysicsWorld::Impl {
     PhysicsWorld* owner = nullptr;
     bool stepping = false;  // inside the step: queries need no fresh sync
 
-    void sync();
-    void syncBody(BodyState& bs);
+    // full: every field of every component; otherwise only what moved or was switched.
+    void sync(bool full = true);
+    void syncCollider(ColliderState& cs, bool full);
+    void syncBody(BodyState& bs, bool full);
     void syncJoints();
     void rebuildShape(BodyState& bs);
     void applyMass(BodyState& bs);
@@ -139,6 +153,8 @@ struct PhysicsWorld::Impl {
 
 // Layer matrix and gravity shared by every world.
 bool layersCollide(int a, int b);
+
+ShapeKind kindOf(const Collider& c);
 
 // Resolves the collider behind a Bullet object and a compound child index (or -1).
 ColliderState* colliderAt(const btCollisionObject* obj, int childIndex);

@@ -204,7 +204,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
     if (len < 1e-9f || !(maxDistance > 0)) return false;
     Vec3 dir = direction / len;
     float reach = std::min(maxDistance, 1e6f);
-    if (!impl_->stepping) impl_->sync();
+    if (!impl_->stepping) impl_->sync(false);
     const RawHit* best = nullptr;
     auto hits = castRay(*impl_, origin, dir, reach);
     for (auto& h : hits) {
@@ -225,7 +225,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     if (len < 1e-9f || !(maxDistance > 0)) return out;
     Vec3 dir = direction / len;
     float reach = std::min(maxDistance, 1e6f);
-    if (!impl_->stepping) impl_->sync();
+    if (!impl_->stepping) impl_->sync(false);
     auto hits = castRay(*impl_, origin, dir, reach);
     std::sort(hits.begin(), hits.end(), [](const RawHit& a, const RawHit& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.cs->id < b.cs->id;
@@ -239,7 +239,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, st
                                                    bool hitTriggers) {
     std::vector<Collider*> out;
     if (!(radius > 0)) return out;
-    if (!impl_->stepping) impl_->sync();
+    if (!impl_->stepping) impl_->sync(false);
     btSphereShape shape(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
@@ -289,20 +289,16 @@ std::vector<Collider*> overlapSphere(Vec3 center, float radius, std::uint32_t ma
 }
 
 Mat4 renderMatrix(const Transform& t, float alpha) {
-    const Transform* bodyT = nullptr;
-    const Rigidbody* rb = nullptr;
-    for (const Transform* p = &t; p; p = p->parent())
-        if (auto* r = p->gameObject().getComponent<Rigidbody>()) {
-            rb = r;
-            bodyT = p;
-            break;
-        }
+    PhysicsWorld* pw = of(t.gameObject().world());
+    const Rigidbody* rb = pw ? pw->bodyAbove(t) : nullptr;
     if (!rb || !rb->interpolate || rb->isKinematic) return t.localToWorld();
+    const Transform& bodyT = rb->transform();
     Pose pose = rb->renderPose(alpha);
     Mat4 bodyDrawn = glm::translate(Mat4(1.0f), pose.position) * glm::mat4_cast(pose.rotation) *
-                     glm::scale(Mat4(1.0f), bodyT->lossyScale());
+                     glm::scale(Mat4(1.0f), bodyT.lossyScale());
     // The object's place relative to the body stays as the transforms say.
-    Mat4 rel = glm::inverse(bodyT->localToWorld()) * t.localToWorld();
+    if (&bodyT == &t) return bodyDrawn;
+    Mat4 rel = glm::inverse(bodyT.localToWorld()) * t.localToWorld();
     return bodyDrawn * rel;
 }
 

@@ -15,26 +15,38 @@ constexpr float kKinematicJump = 50.0f;  // a kinematic move longer than this is
 // Bullet multiplies the two frictions of a contact; this gives 0.6 between two of ours.
 constexpr float kFriction = 0.7746f;
 
-ShapeSpec specOf(Collider& c, Vec3 scale) {
+ShapeSpec specOf(const ColliderState& cs, Vec3 scale) {
     ShapeSpec s;
     Vec3 a = glm::abs(scale);
-    if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
-        s.kind = ShapeKind::Box;
-        s.dims = 0.5f * glm::abs(b->size) * a;
-        s.offset = b->center;
-    } else if (auto* sp = dynamic_cast<SphereCollider*>(&c)) {
-        s.kind = ShapeKind::Sphere;
-        s.dims = {std::abs(sp->radius) * std::max({a.x, a.y, a.z}), 0, 0};
-        s.offset = sp->center;
-    } else if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) {
-        s.kind = ShapeKind::Capsule;
-        s.axis = clamp(cap->direction, 0, 2);
-        float along = a[s.axis];
-        float across = std::max(a[(s.axis + 1) % 3], a[(s.axis + 2) % 3]);
-        float r = std::abs(cap->radius) * across;
-        float half = std::max(0.0f, 0.5f * std::abs(cap->height) * along - r);
-        s.dims = {r, half, 0};
-        s.offset = cap->center;
+    switch (cs.kind) {
+        case ShapeKind::Box: {
+            auto* b = static_cast<BoxCollider*>(cs.collider);
+            s.kind = ShapeKind::Box;
+            s.dims = 0.5f * glm::abs(b->size) * a;
+            s.offset = b->center;
+            break;
+        }
+        case ShapeKind::Sphere: {
+            auto* sp = static_cast<SphereCollider*>(cs.collider);
+            s.kind = ShapeKind::Sphere;
+            s.dims = {std::abs(sp->radius) * std::max({a.x, a.y, a.z}), 0, 0};
+            s.offset = sp->center;
+            break;
+        }
+        case ShapeKind::Capsule: {
+            auto* cap = static_cast<CapsuleCollider*>(cs.collider);
+            s.kind = ShapeKind::Capsule;
+            s.axis = clamp(cap->direction, 0, 2);
+            float along = a[s.axis];
+            float across = std::max(a[(s.axis + 1) % 3], a[(s.axis + 2) % 3]);
+            float r = std::abs(cap->radius) * across;
+            float half = std::max(0.0f, 0.5f * std::abs(cap->height) * along - r);
+            s.dims = {r, half, 0};
+            s.offset = cap->center;
+            break;
+        }
+        case ShapeKind::None:
+            break;
     }
     return s;
 }
@@ -76,7 +88,33 @@ float volumeOf(const ShapeSpec& s) {
     return 0;
 }
 
-Pose objectPose(const Transform& t) { return {t.position(), t.rotation()}; }
+// World pose and scale in one walk up the parents (the transform's own getters each walk the
+// chain again). Shear from non-uniform scale under rotation is ignored, as bodies have none.
+struct WorldPose {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1, 1, 1};
+};
+
+WorldPose worldPose(const Transform& t) {
+    const Transform* chain[64];
+    int n = 0;
+    for (const Transform* p = &t; p && n < 64; p = p->parent()) chain[n++] = p;
+    WorldPose w;
+    for (int i = n - 1; i >= 0; --i) {
+        const Transform& c = *chain[i];
+        w.position += w.rotation * (w.scale * c.localPosition());
+        w.rotation = w.rotation * c.localRotation();
+        w.scale *= c.localScale();
+    }
+    w.rotation = glm::normalize(w.rotation);
+    return w;
+}
+
+Pose objectPose(const Transform& t) {
+    WorldPose w = worldPose(t);
+    return {w.position, w.rotation};
+}
 
 bool samePose(const Pose& a, const Pose& b) {
     return glm::length(a.position - b.position) < kTeleportEps &&
@@ -85,114 +123,122 @@ bool samePose(const Pose& a, const Pose& b) {
 
 // Where a collider's shape centre sits in the world.
 btTransform colliderWorld(Collider& c, const ShapeSpec& s) {
-    const Transform& t = c.transform();
-    return bt(t.transformPoint(s.offset), t.rotation());
+    WorldPose w = worldPose(c.transform());
+    return bt(w.position + w.rotation * (w.scale * s.offset), w.rotation);
 }
 
 bool participates(Collider& c) {
     return c.alive() && c.enabled() && c.gameObject().activeInHierarchy();
 }
 
-Rigidbody* bodyAbove(Collider& c) {
-    for (Transform* t = &c.transform(); t; t = t->parent())
-        if (auto* rb = t->gameObject().getComponent<Rigidbody>()) return rb;
-    return nullptr;
-}
 
 }  // namespace
 
-void PhysicsWorld::Impl::sync() {
-    Impl& im = *this;
+ShapeKind kindOf(const Collider& c) {
+    if (dynamic_cast<const BoxCollider*>(&c)) return ShapeKind::Box;
+    if (dynamic_cast<const SphereCollider*>(&c)) return ShapeKind::Sphere;
+    if (dynamic_cast<const CapsuleCollider*>(&c)) return ShapeKind::Capsule;
+    return ShapeKind::None;
+}
+
+void PhysicsWorld::Impl::sync(bool full) {
     // Colliders first: they decide which compound each body needs.
-    for (auto& [id, cs] : im.colliders) {
-        Collider& c = *cs->collider;
-        bool on = participates(c);
-        Rigidbody* rb = on ? bodyAbove(c) : nullptr;
-        if (rb && !rb->state()->pw) rb = nullptr;  // a body not yet awake: static for now
-        ShapeSpec spec = on ? specOf(c, c.transform().lossyScale()) : ShapeSpec{};
-        if (spec.kind == ShapeKind::None) on = false;
-        bool trigger = on && c.isTrigger;
-        bool member = on && rb && !trigger;
-        int layer = c.gameObject().layer;
-
-        bool reshaped = !(spec == cs->spec) || !cs->shape;
-        bool regrouped = member != cs->member || rb != cs->body || trigger != cs->trigger;
-        if (regrouped) cs->version = 0;
-        if (cs->member && (reshaped || regrouped || !on || layer != cs->layer)) {
-            cs->body->state()->shapeDirty = true;
-        }
-        if (cs->inWorld && (reshaped || regrouped || !on || layer != cs->layer)) {
-            im.world->removeCollisionObject(cs->object.get());
-            cs->inWorld = false;
-        }
-        if (member && (regrouped || reshaped || layer != cs->layer)) rb->state()->shapeDirty = true;
-        cs->layer = layer;
-        cs->body = rb;
-        cs->trigger = trigger;
-        if (!on) {
-            cs->member = false;
-            cs->version = 0;
-            continue;
-        }
-        if (reshaped) {
-            cs->spec = spec;
-            cs->shape = makeShape(spec);
-            cs->shape->setUserPointer(cs);
-            cs->version = 0;
-        }
-        cs->member = member;
-        std::uint64_t v = c.transform().version();
-        if (member) {
-            if (v != cs->version) {
-                BodyState& bs = *rb->state();
-                Pose bp = objectPose(rb->transform());
-                btTransform inv = bt(bp.position, bp.rotation).inverse();
-                btTransform local = inv * colliderWorld(c, spec);
-                cs->version = v;
-                bool moved = !(local.getOrigin() - cs->local.getOrigin()).fuzzyZero() ||
-                             !(local.getBasis().getRow(0) - cs->local.getBasis().getRow(0)).fuzzyZero() ||
-                             !(local.getBasis().getRow(1) - cs->local.getBasis().getRow(1)).fuzzyZero();
-                cs->local = local;
-                if (moved && !bs.shapeDirty) {
-                    auto it = std::find(bs.members.begin(), bs.members.end(), cs);
-                    if (it == bs.members.end()) {
-                        bs.shapeDirty = true;
-                    } else {
-                        int idx = static_cast<int>(it - bs.members.begin());
-                        btTransform off(btQuaternion::getIdentity(), -bt(bs.comApplied));
-                        bs.compound->updateChildTransform(idx, off * local, true);
-                        if (bs.inWorld) im.world->updateSingleAabb(bs.body.get());
-                    }
-                }
-            }
-            continue;
-        }
-        // Standalone: a static collider or a trigger.
-        if (!cs->object) {
-            cs->object = std::make_unique<btCollisionObject>();
-            cs->object->setUserPointer(static_cast<Owner*>(cs));
-            cs->object->setFriction(kFriction);
-        }
-        if (!cs->inWorld) {
-            cs->object->setCollisionShape(cs->shape.get());
-            int flags = btCollisionObject::CF_STATIC_OBJECT;
-            if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            cs->object->setCollisionFlags(flags);
-            cs->object->setActivationState(trigger ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-            cs->object->setWorldTransform(colliderWorld(c, spec));
-            cs->version = v;
-            im.world->addCollisionObject(cs->object.get(), btBroadphaseProxy::DefaultFilter,
-                                         btBroadphaseProxy::AllFilter);
-            cs->inWorld = true;
-        } else if (v != cs->version) {
-            cs->version = v;
-            cs->object->setWorldTransform(colliderWorld(c, spec));
-            im.world->updateSingleAabb(cs->object.get());
-        }
-    }
-
-    for (auto& [id, bs] : im.bodies) syncBody(*bs);
+    for (auto* cs : colliders) syncCollider(*cs, full);
+    for (auto& [id, bs] : bodies) syncBody(*bs, full);
     syncJoints();
+}
+
+void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool full) {
+    Collider& c = *cs.collider;
+    std::uint64_t v = cs.transform->version();
+    // Between steps only what moved or was switched on or off; field edits wait for the step.
+    if (!full && !cs.dirty && v == cs.seen) return;
+    cs.dirty = false;
+    bool on = participates(c);
+    if (v != cs.seen || (on && !cs.aboveKnown)) {
+        cs.seen = v;
+        cs.aboveKnown = on;
+        cs.scale = c.transform().lossyScale();
+        cs.above = on ? owner->bodyAbove(*cs.transform) : nullptr;
+    }
+    Rigidbody* rb = on ? cs.above : nullptr;
+    if (rb && !rb->state()->pw) rb = nullptr;  // a body not yet awake: static for now
+    ShapeSpec spec = on ? specOf(cs, cs.scale) : ShapeSpec{};
+    if (spec.kind == ShapeKind::None) on = false;
+    bool trigger = on && c.isTrigger;
+    bool member = on && rb && !trigger;
+    int layer = c.gameObject().layer;
+
+    bool reshaped = !(spec == cs.spec) || !cs.shape;
+    bool regrouped = member != cs.member || rb != cs.body || trigger != cs.trigger;
+    bool changed = reshaped || regrouped || !on || layer != cs.layer;
+    if (regrouped) cs.poseVersion = 0;
+    if (cs.member && changed) cs.body->state()->shapeDirty = true;
+    if (cs.inWorld && changed) {
+        world->removeCollisionObject(cs.object.get());
+        cs.inWorld = false;
+    }
+    if (member && (regrouped || reshaped || layer != cs.layer)) rb->state()->shapeDirty = true;
+    cs.layer = layer;
+    cs.body = rb;
+    cs.trigger = trigger;
+    if (!on) {
+        cs.member = false;
+        cs.poseVersion = 0;
+        return;
+    }
+    if (reshaped) {
+        cs.spec = spec;
+        cs.shape = makeShape(spec);
+        cs.shape->setUserPointer(&cs);
+        cs.poseVersion = 0;
+    }
+    cs.member = member;
+    if (member) {
+        if (v == cs.poseVersion) return;
+        cs.poseVersion = v;
+        BodyState& bs = *rb->state();
+        Pose bp = objectPose(rb->transform());
+        btTransform local = bt(bp.position, bp.rotation).inverse() * colliderWorld(c, spec);
+        bool moved = !(local.getOrigin() - cs.local.getOrigin()).fuzzyZero() ||
+                     !(local.getBasis().getRow(0) - cs.local.getBasis().getRow(0)).fuzzyZero() ||
+                     !(local.getBasis().getRow(1) - cs.local.getBasis().getRow(1)).fuzzyZero();
+        cs.local = local;
+        if (!moved || bs.shapeDirty) return;
+        auto it = std::find(bs.members.begin(), bs.members.end(), &cs);
+        if (it == bs.members.end()) {
+            bs.shapeDirty = true;
+            return;
+        }
+        btTransform off(btQuaternion::getIdentity(), -bt(bs.comApplied));
+        bs.compound->updateChildTransform(static_cast<int>(it - bs.members.begin()), off * local, true);
+        if (bs.inWorld) world->updateSingleAabb(bs.body.get());
+        return;
+    }
+    // Standalone: a static collider or a trigger.
+    if (!cs.object) {
+        cs.object = std::make_unique<btCollisionObject>();
+        cs.object->setUserPointer(static_cast<Owner*>(&cs));
+        cs.object->setFriction(kFriction);
+    }
+    if (!cs.inWorld) {
+        cs.object->setCollisionShape(cs.shape.get());
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        cs.object->setCollisionFlags(flags);
+        // Still scenery sleeps: Bullet then leaves its bounds alone, and we refresh them when it
+        // is moved. Triggers stay awake so they notice sleeping bodies too.
+        cs.object->forceActivationState(trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        cs.object->setWorldTransform(colliderWorld(c, spec));
+        cs.poseVersion = v;
+        world->addCollisionObject(cs.object.get(), btBroadphaseProxy::DefaultFilter,
+                                  btBroadphaseProxy::AllFilter);
+        cs.inWorld = true;
+    } else if (v != cs.poseVersion) {
+        cs.poseVersion = v;
+        cs.object->setWorldTransform(colliderWorld(c, spec));
+        world->updateSingleAabb(cs.object.get());
+    }
 }
 
 void PhysicsWorld::Impl::dropJoints(Rigidbody* rb) {
@@ -212,7 +258,7 @@ void PhysicsWorld::Impl::leaveWorld(BodyState& bs) {
 
 void PhysicsWorld::Impl::rebuildShape(BodyState& bs) {
     bs.members.clear();
-    for (auto& [id, cs] : colliders)
+    for (auto* cs : colliders)
         if (cs->member && cs->body == bs.rb) bs.members.push_back(cs);
     // Remove every child: a fresh compound revision makes Bullet rebuild its child pairs.
     while (bs.compound->getNumChildShapes() > 0)
@@ -237,20 +283,28 @@ void PhysicsWorld::Impl::applyMass(BodyState& bs) {
     float m = rb.isKinematic ? 0.0f : std::max(rb.mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (m > 0) {
-        if (bs.compound->getNumChildShapes() > 0) {
+        if (bs.inertiaSet) {
+            inertia = bt(glm::max(bs.inertia, Vec3(1e-6f)));
+        } else if (bs.compound->getNumChildShapes() > 0) {
             bs.compound->calculateLocalInertia(m, inertia);
+            bs.inertia = glv(inertia);
         } else {
             inertia.setValue(m / 6, m / 6, m / 6);
+            bs.inertia = glv(inertia);
         }
     }
+    bs.inertiaApplied = bs.inertiaSet ? bs.inertia : Vec3(-1);
     bs.body->setMassProps(m, inertia);
     bs.body->updateInertiaTensor();
 }
 
-void PhysicsWorld::Impl::syncBody(BodyState& bs) {
+void PhysicsWorld::Impl::syncBody(BodyState& bs, bool full) {
     Impl& im = *this;
     Rigidbody& rb = *bs.rb;
     Transform& tr = rb.transform();
+    // A query can meet only bodies with colliders; the rest (a seated rider's limbs) wait.
+    if (!full && bs.body && bs.members.empty() && !bs.shapeDirty && !bs.hasMovePos && !bs.hasMoveRot)
+        return;
     if (!rb.gameObject().activeInHierarchy()) {
         leaveWorld(bs);
         return;
@@ -274,7 +328,8 @@ void PhysicsWorld::Impl::syncBody(BodyState& bs) {
     Vec3 wantCom = bs.comLocal;
     bool comMoved = wantCom != bs.comApplied;
     bool kinematicChanged = rb.isKinematic != bs.kinematic;
-    if (created || reshaped || kinematicChanged || rb.mass != bs.mass) {
+    bool inertiaChanged = bs.inertiaSet ? bs.inertia != bs.inertiaApplied : bs.inertiaApplied.x >= 0;
+    if (created || reshaped || kinematicChanged || rb.mass != bs.mass || inertiaChanged) {
         if (kinematicChanged) leaveWorld(bs);
         bs.kinematic = rb.isKinematic;
         bs.mass = rb.mass;
@@ -364,8 +419,8 @@ void PhysicsWorld::Impl::syncJoints() {
     Impl& im = *this;
     for (auto& [id, jr] : im.joints) {
         CharacterJoint& j = *jr->joint;
-        Rigidbody* a = j.gameObject().activeInHierarchy() ? j.gameObject().getComponent<Rigidbody>()
-                                                          : nullptr;
+        auto own = bodyAt.find(&j.transform());
+        Rigidbody* a = own != bodyAt.end() && j.gameObject().activeInHierarchy() ? own->second : nullptr;
         Rigidbody* b = j.connectedBody.get();
         bool ready = a && a->state()->inWorld && (!b || b->state()->inWorld) && a != b;
         if (jr->constraint &&

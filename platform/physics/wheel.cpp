@@ -13,6 +13,16 @@ constexpr float kMinSlipSpeed = 1.0f;  // m/s: slips are not ratios of nothing a
 constexpr float kBumpStop = 10.0f;     // spring multiple once the travel is used up
 
 float sgn(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+
+// Every awake wheel, in the order they woke: a body's wheels share its weight.
+std::vector<WheelCollider*>& allWheels() {
+    static std::vector<WheelCollider*> w;
+    return w;
+}
+void forget(WheelCollider* w) {
+    auto& v = allWheels();
+    v.erase(std::remove(v.begin(), v.end(), w), v.end());
+}
 }  // namespace
 
 float WheelFrictionCurve::evaluate(float slip) const {
@@ -34,11 +44,13 @@ WheelCollider::WheelCollider() = default;
 
 WheelCollider::~WheelCollider() {
     if (physics_) physics_->removeStepListener(this);
+    forget(this);
 }
 
 void WheelCollider::Awake() {
     physics_ = &physics::attach(gameObject().world());
     physics_->addStepListener(this);
+    allWheels().push_back(this);
 }
 
 void WheelCollider::OnDisable() { lose(); }
@@ -46,9 +58,11 @@ void WheelCollider::OnDisable() { lose(); }
 void WheelCollider::OnDestroy() {
     if (physics_) physics_->removeStepListener(this);
     physics_ = nullptr;
+    forget(this);
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
+    if (physics_) return physics_->bodyAbove(transform());
     return const_cast<WheelCollider*>(this)->gameObject().getComponentInParent<Rigidbody>();
 }
 
@@ -74,10 +88,10 @@ void WheelCollider::lose() {
 }
 
 float WheelCollider::shareOfWeight(const Rigidbody& rb) const {
-    auto wheels = const_cast<Rigidbody&>(rb).gameObject().getComponentsInChildren<WheelCollider>();
     std::vector<WheelCollider*> mine;
-    for (auto* w : wheels)
-        if (w->isActiveAndEnabled() && w->attachedRigidbody() == &rb) mine.push_back(w);
+    for (auto* w : allWheels())
+        if (w->physics_ == physics_ && w->isActiveAndEnabled() && w->attachedRigidbody() == &rb)
+            mine.push_back(w);
     if (mine.empty()) return rb.mass;
     if (mine.size() == 2) {
         // Two wheels in line: the lever rule about the centre of mass.

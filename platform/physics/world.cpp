@@ -118,6 +118,7 @@ PhysicsWorld::PhysicsWorld(World& w) : world_(&w), impl_(std::make_unique<Impl>(
     im.filter = std::make_unique<Filter>();
     im.world->getPairCache()->setOverlapFilterCallback(im.filter.get());
     im.world->setGravity(bt(gGravity));
+    im.world->setForceUpdateAllAabbs(false);
     gCompoundChildShapePairCallback = childPairAllowed;
     gCompoundCompoundChildShapePairCallback = childPairAllowed;
 }
@@ -130,7 +131,7 @@ PhysicsWorld::~PhysicsWorld() {
         im.leaveWorld(*bs);
         bs->pw = nullptr;
     }
-    for (auto& [id, cs] : im.colliders) {
+    for (auto* cs : im.colliders) {
         if (cs->inWorld) im.world->removeCollisionObject(cs->object.get());
         cs->inWorld = false;
         cs->member = false;
@@ -249,8 +250,6 @@ void PhysicsWorld::Impl::deliver(const std::map<PairKey, PairContact>& now) {
     }
 }
 
-void PhysicsWorld::objectDestroyed(GameObject&) {}
-
 void PhysicsWorld::syncTransforms() { impl_->sync(); }
 
 void PhysicsWorld::add(Rigidbody& rb) {
@@ -260,22 +259,25 @@ void PhysicsWorld::add(Rigidbody& rb) {
     bs.rb = &rb;
     bs.id = impl_->nextId++;
     impl_->bodies[bs.id] = &bs;
-    for (auto& [id, cs] : impl_->colliders) cs->version = 0;  // owners may have changed
+    impl_->bodyAt[&rb.transform()] = &rb;
+    for (auto* cs : impl_->colliders) cs->seen = 0;  // owners may have changed
 }
 
 void PhysicsWorld::remove(Rigidbody& rb) {
     BodyState& bs = *rb.state();
     if (bs.pw != this) return;
     impl_->leaveWorld(bs);
-    for (auto& [id, cs] : impl_->colliders)
+    for (auto* cs : impl_->colliders)
         if (cs->body == &rb) {
             cs->body = nullptr;
             cs->member = false;
-            cs->version = 0;
+            cs->seen = cs->poseVersion = 0;
         }
     for (auto& [id, jr] : impl_->joints)
         if (jr->a == &rb || jr->b == &rb) jr->a = jr->b = nullptr;
     impl_->bodies.erase(bs.id);
+    if (auto it = impl_->bodyAt.find(&rb.transform()); it != impl_->bodyAt.end() && it->second == &rb)
+        impl_->bodyAt.erase(it);
     bs.body.reset();
     bs.compound.reset();
     bs.members.clear();
@@ -287,8 +289,11 @@ void PhysicsWorld::add(Collider& c) {
     if (cs.pw) return;
     cs.pw = this;
     cs.collider = &c;
+    cs.transform = &c.transform();
+    cs.kind = kindOf(c);
+    cs.dirty = true;
     cs.id = impl_->nextId++;
-    impl_->colliders[cs.id] = &cs;
+    impl_->colliders.push_back(&cs);
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -305,7 +310,8 @@ void PhysicsWorld::remove(Collider& c) {
     if (cs.inWorld) impl_->world->removeCollisionObject(cs.object.get());
     cs.inWorld = false;
     cs.member = false;
-    impl_->colliders.erase(cs.id);
+    auto& list = impl_->colliders;
+    list.erase(std::remove(list.begin(), list.end(), &cs), list.end());
     cs.object.reset();
     cs.shape.reset();
     cs.pw = nullptr;
@@ -355,7 +361,7 @@ std::size_t PhysicsWorld::bodyCount() const {
 
 std::size_t PhysicsWorld::colliderCount() const {
     std::size_t n = 0;
-    for (auto& [id, cs] : impl_->colliders) n += cs->member || cs->inWorld;
+    for (auto* cs : impl_->colliders) n += cs->member || cs->inWorld;
     return n;
 }
 
@@ -368,8 +374,20 @@ PhysicsWorld& attach(World& w) {
     return *slot;
 }
 
-PhysicsWorld* current() {
-    return World::exists() ? World::current().system<PhysicsWorld>() : nullptr;
+PhysicsWorld* current() { return World::exists() ? of(World::current()) : nullptr; }
+
+// By address: a dead world's leftover at the same address is empty (its components took
+// themselves out as they died), so it answers every query with nothing until attach() replaces it.
+PhysicsWorld* of(const World& w) {
+    auto& r = registry();
+    auto it = r.find(const_cast<World*>(&w));
+    return it != r.end() ? it->second.get() : nullptr;
+}
+
+Rigidbody* PhysicsWorld::bodyAbove(const Transform& t) const {
+    for (const Transform* p = &t; p; p = p->parent())
+        if (auto it = impl_->bodyAt.find(p); it != impl_->bodyAt.end()) return it->second;
+    return nullptr;
 }
 
 void syncTransforms() {

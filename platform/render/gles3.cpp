@@ -5,6 +5,8 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
 
@@ -17,6 +19,7 @@ namespace {
 
 struct Program {
     GLuint id = 0;
+    int lastLit = -1;
     std::unordered_map<std::string, GLint> loc;
     GLint u(const char* name) {
         auto it = loc.find(name);
@@ -43,8 +46,14 @@ GLuint compile(GLenum type, const char* src, const char* what) {
     return s;
 }
 
-bool link(Program& p, const char* vs, const char* fs, const char* what) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, what), f = compile(GL_FRAGMENT_SHADER, fs, what);
+bool link(Program& p, const char* vs, const char* fs, const char* what, const char* defines = "") {
+    std::string fsFull = fs;
+    if (fsFull.rfind("#version", 0) != 0)
+        fsFull = std::string("#version 300 es\nprecision mediump float;\n") + defines + fsFull;
+    std::string vsFull = vs;
+    if (vsFull.rfind("#version", 0) != 0) vsFull = std::string("#version 300 es\n") + defines + vsFull;
+    GLuint v = compile(GL_VERTEX_SHADER, vsFull.c_str(), what);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fsFull.c_str(), what);
     if (!v || !f) return false;
     p.id = glCreateProgram();
     glAttachShader(p.id, v);
@@ -106,6 +115,9 @@ private:
     GpuMesh& meshFor(const Mesh& m);
     void syncTextures();
     GLuint tex(TextureId id) const;
+    GLint minFilter(const TextureParams& p) const;
+    void applyQualityFilters();
+    int filterLevel_ = -1;
     void ensureTarget(int w, int h);
     void sceneUniforms(Program& p, const FramePlan& plan, const View& v);
     void drawBatches(const std::vector<Batch>& batches, const FramePlan& plan, const View& v, FrameStats& st);
@@ -116,14 +128,22 @@ private:
     void drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStats& st);
     void upload(GLuint buffer, const void* data, std::size_t bytes, std::size_t& capacity);
 
-    Program scene_, sky_, particle_, blob_, quad_;
+    void drawSun(const FramePlan& plan, const View& v, FrameStats& st);
+    void buildDome();
+
+    Program sceneTex_, sceneFlat_, sky_, particle_, blob_, quad_;
+    GLuint domeVbo_ = 0, sunVbo_ = 0;
+    GLsizei domeVerts_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::vector<GpuTexture> textures_;
     GLuint white_ = 0;
     GLuint instanceVbo_ = 0, cornerVbo_ = 0, particleVbo_ = 0, blobVbo_ = 0, quadVbo_ = 0, quadIbo_ = 0;
     std::size_t instanceCap_ = 0, particleCap_ = 0, blobCap_ = 0, quadCap_ = 0, quadIndexCount_ = 0;
     GLuint particleVao_ = 0, blobVao_ = 0, quadVao_ = 0, skyVao_ = 0;
-    GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
+    void releaseTarget();
+    // Quality 2 draws into a multisampled target, resolved into a plain one of the same format
+    // (a multisample resolve must not convert formats) and copied from there to the window.
+    GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     int fboW_ = 0, fboH_ = 0, fboSamples_ = 0;
     bool drewToFbo_ = false;
     std::vector<QuadVertex> quadVerts_;
@@ -131,7 +151,8 @@ private:
 };
 
 bool Gles3::init() {
-    if (!link(scene_, glsl::kSceneVs, glsl::kSceneFs, "scene") ||
+    if (!link(sceneTex_, glsl::kSceneVs, glsl::kSceneFs, "scene", "#define TEXTURED\n") ||
+        !link(sceneFlat_, glsl::kSceneVs, glsl::kSceneFs, "scene (untextured)") ||
         !link(sky_, glsl::kSkyVs, glsl::kSkyFs, "sky") ||
         !link(particle_, glsl::kParticleVs, glsl::kParticleFs, "particle") ||
         !link(blob_, glsl::kBlobVs, glsl::kBlobFs, "blob") ||
@@ -184,6 +205,7 @@ bool Gles3::init() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), (void*)offsetof(QuadVertex, uv));
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), (void*)offsetof(QuadVertex, color));
     glBindVertexArray(0);
+    buildDome();
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -208,13 +230,38 @@ Gles3::~Gles3() {
     glDeleteBuffers(6, bufs);
     GLuint vaos[4] = {particleVao_, blobVao_, quadVao_, skyVao_};
     glDeleteVertexArrays(4, vaos);
-    if (fbo_) {
-        glDeleteFramebuffers(1, &fbo_);
-        glDeleteRenderbuffers(1, &fboColor_);
-        glDeleteRenderbuffers(1, &fboDepth_);
-    }
-    for (Program* p : {&scene_, &sky_, &particle_, &blob_, &quad_})
+    releaseTarget();
+    glDeleteBuffers(1, &domeVbo_);
+    glDeleteBuffers(1, &sunVbo_);
+    for (Program* p : {&sceneTex_, &sceneFlat_, &sky_, &particle_, &blob_, &quad_})
         if (p->id) glDeleteProgram(p->id);
+}
+
+void Gles3::buildDome() {
+    // Elevations in degrees, dense near the horizon where the colours change fastest.
+    const float rings[] = {-90, -30, -10, -3, 0, 2, 5, 9, 15, 24, 36, 52, 70, 90};
+    const int segments = 32;
+    std::vector<Vec3> tris;
+    auto dir = [](float elev, float az) {
+        float e = elev * kDeg2Rad, a = az * kDeg2Rad;
+        return Vec3{std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)};
+    };
+    for (std::size_t r = 0; r + 1 < std::size(rings); ++r)
+        for (int k = 0; k < segments; ++k) {
+            float a0 = 360.0f * k / segments, a1 = 360.0f * (k + 1) / segments;
+            Vec3 p00 = dir(rings[r], a0), p01 = dir(rings[r], a1);
+            Vec3 p10 = dir(rings[r + 1], a0), p11 = dir(rings[r + 1], a1);
+            tris.insert(tris.end(), {p00, p01, p11, p00, p11, p10});
+        }
+    domeVerts_ = GLsizei(tris.size());
+    glGenBuffers(1, &domeVbo_);
+    glGenBuffers(1, &sunVbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, domeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(Vec3)), tris.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glBindVertexArray(0);
 }
 
 void Gles3::upload(GLuint buffer, const void* data, std::size_t bytes, std::size_t& capacity) {
@@ -285,6 +332,7 @@ void Gles3::meshReleased(const Mesh* mesh) {
 }
 
 void Gles3::syncTextures() {
+    applyQualityFilters();
     std::size_t n = textureSlots();
     if (textures_.size() < n) textures_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -309,10 +357,8 @@ void Gles3::syncTextures() {
             GLint wrap = e.params.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-            GLint mag = e.params.smooth ? GL_LINEAR : GL_NEAREST;
-            GLint min = e.params.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : mag;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, e.params.smooth ? GL_LINEAR : GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter(e.params));
             if (e.channels == 1) {
                 // Coverage images sample as white with that alpha (glyphs, masks).
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
@@ -328,9 +374,36 @@ void Gles3::syncTextures() {
     }
 }
 
+// Trilinear filtering costs a software rasteriser dearly: quality 2 has it, quality 1 takes one
+// mip level at a time (nearly as free of shimmer), quality 0 filters bilinearly only.
+GLint Gles3::minFilter(const TextureParams& p) const {
+    GLint mag = p.smooth ? GL_LINEAR : GL_NEAREST;
+    if (!p.mipmaps || filterLevel_ <= 0) return mag;
+    return filterLevel_ >= 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+}
+
+void Gles3::applyQualityFilters() {
+    if (filterLevel_ == QualitySettings::level()) return;
+    filterLevel_ = QualitySettings::level();
+    for (std::size_t i = 0; i < textures_.size(); ++i) {
+        if (!textures_[i].id) continue;
+        glBindTexture(GL_TEXTURE_2D, textures_[i].id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter(textureSlot(TextureId(i + 1)).params));
+    }
+}
+
 GLuint Gles3::tex(TextureId id) const {
     if (id == 0 || id > textures_.size() || !textures_[id - 1].id) return white_;
     return textures_[id - 1].id;
+}
+
+void Gles3::releaseTarget() {
+    if (!fbo_) return;
+    GLuint fbs[2] = {fbo_, resolveFbo_}, rbs[3] = {fboColor_, fboDepth_, resolveColor_};
+    glDeleteFramebuffers(2, fbs);
+    glDeleteRenderbuffers(3, rbs);
+    fbo_ = fboColor_ = fboDepth_ = resolveFbo_ = resolveColor_ = 0;
+    fboW_ = fboH_ = fboSamples_ = 0;
 }
 
 void Gles3::ensureTarget(int w, int h) {
@@ -340,38 +413,38 @@ void Gles3::ensureTarget(int w, int h) {
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         want = std::min(want, int(maxSamples));
     }
+    drewToFbo_ = false;
     if (want <= 1) {
-        if (fbo_) {
-            glDeleteFramebuffers(1, &fbo_);
-            glDeleteRenderbuffers(1, &fboColor_);
-            glDeleteRenderbuffers(1, &fboDepth_);
-            fbo_ = fboColor_ = fboDepth_ = 0;
-        }
-        drewToFbo_ = false;
+        releaseTarget();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }
     if (!fbo_ || fboW_ != w || fboH_ != h || fboSamples_ != want) {
-        if (!fbo_) {
-            glGenFramebuffers(1, &fbo_);
-            glGenRenderbuffers(1, &fboColor_);
-            glGenRenderbuffers(1, &fboDepth_);
-        }
+        releaseTarget();
+        glGenFramebuffers(1, &fbo_);
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenRenderbuffers(1, &fboColor_);
+        glGenRenderbuffers(1, &fboDepth_);
+        glGenRenderbuffers(1, &resolveColor_);
         glBindRenderbuffer(GL_RENDERBUFFER, fboColor_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH24_STENCIL8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            log::warn("render: multisampled target incomplete; drawing without anti-aliasing");
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!ok) {
+            static bool told = false;
+            if (!told) log::warn("render: multisampled target incomplete; drawing without anti-aliasing");
+            told = true;
+            releaseTarget();
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &fbo_);
-            glDeleteRenderbuffers(1, &fboColor_);
-            glDeleteRenderbuffers(1, &fboDepth_);
-            fbo_ = fboColor_ = fboDepth_ = 0;
-            drewToFbo_ = false;
             return;
         }
         fboW_ = w, fboH_ = h, fboSamples_ = want;
@@ -393,29 +466,40 @@ void Gles3::sceneUniforms(Program& p, const FramePlan& plan, const View& v) {
 void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan, const View& v,
                         FrameStats& st) {
     if (batches.empty()) return;
-    Program& p = scene_;
-    sceneUniforms(p, plan, v);
-    glUniform3f(p.u("uSunDir"), plan.sunDir.x, plan.sunDir.y, plan.sunDir.z);
-    glUniform3f(p.u("uSunColor"), plan.sunColor.r, plan.sunColor.g, plan.sunColor.b);
-    glUniform3f(p.u("uAmbient"), plan.ambient.r, plan.ambient.g, plan.ambient.b);
+    for (Program* p : {&sceneTex_, &sceneFlat_}) {
+        sceneUniforms(*p, plan, v);
+        glUniform3f(p->u("uSunDir"), plan.sunDir.x, plan.sunDir.y, plan.sunDir.z);
+        glUniform3f(p->u("uSunColor"), plan.sunColor.r, plan.sunColor.g, plan.sunColor.b);
+        glUniform3f(p->u("uAmbient"), plan.ambient.r, plan.ambient.g, plan.ambient.b);
+        p->lastLit = -1;
+    }
     glActiveTexture(GL_TEXTURE0);
-    const Shader* lastShader = nullptr;
+    Program* current = nullptr;
     GLuint lastTex = ~0u;
     for (const Batch& b : batches) {
         const Material& m = *b.material;
-        if (m.shader != lastShader) {
-            lastShader = m.shader;
-            glUniform1f(p.u("uLit"), m.shader->lit ? 1.0f : 0.0f);
-        }
-        GLuint t = m.mainTexture ? tex(m.mainTexture->id()) : white_;
-        if (t != lastTex) {
-            glBindTexture(GL_TEXTURE_2D, t);
-            lastTex = t;
-        }
-        glUniform4f(p.u("uTexST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-                    m.mainTextureOffset.y);
         GpuMesh& g = meshFor(*b.mesh);
         if (b.submesh >= int(g.subs.size())) continue;
+        bool textured = m.mainTexture && tex(m.mainTexture->id()) != white_;
+        Program* p = textured ? &sceneTex_ : &sceneFlat_;
+        if (p != current) {
+            glUseProgram(p->id);
+            current = p;
+        }
+        int lit = m.shader->lit ? 1 : 0;
+        if (p->lastLit != lit) {
+            glUniform1f(p->u("uLit"), float(lit));
+            p->lastLit = lit;
+        }
+        if (textured) {
+            GLuint t = tex(m.mainTexture->id());
+            if (t != lastTex) {
+                glBindTexture(GL_TEXTURE_2D, t);
+                lastTex = t;
+            }
+            glUniform4f(p->u("uTexST"), m.mainTextureScale.x, m.mainTextureScale.y,
+                        m.mainTextureOffset.x, m.mainTextureOffset.y);
+        }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         std::size_t base = std::size_t(b.first) * sizeof(Instance);
@@ -437,8 +521,8 @@ void Gles3::drawSky(const FramePlan& plan, const View& v, FrameStats& st) {
     glUseProgram(p.id);
     Mat4 rotView = v.view;
     rotView[3] = Vec4(0, 0, 0, 1);
-    Mat4 inv = glm::inverse(v.proj * rotView);
-    glUniformMatrix4fv(p.u("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    Mat4 vp = v.proj * rotView;
+    glUniformMatrix4fv(p.u("uViewProjRot"), 1, GL_FALSE, glm::value_ptr(vp));
     glUniform3f(p.u("uSunDir"), plan.sunDir.x, plan.sunDir.y, plan.sunDir.z);
     glUniform3f(p.u("uSunColor"), plan.sunColor.r, plan.sunColor.g, plan.sunColor.b);
     // The horizon takes the fog colour so distant geometry melts into the sky.
@@ -451,9 +535,40 @@ void Gles3::drawSky(const FramePlan& plan, const View& v, FrameStats& st) {
                 m->getFloat("_Exposure"));
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, domeVerts_);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    ++st.drawCalls;
+    drawSun(plan, v, st);
+}
+
+void Gles3::drawSun(const FramePlan& plan, const View& v, FrameStats& st) {
+    if (plan.sunColor.r + plan.sunColor.g + plan.sunColor.b <= 0.01f || plan.sunDir.y > 0.05f) return;
+    float dist = v.camera->farClipPlane * 0.5f;
+    float size = dist * std::max(plan.sky->getFloat("_SunSize"), 0.005f);
+    Vec3 at = v.eye - plan.sunDir * dist;
+    float thick = clamp01(plan.sky->getFloat("_AtmosphereThickness"));
+    Color c = plan.sunColor;
+    // A wide faint glow, then the bright disc.
+    Vec4 data[4] = {Vec4(at, size * 7), Vec4(c.r, c.g * 0.95f, c.b * 0.85f, 0.22f + 0.2f * thick),
+                    Vec4(at, size * 1.6f), Vec4(1, 0.98f, 0.92f, 1)};
+    glBindBuffer(GL_ARRAY_BUFFER, sunVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof data, data, GL_STREAM_DRAW);
+    Program& p = particle_;
+    sceneUniforms(p, plan, v);
+    glUniform4f(p.u("uFog"), 0, 1, 0, 0);  // the sun shows through the haze
+    glUniform1f(p.u("uAdditive"), 1);
+    glBindVertexArray(particleVao_);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec4), nullptr);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec4), (void*)sizeof(Vec4));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 2);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
     ++st.drawCalls;
 }
 
@@ -581,8 +696,9 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
         glScissor(v.vx, v.vy, v.vw, v.vh);
         glDepthMask(GL_TRUE);
         const Camera& cam = *v.camera;
-        if (cam.clearFlags == CameraClear::DepthOnly) {
-            glClear(GL_DEPTH_BUFFER_BIT);
+        if (cam.clearFlags == CameraClear::DepthOnly ||
+            (cam.clearFlags == CameraClear::Skybox && plan.sky)) {
+            glClear(GL_DEPTH_BUFFER_BIT);  // the sky dome covers every pixel left uncovered
         } else {
             Color bg = cam.clearFlags == CameraClear::SolidColor ? cam.backgroundColor : plan.fogColor;
             glClearColor(bg.r, bg.g, bg.b, 1);
@@ -635,6 +751,9 @@ void Gles3::finishFrame(const FramePlan& plan, FrameStats& st) {
     }
     if (drewToFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, fboW_, fboH_, 0, 0, fboW_, fboH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, fboW_, fboH_, 0, 0, fboW_, fboH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -648,11 +767,19 @@ void Gles3::finishFrame(const FramePlan& plan, FrameStats& st) {
         drawQuads(overlayQueue(), ortho, st);
     }
     glDisable(GL_BLEND);
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+        static bool told = false;
+        if (!told) log::warn("render: GL error " + std::to_string(err) + " in a frame");
+        told = true;
+    }
 }
 
 bool Gles3::readPixels(int w, int h, std::vector<std::uint8_t>& rgba) {
     if (w <= 0 || h <= 0) return false;
     rgba.resize(std::size_t(w) * h * 4);
+    while (glGetError() != GL_NO_ERROR) {
+        // Errors left from the frame belong to it, not to the read.
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (glGetError() != GL_NO_ERROR) return false;

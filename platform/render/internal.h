@@ -53,6 +53,7 @@ struct Batch {
     int submesh = 0;
     const Material* material = nullptr;  // shader, texture and its offset / scale
     int first = 0, count = 0;            // into FramePlan::instances
+    float extent = 0;                    // largest bounding radius among its instances
 };
 struct Blob {
     Vec4 posRadius;  // ground point and radius
@@ -123,6 +124,9 @@ Gpu* createGles3();
 void destroyGles3(Gpu* g);
 // After World::step: draw the queued quads, resolve; the caller then swaps.
 void present();
+// While suspended (a minimised window) frames are planned but not drawn, and present() only
+// empties the queues.
+void setSuspended(bool suspended);
 }  // namespace ls::render::detail
 
 namespace ls::render::detail {

@@ -87,10 +87,28 @@ static void orient(Face& f, Vec3 outward) {
     }
 }
 
+// A planar quad shares its four corners between its two triangles (a third fewer vertices to
+// shade); a bent or degenerate one falls back to two separate triangles.
 MeshBuilder& MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color col, std::array<Vec2, 4> uv) {
-    Vec3 pa = xf(base_, a), pb = xf(base_, b), pc = xf(base_, c), pd = xf(base_, d);
-    tri(pa, pb, pc, uv[0], uv[1], uv[2], col);
-    tri(pa, pc, pd, uv[0], uv[2], uv[3], col);
+    Vec3 p[4] = {xf(base_, a), xf(base_, b), xf(base_, c), xf(base_, d)};
+    Vec3 n1 = glm::cross(p[1] - p[0], p[2] - p[0]), n2 = glm::cross(p[2] - p[0], p[3] - p[0]);
+    float l1 = glm::length(n1), l2 = glm::length(n2);
+    if (l1 < 1e-12f || l2 < 1e-12f || glm::dot(n1 / l1, n2 / l2) < 0.9999f) {
+        tri(p[0], p[1], p[2], uv[0], uv[1], uv[2], col);
+        tri(p[0], p[2], p[3], uv[0], uv[2], uv[3], col);
+        return *this;
+    }
+    Vec3 n = n1 / l1;
+    if (int(mesh_.submeshes.size()) <= submesh_) mesh_.submeshes.resize(submesh_ + 1);
+    auto& idx = mesh_.submeshes[submesh_];
+    std::uint32_t base = std::uint32_t(mesh_.positions.size());
+    for (int i = 0; i < 4; ++i) {
+        mesh_.positions.push_back(p[i]);
+        mesh_.normals.push_back(n);
+        mesh_.colors.push_back(col);
+        mesh_.uvs.push_back(uv[i]);
+    }
+    for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(base + k);
     return *this;
 }
 
@@ -130,12 +148,35 @@ MeshBuilder& MeshBuilder::box(Vec3 size, Color c, const Place& at) {
     return *this;
 }
 
+// A flat convex polygon as one face: its corners are shared by the fan of triangles.
+void MeshBuilder::polygon(const std::vector<Vec3>& pts, Vec3 outward, Color col) {
+    if (pts.size() < 3) return;
+    std::vector<Vec3> p(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) p[i] = xf(base_, pts[i]);
+    Vec3 n = glm::cross(p[1] - p[0], p[2] - p[0]);
+    if (glm::length(n) < 1e-12f) return;
+    Vec3 out = Vec3(base_ * Vec4(outward, 0.0f));
+    if (glm::dot(n, out) < 0) std::reverse(p.begin(), p.end());
+    n = glm::normalize(glm::cross(p[1] - p[0], p[2] - p[0]));
+    if (int(mesh_.submeshes.size()) <= submesh_) mesh_.submeshes.resize(submesh_ + 1);
+    auto& idx = mesh_.submeshes[submesh_];
+    std::uint32_t base = std::uint32_t(mesh_.positions.size());
+    for (auto& q : p) {
+        mesh_.positions.push_back(q);
+        mesh_.normals.push_back(n);
+        mesh_.colors.push_back(col);
+        mesh_.uvs.push_back({0, 0});
+    }
+    for (std::uint32_t i = 1; i + 1 < p.size(); ++i) idx.insert(idx.end(), {base, base + i, base + i + 1});
+}
+
 MeshBuilder& MeshBuilder::cone(float r0, float r1, float height, Color c, const Place& at,
                                int segments) {
     Mat4 m = at.matrix();
     segments = std::max(segments, 3);
     float y0 = -height * 0.5f, y1 = height * 0.5f;
     Vec3 centre = xf(m, kZero);
+    std::vector<Vec3> bottom, top;
     for (int i = 0; i < segments; ++i) {
         float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
         Vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
@@ -147,17 +188,11 @@ MeshBuilder& MeshBuilder::cone(float r0, float r1, float height, Color c, const 
         if (r0 <= 0) side = {{side.p[1], side.p[2], side.p[3]}, {{u1, 1}, {u1, 0}, {u0, 0}}, 3};
         Vec3 mid = xf(m, (d0 + d1) * 0.5f * (0.5f * (r0 + r1)));
         emit(*this, side, mid - centre, c);
-        if (r0 > 0) {
-            Face cap{{xf(m, {0, y0, 0}), xf(m, d0 * r0 + Vec3{0, y0, 0}),
-                      xf(m, d1 * r0 + Vec3{0, y0, 0})}, {}, 3};
-            emit(*this, cap, xf(m, {0, y0, 0}) - centre, c);
-        }
-        if (r1 > 0) {
-            Face cap{{xf(m, {0, y1, 0}), xf(m, d0 * r1 + Vec3{0, y1, 0}),
-                      xf(m, d1 * r1 + Vec3{0, y1, 0})}, {}, 3};
-            emit(*this, cap, xf(m, {0, y1, 0}) - centre, c);
-        }
+        bottom.push_back(xf(m, d0 * r0 + Vec3{0, y0, 0}));
+        top.push_back(xf(m, d0 * r1 + Vec3{0, y1, 0}));
     }
+    if (r0 > 0) polygon(bottom, xf(m, {0, y0, 0}) - centre, c);
+    if (r1 > 0) polygon(top, xf(m, {0, y1, 0}) - centre, c);
     return *this;
 }
 

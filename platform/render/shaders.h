@@ -1,21 +1,27 @@
 // GLSL ES 3.00 sources of the backend's programs. Lighting runs per vertex: faces are flat, so
 // a directional light gives the same value at every vertex of a face and the fragment shaders
-// stay a texture fetch, a multiply and the fog mix (cheap on a software rasteriser).
+// stay a texture fetch, a multiply and the fog mix (cheap on a software rasteriser, where every
+// per-pixel operation and every interpolated value counts).
 #pragma once
 
 namespace ls::render::glsl {
 
-// Fog shared by the scene programs: uFog = (start, end, density, mode: 0 none, 1 linear, 2 exp).
-#define LS_FOG_FN                                                          \
-    "uniform vec4 uFog;\n"                                                 \
-    "uniform vec3 uFogColor;\n"                                            \
-    "float fogKeep(float d) {\n"                                           \
-    "  if (uFog.w < 0.5) return 1.0;\n"                                    \
-    "  if (uFog.w < 1.5) return clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);\n" \
-    "  return exp(-uFog.z * d);\n"                                         \
+// Sources without a #version line get "#version 300 es" (and, for fragment shaders, the
+// precision and any defines) prepended when they are compiled.
+//
+// Fog is worked out per vertex as an unclamped keep factor: for linear fog it is linear in view
+// depth, so interpolating it and clamping per pixel is exact. (Branches in a fragment shader
+// run both ways on a software rasteriser; in the vertex shader they cost little.)
+// uFog = (start, end, density, mode: 0 none, 1 linear, 2 exponential).
+#define LS_FOG_VS                                                               \
+    "uniform vec4 uFog;\n"                                                      \
+    "float fogKeep(float d) {\n"                                                \
+    "  if (uFog.w < 0.5) return 1.0;\n"                                         \
+    "  if (uFog.w < 1.5) return (uFog.y - d) / max(uFog.y - uFog.x, 1e-3);\n"   \
+    "  return exp(-uFog.z * d);\n"                                              \
     "}\n"
 
-inline const char* kSceneVs = R"(#version 300 es
+inline const char* kSceneVs = LS_FOG_VS R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -32,10 +38,13 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uLit;
 uniform vec4 uTexST;
-out vec4 vColor;
+// Faces are flat, so the lit colour is the same at all three corners: it needs no
+// interpolation. Only the fog factor and the texture coordinates vary across a face.
+flat out vec4 vColor;
+#ifdef TEXTURED
 out vec2 vUV;
-out vec3 vLight;
-out float vDepth;
+#endif
+out float vFog;
 void main() {
   mat4 M = mat4(iM0, iM1, iM2, iM3);
   vec4 wp = M * vec4(aPos, 1.0);
@@ -45,53 +54,56 @@ void main() {
                      cross(m[0], m[1]) * aNormal.z);
   float ndl = max(dot(n, -uSunDir), 0.0);
   float sky = 0.8 + 0.2 * n.y;
-  vLight = mix(vec3(1.0), uAmbient * sky + uSunColor * ndl, uLit);
-  vColor = aColor * iColor;
+  vec3 light = mix(vec3(1.0), uAmbient * sky + uSunColor * ndl, uLit);
+  vec4 c = aColor * iColor;
+  vColor = vec4(c.rgb * light, c.a);
+#ifdef TEXTURED
   vUV = aUV * uTexST.xy + uTexST.zw;
-  vDepth = (uView * wp).z;
+#endif
+  vFog = fogKeep((uView * wp).z);
   gl_Position = uViewProj * wp;
 }
 )";
 
-inline const char* kSceneFs = "#version 300 es\n"
-                              "precision mediump float;\n" LS_FOG_FN R"(
+// Compiled twice: with TEXTURED for materials with a main texture, and without, so plain
+// vertex-coloured models skip the texture fetch (the dearest step on a software rasteriser).
+inline const char* kSceneFs = R"(
+uniform vec3 uFogColor;
+#ifdef TEXTURED
 uniform sampler2D uTex;
-in vec4 vColor;
+#endif
+flat in vec4 vColor;
+#ifdef TEXTURED
 in vec2 vUV;
-in vec3 vLight;
-in float vDepth;
+#endif
+in float vFog;
 out vec4 frag;
 void main() {
+#ifdef TEXTURED
   vec4 c = texture(uTex, vUV) * vColor;
-  frag = vec4(mix(uFogColor, c.rgb * vLight, fogKeep(vDepth)), c.a);
+#else
+  vec4 c = vColor;
+#endif
+  frag = vec4(mix(uFogColor, c.rgb, clamp(vFog, 0.0, 1.0)), c.a);
 }
 )";
 
-// A full-screen triangle at the far plane; drawn after opaque geometry so covered pixels are
-// rejected by the depth test before shading.
+// The sky: a dome around the eye pushed to the far plane, its colours worked out per vertex
+// (the dome's rings crowd the horizon, where the gradient turns), so a sky pixel costs no more
+// than passing a colour through. Drawn after opaque geometry: covered pixels fail the depth
+// test first. The sun is a glow sprite drawn over it.
 inline const char* kSkyVs = R"(#version 300 es
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline const char* kSkyFs = R"(#version 300 es
-precision highp float;
-uniform mat4 uInvViewProj;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProjRot;  // projection x view rotation (no translation)
 uniform vec3 uHorizon;
 uniform vec3 uTint;
 uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
 uniform vec3 uParams;  // atmosphere thickness, sun size, exposure
-in vec2 vNdc;
-out vec4 frag;
+out vec3 vColor;
 void main() {
-  vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(w.xyz / w.w);
+  vec3 dir = normalize(aDir);
   float thick = clamp(uParams.x, 0.0, 5.0);
   float t1 = clamp(thick, 0.0, 1.0);
   // A thin atmosphere scatters less: a deeper, darker zenith and less haze at the horizon.
@@ -99,21 +111,25 @@ void main() {
   zenith = mix(zenith, uHorizon, clamp((thick - 1.0) * 0.25, 0.0, 0.6));
   vec3 horizon = mix(mix(zenith, uHorizon, 0.55), uHorizon, t1);
   float h = dir.y;
-  vec3 col;
-  if (h >= 0.0)
-    col = mix(horizon, zenith, pow(h, 0.5));
-  else
-    col = mix(horizon, uGround, clamp(-h * 8.0, 0.0, 1.0));
+  vec3 col = h >= 0.0 ? mix(horizon, zenith, sqrt(h)) : mix(horizon, uGround, clamp(-h * 8.0, 0.0, 1.0));
+  // Forward scattering brightens the sky around the sun.
   float s = max(dot(dir, -uSunDir), 0.0);
-  float size = max(uParams.y, 0.001);
-  float disc = smoothstep(1.0 - size * 0.05, 1.0 - size * 0.04, s);
-  col += uSunColor * (disc * 2.0 + pow(s, 12.0) * 0.25 * (0.4 + 0.6 * t1));
-  frag = vec4(col * uParams.z, 1.0);
+  col += uSunColor * (s * s * s * 0.12 * (0.4 + 0.6 * t1));
+  vColor = col * uParams.z;
+  vec4 p = uViewProjRot * vec4(dir, 1.0);
+  gl_Position = p.xyww;
 }
 )";
 
+inline const char* kSkyFs = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 frag;
+void main() { frag = vec4(vColor, 1.0); }
+)";
+
 // Camera-facing soft particles and ground blobs share a unit quad with per-instance data.
-inline const char* kParticleVs = R"(#version 300 es
+inline const char* kParticleVs = LS_FOG_VS R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPosSize;
 layout(location = 2) in vec4 iColor;
@@ -121,36 +137,36 @@ uniform mat4 uViewProj;
 uniform mat4 uView;
 out vec2 vUV;
 out vec4 vColor;
-out float vDepth;
+out float vFog;
 void main() {
   vec3 right = vec3(uView[0][0], uView[1][0], uView[2][0]);
   vec3 up = vec3(uView[0][1], uView[1][1], uView[2][1]);
   vec3 wp = iPosSize.xyz + (right * aCorner.x + up * aCorner.y) * (iPosSize.w * 0.5);
   vUV = aCorner;
   vColor = iColor;
-  vDepth = (uView * vec4(wp, 1.0)).z;
+  vFog = clamp(fogKeep((uView * vec4(wp, 1.0)).z), 0.0, 1.0);
   gl_Position = uViewProj * vec4(wp, 1.0);
 }
 )";
 
-inline const char* kParticleFs = "#version 300 es\n"
-                                 "precision mediump float;\n" LS_FOG_FN R"(
+inline const char* kParticleFs = R"(
+uniform vec3 uFogColor;
 uniform float uAdditive;
 in vec2 vUV;
 in vec4 vColor;
-in float vDepth;
+in float vFog;
 out vec4 frag;
 void main() {
   float d = dot(vUV, vUV);
   if (d > 1.0) discard;
   float a = vColor.a * (1.0 - d) * (1.0 - d);
-  float keep = fogKeep(vDepth);
+  float keep = vFog;
   vec3 c = mix(mix(uFogColor, vColor.rgb, keep), vColor.rgb, uAdditive);
   frag = vec4(c, a * mix(1.0, keep, uAdditive));
 }
 )";
 
-inline const char* kBlobVs = R"(#version 300 es
+inline const char* kBlobVs = LS_FOG_VS R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPosRadius;
 layout(location = 2) in float iAlpha;
@@ -158,27 +174,23 @@ uniform mat4 uViewProj;
 uniform mat4 uView;
 out vec2 vUV;
 out float vAlpha;
-out float vDepth;
 void main() {
   vec3 wp = iPosRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * iPosRadius.w + vec3(0.0, 0.015, 0.0);
   vUV = aCorner;
-  vAlpha = iAlpha;
-  vDepth = (uView * vec4(wp, 1.0)).z;
+  vAlpha = iAlpha * clamp(fogKeep((uView * vec4(wp, 1.0)).z), 0.0, 1.0);
   gl_Position = uViewProj * vec4(wp, 1.0);
 }
 )";
 
-inline const char* kBlobFs = "#version 300 es\n"
-                             "precision mediump float;\n" LS_FOG_FN R"(
+inline const char* kBlobFs = R"(
 uniform vec2 uEdge;  // falloff start and strength: soft shadows start the fade nearer the centre
 in vec2 vUV;
 in float vAlpha;
-in float vDepth;
 out vec4 frag;
 void main() {
   float d = length(vUV);
   if (d > 1.0) discard;
-  float a = (1.0 - smoothstep(uEdge.x, 1.0, d)) * uEdge.y * vAlpha * fogKeep(vDepth);
+  float a = (1.0 - smoothstep(uEdge.x, 1.0, d)) * uEdge.y * vAlpha;
   frag = vec4(0.0, 0.0, 0.0, a);
 }
 )";
@@ -207,6 +219,6 @@ out vec4 frag;
 void main() { frag = texture(uTex, vUV) * vColor; }
 )";
 
-#undef LS_FOG_FN
+#undef LS_FOG_VS
 
 }  // namespace ls::render::glsl

@@ -1,6 +1,5 @@
 // Skid marks: the wheel emitters record segments; this turns them into ground strips, rebuilt
-// only when an emitter has laid something new. (Until the wheel backend is in the build there
-// are no emitters to read.)
+// only when an emitter has laid something new.
 #include "platform/render/internal.h"
 #include "platform/wheel.h"
 
@@ -17,12 +16,13 @@ void SkidMarks::OnEnable() { render::detail::enlist(render::detail::skidMarks(),
 void SkidMarks::OnDisable() { render::detail::delist(render::detail::skidMarks(), this); }
 
 void SkidMarks::LateUpdate() {
-#if __has_include("platform/physics/wheel.cpp")
     auto emitters = gameObject().world().findObjectsOfType<SkidMarkEmitter>(true);
     std::uint64_t seen = emitters.size();
     for (auto* e : emitters) seen = seen * 1000003u + e->segmentsLaid();
-    if (seen == seen_) return;
+    // The emitters count what they lay but not a clear(); a refresh now and then shows that too.
+    if (seen == seen_ && ++sinceRefresh_ < 30) return;
     seen_ = seen;
+    sinceRefresh_ = 0;
     verts_.clear();
     cols_.clear();
     drawn_ = 0;
@@ -45,7 +45,6 @@ void SkidMarks::LateUpdate() {
             }
             ++drawn_;
         }
-#endif
 }
 
 }  // namespace ls

@@ -8,6 +8,7 @@
 
 #include "platform/app.h"
 #include "platform/device.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/render/internal.h"
 
@@ -16,7 +17,9 @@ namespace render {
 namespace detail {
 namespace {
 Gpu* gGpu = nullptr;
+bool gSuspended = false;
 }
+void setSuspended(bool s) { gSuspended = s; }
 Gpu* gpu() { return gGpu; }
 void setGpu(Gpu* g) { gGpu = g; }
 FramePlan& plan() {
@@ -39,7 +42,9 @@ std::vector<Quad>& worldQueue() {
 void present() {
     mutableStats().overlayQuads = int(overlayQueue().size());
     mutableStats().worldQuads = int(worldQueue().size());
-    if (gGpu) gGpu->finishFrame(plan(), mutableStats());
+    if (gGpu && !gSuspended) gGpu->finishFrame(plan(), mutableStats());
+    overlayQueue().clear();
+    worldQueue().clear();
 }
 }  // namespace detail
 
@@ -51,7 +56,8 @@ struct Item {
     const Material* mat;
     const Mesh* mesh;
     int submesh;
-    float depth;  // distance from the eye, for transparent ordering
+    float depth;  // distance from the eye
+    float radius;
     Instance inst;
 };
 
@@ -76,7 +82,8 @@ bool opaqueLess(const Item& a, const Item& b) {
     if (m.mainTextureScale.x != n.mainTextureScale.x) return m.mainTextureScale.x < n.mainTextureScale.x;
     if (m.mainTextureScale.y != n.mainTextureScale.y) return m.mainTextureScale.y < n.mainTextureScale.y;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.submesh < b.submesh;
+    if (a.submesh != b.submesh) return a.submesh < b.submesh;
+    return a.depth < b.depth;  // near to far inside a batch
 }
 
 // Objects on interpolating bodies are drawn between the last two fixed steps.
@@ -89,6 +96,14 @@ Vec3 followOffset(const Camera& cam, float alpha) {
     if (!target) return kZero;
     const Transform& t = target->transform();
     return Vec3(physics::renderMatrix(t, alpha)[3]) - t.position();
+}
+
+// Insertion sort: stable without the temporary buffer std::stable_sort allocates each call (the
+// lists are short: cameras, batches).
+template <class T, class Less>
+void stableSort(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i)
+        for (std::size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
 }
 
 struct Frustum {
@@ -164,7 +179,7 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
             if (r->mesh->submeshes[k].empty()) continue;
             const Material* m = mats[std::min<std::size_t>(k, mats.size() - 1)].get();
             if (!m || !m->shader) continue;
-            s.items.push_back({m, r->mesh.get(), k, dist, {s.world[i], m->color}});
+            s.items.push_back({m, r->mesh.get(), k, dist, sp.w, {s.world[i], m->color}});
         }
     }
     // Transparent items after opaque ones; opaque sorted by state, transparent far to near.
@@ -191,7 +206,11 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
         }
         inst.push_back(it.inst);
         ++list.back().count;
+        list.back().extent = std::max(list.back().extent, it.radius);
     }
+    // Small things first, big ones (ground, road) last: most of a big surface is then hidden
+    // behind what is already drawn and fails the depth test before it is shaded.
+    stableSort(v.opaque, [](const Batch& a, const Batch& b) { return a.extent < b.extent; });
     st.batches += int(v.opaque.size() + v.transparent.size());
     st.instances += int(s.items.size());
     for (auto& b : v.opaque) st.triangles += int(b.mesh->submeshes[b.submesh].size() / 3) * b.count;
@@ -225,7 +244,11 @@ void planSkids(FramePlan& p) {
     }
 }
 
-app::StartHook gInstall([](const app::Config&, World& w) { install(w); });
+app::StartHook gInstall([](const app::Config& cfg, World& w) {
+    install(w);
+    if (cfg.headless && !cfg.screenshot.empty())
+        log::warn("screenshot: a headless run draws nothing; run with a window for '" + cfg.screenshot + "'");
+});
 
 }  // namespace
 
@@ -233,10 +256,13 @@ RenderSystem::RenderSystem(World& w) : world_(&w) {}
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::lateFrame(float dt) {
-    // The previous frame's quads were presented after its step; start this frame's queue.
-    overlayQueue().clear();
-    worldQueue().clear();
     for (auto* ps : particles::all()) ps->simulate(dt);
+}
+
+void RenderSystem::endFrame() {
+    // With a context the window presents the queued quads after the frame; without one,
+    // nothing will, so count them and start afresh.
+    if (!gpu()) present();
 }
 
 void RenderSystem::render(float alpha) {
@@ -270,7 +296,7 @@ void RenderSystem::render(float alpha) {
     }
 
     s.cams.assign(cameras().begin(), cameras().end());
-    std::stable_sort(s.cams.begin(), s.cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    stableSort(s.cams, [](Camera* a, Camera* b) { return a->depth < b->depth; });
     p.views.resize(s.cams.size());
     for (std::size_t i = 0; i < s.cams.size(); ++i) planView(p.views[i], *s.cams[i], alpha, st);
     st.cameras = int(s.cams.size());
@@ -299,7 +325,7 @@ void RenderSystem::render(float alpha) {
     planParticles(p, st);
     planSkids(p);
 
-    if (gpu()) gpu()->drawScene(p, st);
+    if (gpu() && !gSuspended) gpu()->drawScene(p, st);
 }
 
 void install(World& w) {

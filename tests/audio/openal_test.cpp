@@ -92,25 +92,28 @@ TEST(AudioOpenAl, SoundReachesTheDeviceUnderMasterVolumeObjectAndPause) {
         }
     };
 
+    // Long spans judged well inside: the wave driver mixes on its own thread, which lags the
+    // game's clock when the machine is busy (as under a parallel test run).
+    constexpr double kSpan = 1.0, kLag = 0.3;
     GameObject* obj = world.create("engine");
     auto* src = obj->addComponent<AudioSource>();
     src->clip = audio::clip("engine_mid");
     src->loop = true;
     AudioListener::setVolume(0);
-    runFor(0.5);  // playing, master volume 0
+    runFor(kSpan);  // playing, master volume 0
     double loudFrom = since();
     AudioListener::setVolume(1);
-    runFor(0.5);
+    runFor(kSpan);
     double loudTo = since();
     obj->setActive(false);
-    runFor(0.5);
+    runFor(kSpan);
     double quietTo = since();
     EXPECT_FALSE(src->isPlaying());
     obj->setActive(true);  // playOnAwake: back on
-    runFor(0.5);
+    runFor(kSpan);
     double pausedFrom = since();
     audio::setPaused(true);  // minimised: held, not stopped
-    runFor(0.5);
+    runFor(kSpan);
     EXPECT_TRUE(src->isPlaying());
     audio::setPaused(false);
     audio::shutdown();  // closes the device; the wave driver finishes its file
@@ -122,12 +125,12 @@ TEST(AudioOpenAl, SoundReachesTheDeviceUnderMasterVolumeObjectAndPause) {
     ASSERT_TRUE(readWav(wav, s, rate));
     ASSERT_GT(rate, 0);
     // The mixer runs a few tens of milliseconds behind the game: judge each span well inside.
-    EXPECT_LT(rms(s, 0.15, loudFrom - 0.05, rate), 0.002f) << "master volume 0 must be silent";
-    EXPECT_GT(rms(s, loudFrom + 0.15, loudTo - 0.05, rate), 0.03f) << "the engine must be heard";
-    EXPECT_LT(rms(s, loudTo + 0.15, quietTo - 0.05, rate), 0.002f) << "deactivated: silent";
-    EXPECT_GT(rms(s, quietTo + 0.15, pausedFrom - 0.05, rate), 0.03f) << "reactivated: heard";
+    EXPECT_LT(rms(s, kLag, loudFrom - 0.05, rate), 0.002f) << "master volume 0 must be silent";
+    EXPECT_GT(rms(s, loudFrom + kLag, loudTo - 0.05, rate), 0.03f) << "the engine must be heard";
+    EXPECT_LT(rms(s, loudTo + kLag, quietTo - 0.05, rate), 0.002f) << "deactivated: silent";
+    EXPECT_GT(rms(s, quietTo + kLag, pausedFrom - 0.05, rate), 0.03f) << "reactivated: heard";
     // A paused device may write silence or nothing at all.
-    float held = rms(s, pausedFrom + 0.15, pausedFrom + 0.45, rate);
+    float held = rms(s, pausedFrom + kLag, pausedFrom + kSpan - 0.05, rate);
     EXPECT_LT(held, 0.002f) << "paused: silent";
     std::remove(wav.c_str());
     std::remove(conf.c_str());

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "bike/BikeControl.h"
 #include "content/bikes/bikes.h"
 #include "content/scenes/bikelab.h"
@@ -11,10 +9,11 @@
 #include "ride/Keys.h"
 #include "ride/Manager.h"
 #include "world/EnvironmentSpawner.h"
+#include "world/WorldFigures.h"
+#include "world/destroyBuildings.h"
 #include "world/instantFinder.h"
 #include "world/moveroad.h"
 #include "world/playerPosition.h"
-#include "world/WorldFigures.h"
 
 using namespace ls;
 
@@ -36,13 +35,14 @@ protected:
         road->tag = "street";
         road->transform().setPosition({-2000, -0.5f, 0});
         road->addComponent<BoxCollider>()->size = {8000, 1, 40};
+        // The ride controller and the spawner only answer the bike's calls here: switched off,
+        // they run no set-up or frame steps of their own.
         manager = w.create("Manager")->addComponent<Manager>();
-        wheelieButton = w.create("ButtonWheelie")->addComponent<ui::Image>();
-        manager->button_wheelie_image = wheelieButton;
-        crashesBefore = Manager::run.crashes;
+        manager->setEnabled(false);
         GameObject* world = w.create("World");
         world->addComponent<instantFinder>();
-        world->addComponent<EnvironmentSpawner>();
+        spawner = world->addComponent<EnvironmentSpawner>();
+        spawner->setEnabled(false);
         world->addComponent<moveroad>();
         obj = content::spawnBike(w, content::kStarterBike, at, euler(0, 270, 0));
         obj->addComponent<playerPosition>();
@@ -60,20 +60,13 @@ protected:
             w.step(kStep);
         }
     }
-    int logged(const std::string& line) {
-        auto r = log::recent();
-        return static_cast<int>(std::count_if(r.begin(), r.end(), [&](const std::string& l) {
-            return l.find(line) != std::string::npos;
-        }));
-    }
 
     World w;
-    Manager* manager = nullptr;
-    ui::Image* wheelieButton = nullptr;
-    int crashesBefore = 0;
     GameObject* obj = nullptr;
     BikeControl* bike = nullptr;
     Rigidbody* rb = nullptr;
+    Manager* manager = nullptr;
+    EnvironmentSpawner* spawner = nullptr;
 };
 
 TEST_F(BikeTest, SetUpBuildsTwoWheelsOnTheCentrePlane) {
@@ -152,6 +145,24 @@ TEST_F(BikeTest, HandbrakeWithThrottleLosesRearGripTowardAThird) {
     EXPECT_GT(rear().sidewaysFriction.stiffness, 0.8f * stiff);
 }
 
+TEST_F(BikeTest, FullLockAtSpeedCarvesATurnWithoutSpinningRound) {
+    makeBike();
+    bike->accelFwd = 1;
+    w.run(5.0f);
+    ASSERT_GT(bike->speed, 60.0f);
+    bike->steerAmount = 1;
+    for (int i = 0; i < 100; ++i) {
+        w.step(kStep);
+        Vec3 v = rb->velocity();
+        float heading = std::atan2(v.x, v.z) * kRad2Deg;
+        float drift = deltaAngle(heading, obj->transform().eulerAngles().y);
+        ASSERT_LT(std::abs(drift), 25.0f) << "step " << i;
+        ASSERT_LT(std::abs(deltaAngle(0, obj->transform().eulerAngles().z)), 1.0f);
+    }
+    EXPECT_GT(deltaAngle(270, obj->transform().eulerAngles().y), 15.0f);  // turned right
+    EXPECT_LT(bike->MotorRotation, -20.0f);                                // leaning into it
+}
+
 TEST_F(BikeTest, EngineRpmAbove5500IsClippedTo5200) {
     makeBike();
     struct Case {
@@ -202,15 +213,18 @@ TEST_F(BikeTest, BrakePedalFromAStandstillReversesUpTo60) {
 TEST_F(BikeTest, WheelieButtonDimsBelow50AndBoostNeedsSpeedAndGear) {
     SettingsStore::setString(keys::UnlockedWheelie, keys::mark::UnlockedWheelie);
     makeBike();
-    w.step(kStep);
+    auto* button = w.create("Button_wheelie")->addComponent<ui::Image>();
+    manager->button_wheelie_image = button;
     EXPECT_TRUE(bike->wheelieenabled);  // standing: dimmed
-    EXPECT_FLOAT_EQ(wheelieButton->color.a, 0.4f);
     holdSpeed(55, 3);
     EXPECT_FALSE(bike->wheelieenabled);
-    EXPECT_FLOAT_EQ(wheelieButton->color.a, 1.0f);
-    wheelieButton->color.a = 0.5f;
+    EXPECT_EQ(button->color.a, 1.0f);
+    button->color.a = 0.7f;
     holdSpeed(55, 3);
-    EXPECT_FLOAT_EQ(wheelieButton->color.a, 0.5f);  // only told on a change
+    EXPECT_EQ(button->color.a, 0.7f);  // the calls come only on a change
+    holdSpeed(40, 3);
+    EXPECT_TRUE(bike->wheelieenabled);
+    EXPECT_EQ(button->color.a, 0.4f);
 
     bike->shift = true;
     bike->accelFwd = 1;
@@ -274,39 +288,48 @@ TEST_F(BikeTest, ABikeOnItsBackStaysOnItsBackAndOneOnItsSideRightsItself) {
     }
 }
 
-TEST_F(BikeTest, FloatingOriginShiftsAtMinus3600AndResetsTheWorld) {
+TEST_F(BikeTest, FloatingOriginShiftsAtMinus3600AndTheWorldFollows) {
     makeBike();
     rb->isKinematic = true;  // hold it exactly where the test puts it
-    WorldFigures::reset();
-    float score0 = Manager::scorePoints;
     obj->transform().setPosition({-3599.99f, content::kRideHeight, 2});
+    GameObject* building = w.create("Building");
+    building->transform().setPosition({-3610, 5, 20});
+    building->addComponent<destroyBuildings>();
+    spawner->lastSpawnPos1 = {-3700, 0, 19};
+    auto shifts = WorldFigures::origin_shifts;
+    float score = Manager::scorePoints;
+    w.step(kStep);
     w.step(kStep);
     EXPECT_EQ(obj->transform().position().x, -3599.99f);
-    EXPECT_EQ(WorldFigures::origin_shifts, 0);
+    EXPECT_EQ(WorldFigures::origin_shifts, shifts);
 
     obj->transform().setPosition({-3600, content::kRideHeight, 2});
     w.step(kStep);
     EXPECT_NEAR(obj->transform().position().x, 0.0f, 1e-3f);
-    // The finder ran (and re-recorded the rider before the pieces placed themselves)...
-    EXPECT_EQ(WorldFigures::origin_shifts, 1);
+    EXPECT_EQ(WorldFigures::origin_shifts, shifts + 1);
     EXPECT_NEAR(playerPosition::Instance->playerPosXstatic, 0.0f, 1e-3f);
-    // ...and the ride controller's "Cool driver" bonus followed.
-    w.run(0.2f);
-    EXPECT_FLOAT_EQ(Manager::scorePoints - score0, 40.0f);
+    // The scenery keeps its place ahead of the rider, and is not cleaned up as far behind.
+    ASSERT_TRUE(building->alive());
+    EXPECT_NEAR(building->transform().position().x, -10.0f, 0.1f);
+    EXPECT_EQ(building->transform().position().z, 20.0f);
+    EXPECT_TRUE(approx(spawner->lastSpawnPos1, kZero));
+    w.run(0.3f);  // the ride controller's reward for driving on
+    EXPECT_EQ(Manager::scorePoints, score + 40);
+    EXPECT_EQ(WorldFigures::origin_shifts, shifts + 1);
 }
 
 TEST_F(BikeTest, DemolitionRideNeverShiftsTheOrigin) {
     SettingsStore::setString(keys::Demolishion_Gameplay, keys::mark::Demolishion_Gameplay);
     makeBike();
-    WorldFigures::reset();
     EXPECT_TRUE(bike->isDemolishionGamplay);
     rb->isKinematic = true;
+    auto shifts = WorldFigures::origin_shifts;
     for (float x : {-3600.0f, -7300.0f, -20000.0f}) {
         obj->transform().setPosition({x, content::kRideHeight, 2});
         w.step(kStep);
         EXPECT_EQ(obj->transform().position().x, x);
     }
-    EXPECT_EQ(WorldFigures::origin_shifts, 0);
+    EXPECT_EQ(WorldFigures::origin_shifts, shifts);
 }
 
 TEST_F(BikeTest, CrashIsReportedOnceAndTheRestorePutsTheBikeBackOnItsLane) {
@@ -315,11 +338,12 @@ TEST_F(BikeTest, CrashIsReportedOnceAndTheRestorePutsTheBikeBackOnItsLane) {
     bike->accelFwd = 1;
     w.run(3.0f);
     obj->transform().setPosition({-120, 1, 5});
+    int crashes = Manager::run.crashes;
     bike->crash = true;
     w.step(kStep);
     float crashX = obj->transform().position().x;
     w.run(1.0f);
-    EXPECT_EQ(Manager::run.crashes - crashesBefore, 1);
+    EXPECT_EQ(Manager::run.crashes, crashes + 1);
     EXPECT_TRUE(Manager::gameOver);
     EXPECT_EQ(bike->accelFwd, 0.0f);  // the ride controller released the controls
     EXPECT_FALSE(bike->stopCheckCrash);

@@ -2,7 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/bikes/bikes.h"
+#include "content/skins/skins.h"
 #include "platform/physics.h"
+#include "platform/render.h"
+#include "traffic/MoveObject.h"
+#include "world/StreamedPiece.h"
 #include "ride_run.h"
 
 using namespace e2e;
@@ -43,7 +48,38 @@ class Race : public RideRun {};
 TEST_F(Race, BotRidesTenMinutesPastTheOriginShiftAndUnlocksTheButtons) {
     prepare("race", true);
     start();
-    run(600);
+    // Near the shift, remember where traffic and scenery stand relative to the rider; on the
+    // frame of the shift, they must stand there still (to within a frame's travel).
+    struct Seen {
+        Ref<GameObject> obj;
+        float offset;
+    };
+    std::vector<Seen> before;
+    int shifts = 0, compared = 0;
+    double end = w().time().time + 600;
+    while (w().time().time < end) {
+        BikeControl* b = bike();
+        float x = b ? b->transform().position().x : 0;
+        before.clear();
+        if (b && x < -3590) {
+            for (auto* m : w().findObjectsOfType<MoveObject>())
+                before.push_back({&m->gameObject(), m->transform().position().x - x});
+            for (auto* d : w().findObjectsOfType<StreamedPiece>())
+                before.push_back({&d->gameObject(), d->transform().position().x - x});
+        }
+        frame();
+        BikeControl* a = bike();
+        if (!b || a != b || a->transform().position().x < x + 3000) continue;
+        ++shifts;
+        float nx = a->transform().position().x;
+        for (auto& s : before) {
+            if (!s.obj) continue;
+            ++compared;
+            EXPECT_NEAR(s.obj->transform().position().x - nx, s.offset, 2.0f) << s.obj->name;
+        }
+    }
+    EXPECT_GE(shifts, 1);
+    EXPECT_GT(compared, 0) << "traffic and scenery were around at the shift";
     const auto& f = Manager::run;
     EXPECT_GE(f.coolDrivers, 1) << "the floating-origin shift pays the cool-driver bonus";
     EXPECT_GE(std::max(f.furthestKm, Manager::distance), 2.0f);
@@ -104,13 +140,47 @@ TEST_F(Race, RestartCounterFollowsTheSpacingAcrossReloads) {
     EXPECT_EQ(Manager::run.restarts, 6);
 }
 
-TEST_F(Race, DemolitionEndsOnItsPanelAtOneTwentyThreeAndAHalfSeconds) {
-    prepare("demolition", true);
-    SettingsStore::setFloat(keys::bestDestroyedCars, 1000);
+TEST_F(Race, DemolitionBotWrecksTrafficAndTheClockEndsAtOneTwentyThreeAndAHalfSeconds) {
+    struct Case {
+        float storedBest;  // 0: none stored
+        bool beaten;
+    };
+    for (Case c : {Case{0, true}, Case{1000, false}}) {
+        TearDown();
+        prepare("demolition", true);
+        if (c.storedBest > 0) SettingsStore::setFloat(keys::bestDestroyedCars, c.storedBest);
+        start();
+        ASSERT_TRUE(runUntil(*this, [this] { return shown("gameOverDemolishion panel"); }, 130));
+        EXPECT_NEAR(Time::timeSinceLevelLoad(), 123.5f, 1.5f / 60);
+        EXPECT_EQ(Manager::run.rides, 1) << "the ride was never reloaded";
+        float wrecks = Manager::scoreDemolishionPoints;
+        EXPECT_GE(wrecks, 3) << "the bot aims at traffic";
+        EXPECT_FLOAT_EQ(SettingsStore::getFloat(keys::bestDestroyedCars),
+                        c.beaten ? wrecks : c.storedBest);
+        EXPECT_EQ(shown("best_distance_l_dem"), c.beaten);
+        EXPECT_EQ(Manager::run.crashes, 0) << "Demolition rides never crash";
+    }
+}
+
+TEST_F(Race, TheChosenBikeRidesAndItsRiderWearsTheChosenSkin) {
+    prepare("race", false);
+    SettingsStore::setInt(keys::selectedCar, 2);
+    keys::chooseSkin(9);
     start();
-    ASSERT_TRUE(runUntil(*this, [this] { return shown("gameOverDemolishion panel"); }, 130));
-    EXPECT_NEAR(Time::timeSinceLevelLoad(), 123.5f, 1.5f / 60);
-    EXPECT_FLOAT_EQ(SettingsStore::getFloat(keys::bestDestroyedCars), 1000) << "not beaten";
-    EXPECT_FALSE(shown("best_distance_l_dem"));
-    EXPECT_EQ(Manager::run.crashes, 0) << "Demolition rides never crash";
+    frame();
+    EXPECT_EQ(w().findIncludingInactive(content::bikeObjectName(0)), nullptr);
+    EXPECT_EQ(w().findIncludingInactive(content::bikeObjectName(1)), nullptr);
+    GameObject* police = w().find(content::bikeObjectName(2));
+    ASSERT_NE(police, nullptr);
+    EXPECT_EQ(bike(), police->getComponent<BikeControl>());
+    Transform* rider = police->transform().findDeep("Rider");
+    ASSERT_NE(rider, nullptr);
+    auto renderers = rider->gameObject().getComponentsInChildren<MeshRenderer>(true);
+    ASSERT_FALSE(renderers.empty());
+    for (auto* r : renderers) {
+        ASSERT_GE(r->sharedMaterials.size(), 2u);
+        EXPECT_EQ(r->sharedMaterials[0], content::skinMaterial(9));
+        EXPECT_EQ(r->sharedMaterials[1], content::skinMaterial(9));
+    }
+    EXPECT_TRUE(shown("ButtonPolice")) << "the police bike keeps its siren button";
 }

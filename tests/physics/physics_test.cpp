@@ -152,6 +152,11 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
     EXPECT_NEAR(pusher->transform().position().y, 0.5f, 1e-4f);
     EXPECT_GT(crate->transform().position().x, 1.8f);  // shoved ahead of it
     EXPECT_NEAR(rb->velocity().x, 2.0f, 0.05f);
+    // movePosition: there after the next step, with the motion's velocity.
+    rb->movePosition({1.1f, 0.5f, 0});
+    w.step(0.02f);
+    EXPECT_NEAR(pusher->transform().position().x, 1.1f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 0.05f);
 }
 
 TEST_F(PhysicsTest, SettingATransformTeleportsABodyAndKeepsItsVelocity) {
@@ -170,6 +175,14 @@ TEST_F(PhysicsTest, SettingATransformTeleportsABodyAndKeepsItsVelocity) {
     // Drawn where it is, not half way from the old place.
     Pose p = rb->renderPose(0.5f);
     EXPECT_NEAR(p.position.x, b->transform().position().x - 0.01f, 0.02f);
+    // Between two steps: half way at alpha 0.5, and a small nudge by game code rides along.
+    w.step(0.02f);
+    Vec3 last = b->transform().position();
+    EXPECT_NEAR(rb->renderPose(0.5f).position.x, last.x - 0.01f, 1e-4f);
+    EXPECT_NEAR(rb->renderPose(0.0f).position.x, last.x - 0.02f, 1e-4f);
+    b->transform().setPosition(last + Vec3{0, 0.1f, 0});
+    EXPECT_NEAR(rb->renderPose(0.5f).position.y, last.y + 0.1f, 1e-4f);
+    EXPECT_NEAR(rb->renderPose(0.5f).position.x, last.x - 0.01f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, ContactEnterOncePerPairAndExitWhenLifted) {
@@ -232,6 +245,16 @@ TEST_F(PhysicsTest, ForcesConstraintsAndCentreOfMass) {
     rb->drag = 10;
     w.run(1.0f);
     EXPECT_LT(length(rb->velocity()), 0.01f);
+
+    // A set inertia answers a torque impulse with impulse / inertia.
+    auto* spinner = box("spinner", {10, 0, 0});
+    auto* sb = spinner->getComponent<Rigidbody>();
+    sb->useGravity = false;
+    sb->angularDrag = 0;
+    sb->setInertiaTensor({2, 4, 8});
+    w.step(0.02f);
+    sb->addTorque({0, 8, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(sb->angularVelocity().y, 2.0f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, InactiveAndDisabledCollidersTakeNoPart) {

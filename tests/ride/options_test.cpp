@@ -1,4 +1,5 @@
 // Pause, the options panel and its reset, the back key in a ride, the unlock-dependent buttons.
+#include "ride/mapManager.h"
 #include "ride/smartBannerSeparator.h"
 #include "ride_fixture.h"
 
@@ -51,6 +52,24 @@ TEST_F(Ride, BackKeyActsOnlyInTheRideScenePositions) {
     frame();
     pressBack();
     EXPECT_FALSE(shown("options panel"));
+}
+
+TEST_F(Ride, BackKeyOnTheCityMapPausesAgainAndAgain) {
+    w.registerScene("A_MainMap", 2, [this](World& wd) {
+        wd.create("mapManager")->addComponent<mapManager>()->pausePanel = wd.create("pause");
+        back = wd.create("returnButton")->addComponent<returnButton>();
+    });
+    w.loadSceneNow("A_MainMap");
+    frame();
+    back->ImInGamePlay();  // as the map's start records it
+    obj("pause")->setActive(false);
+    pressBack();
+    EXPECT_TRUE(shown("pause"));
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_TRUE(back->inGamePlay) << "the map's pause leaves the record at in play";
+    obj("pause")->setActive(false);
+    pressBack();
+    EXPECT_TRUE(shown("pause")) << "so the key pauses again";
 }
 
 TEST_F(Ride, ResetLeavesOnlyTheSlidersVolume) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -238,6 +240,9 @@ TEST(BridgeInTheApp, StartUpWiresThePolicyAndTheFrameLoop) {
     app::Config cfg;
     cfg.headless = true;
     cfg.sdk = "refuse";
+    char dir[] = "/tmp/lanesplit-bridge-XXXXXX";  // never the player's own saved game
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    cfg.dataDir = dir;
     app::prepare(cfg, world);
     EXPECT_EQ(host::videoPolicy(), host::VideoPolicy::Refuse);
     world.create("ClientIdeMessage")->addComponent<ClientIdeMessage>();

@@ -299,7 +299,8 @@ TEST_F(UiTest, QuadsReachTheRendererWithTheAtlasesUploaded) {
     Text* t = element(canvas, "label", {0, 100}, {400, 60})->addComponent<Text>();
     t->text = "km/h";
     frames(1);
-    EXPECT_EQ(render::queuedOverlayQuads(), sys().lastDraw().items.size());
+    // Headless, the queue is counted and emptied at the end of each frame.
+    EXPECT_EQ(std::size_t(render::lastFrameStats().overlayQuads), sys().lastDraw().items.size());
     text::AtlasView glyphs = text::atlas();
     bool foundText = false, foundSprites = false;
     for (render::TextureId id = 1; id < 64; ++id) {

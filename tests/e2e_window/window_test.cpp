@@ -1,0 +1,123 @@
+// A windowed run under Xvfb: the game opens its window on RenderLab, renders with OpenGL ES 3
+// on the software rasteriser, writes a screenshot and its run summary.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+// A private copy of the PNG reader for the test (static, so nothing clashes with the game's).
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    const unsigned char* at(int x, int y) const { return &px[(std::size_t(y) * w + x) * 3]; }
+    // Mean colour of a band of rows (row 0 at the top).
+    std::array<double, 3> mean(int y0, int y1) const {
+        std::array<double, 3> m{0, 0, 0};
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) m[c] += at(x, y)[c];
+        for (auto& v : m) v /= double(w) * (y1 - y0);
+        return m;
+    }
+};
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+std::string run(const std::string& args, int& status) {
+    std::string cmd = std::string("xvfb-run -a -s \"-screen 0 1280x720x24\" ") + LS_BINARY + " " + args +
+                      " 2>/dev/null";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    status = pclose(p);
+    return out;
+}
+
+TEST(WindowRun, RenderLabScreenshotShowsSkyAboveRoadAndGround) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir = fs::temp_directory_path() / ("lanesplit_window_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path png = dir / "out.png";
+    int status = 0;
+    std::string out = run("--scene RenderLab --screenshot " + png.string() +
+                              " --at 1 --seconds 1.5 --summary --data-dir " + (dir / "data").string(),
+                          status);
+    ASSERT_EQ(status, 0) << out;
+
+    // The run summary carries the frame figures.
+    auto start = out.find('{');
+    ASSERT_NE(start, std::string::npos) << out;
+    auto summary = nlohmann::json::parse(out.substr(start), nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << out;
+    EXPECT_EQ(summary["scene"], "RenderLab");
+    EXPECT_EQ(summary["headless"], false);
+    EXPECT_GT(summary["frames"].get<int>(), 10);
+    EXPECT_GT(summary["frame_ms_median"].get<double>(), 0);
+    EXPECT_GE(summary["frame_ms_p99"].get<double>(), summary["frame_ms_median"].get<double>());
+    EXPECT_GT(summary["first_frame_ms"].get<double>(), 0);
+    EXPECT_GT(summary["peak_rss_mb"].get<double>(), 1);
+    EXPECT_EQ(summary["log_errors"], 0);
+
+    Image img;
+    int channels = 0;
+    unsigned char* data = stbi_load(png.string().c_str(), &img.w, &img.h, &channels, 3);
+    ASSERT_NE(data, nullptr) << "no PNG at " << png;
+    img.px.assign(data, data + std::size_t(img.w) * img.h * 3);
+    stbi_image_free(data);
+    ASSERT_EQ(img.w, 1280);
+    ASSERT_EQ(img.h, 720);
+
+    // Sky at the top: blue above red. Below: the dark road at the bottom centre, sand at the
+    // bottom right (warm: red above blue).
+    auto sky = img.mean(0, 80);
+    EXPECT_GT(sky[2], sky[0] + 20) << "sky " << sky[0] << "," << sky[1] << "," << sky[2];
+    EXPECT_GT(sky[2], 120);
+    const unsigned char* road = img.at(640, 690);
+    EXPECT_LT(road[0], 110);
+    EXPECT_LT(std::abs(int(road[0]) - int(road[2])), 30);  // grey, not coloured
+    const unsigned char* sand = img.at(1270, 420);
+    EXPECT_GT(sand[0], sand[2] + 40);
+    EXPECT_GT(sand[0], 150);
+
+    // Not a blank or two-colour frame: many distinct colours across the picture.
+    std::set<int> colours;
+    for (int y = 0; y < img.h; y += 7)
+        for (int x = 0; x < img.w; x += 7) {
+            auto* p = img.at(x, y);
+            colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    EXPECT_GT(colours.size(), 200u);
+    fs::remove_all(dir);
+}
+
+TEST(WindowRun, UnknownSceneFailsCleanly) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    int status = 0;
+    run("--scene NoSuchScene --seconds 0.5", status);
+    EXPECT_NE(status, 0);
+}
+
+}  // namespace

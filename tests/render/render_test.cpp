@@ -1,0 +1,306 @@
+// The renderer's CPU side, headless: meshes, materials, textures, culling and batching,
+// particles and the quad queues. (The GL backend is exercised by tests/e2e_window.)
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/particles.h"
+#include "platform/render.h"
+
+using namespace ls;
+
+namespace {
+
+// Every face of a closed convex primitive faces away from its centre.
+void expectOutwardFaces(const Mesh& m, Vec3 centre) {
+    ASSERT_FALSE(m.submeshes.empty());
+    for (auto& idx : m.submeshes)
+        for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+            Vec3 a = m.positions[idx[i]], b = m.positions[idx[i + 1]], c = m.positions[idx[i + 2]];
+            Vec3 faceCentre = (a + b + c) / 3.0f;
+            Vec3 n = glm::cross(b - a, c - a);
+            EXPECT_GT(glm::dot(n, faceCentre - centre), 0) << "face " << i / 3 << " of " << m.name;
+            EXPECT_GT(glm::dot(m.normals[idx[i]], n), 0) << "stored normal of face " << i / 3;
+        }
+}
+
+TEST(MeshBuilder, PrimitivesAreClosedOutwardAndPlaced) {
+    struct Case {
+        const char* name;
+        MeshRef mesh;
+        Vec3 centre;
+        Bounds expected;
+    };
+    Place at{{2, 1, -3}, {0, 30, 0}};
+    std::vector<Case> cases = {
+        {"box", MeshBuilder().box({2, 4, 6}, {}).build("box"), kZero, {{-1, -2, -3}, {1, 2, 3}}},
+        {"cylinder", MeshBuilder().cylinder(1, 2, {}, {}, 16).build("cyl"), kZero, {{-1, -1, -1}, {1, 1, 1}}},
+        {"cone", MeshBuilder().cone(1, 0, 2, {}, {}, 8).build("cone"), kZero, {{-1, -1, -1}, {1, 1, 1}}},
+        {"sphere", MeshBuilder().sphere(1, {}, {}, 8, 12).build("sphere"), kZero, {{-1, -1, -1}, {1, 1, 1}}},
+        {"capsule", MeshBuilder().capsule(0.5f, 3, {}, {}, 12).build("capsule"), kZero,
+         {{-0.5f, -1.5f, -0.5f}, {0.5f, 1.5f, 0.5f}}},
+        {"wedge", MeshBuilder().wedge({2, 1, 4}, {}).build("wedge"), {0, -0.2f, 0.5f},
+         {{-1, -0.5f, -2}, {1, 0.5f, 2}}},
+        {"placed box", MeshBuilder().box({1, 1, 1}, {}, at).build("placed"), at.position, {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectOutwardFaces(*c.mesh, c.centre);
+        if (c.expected.max != c.expected.min) {
+            EXPECT_NEAR(c.mesh->bounds().min.y, c.expected.min.y, 1e-4f);
+            EXPECT_NEAR(c.mesh->bounds().max.y, c.expected.max.y, 1e-4f);
+            EXPECT_LE(c.mesh->bounds().max.x, c.expected.max.x + 1e-4f);
+            EXPECT_GE(c.mesh->bounds().min.z, c.expected.min.z - 1e-4f);
+        }
+    }
+    EXPECT_TRUE(approx(cases.back().mesh->bounds().center(), at.position));
+}
+
+TEST(MeshBuilder, ColoursSubmeshesAndBase) {
+    MeshBuilder b;
+    b.box({1, 1, 1}, {1, 0, 0, 1});
+    b.submesh(1).plane({4, 4}, {0, 0, 1, 1}, {}, {2, 3});
+    b.submesh(2).setBase(glm::translate(Mat4(1.0f), Vec3{0, 10, 0})).triangle({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {});
+    MeshRef m = b.build("model");
+    ASSERT_EQ(m->submeshes.size(), 3u);
+    EXPECT_EQ(m->submeshes[0].size(), 36u);  // 6 faces, 2 triangles each
+    EXPECT_EQ(m->submeshes[1].size(), 6u);
+    EXPECT_EQ(m->triangleCount(), 12u + 2u + 1u);
+    EXPECT_EQ(m->colors[m->submeshes[0][0]], (Color{1, 0, 0, 1}));
+    EXPECT_EQ(m->colors[m->submeshes[1][0]], (Color{0, 0, 1, 1}));
+    // The plane faces up and its UVs repeat as asked.
+    EXPECT_TRUE(approx(m->normals[m->submeshes[1][0]], kUp));
+    float maxU = 0, maxV = 0;
+    for (auto i : m->submeshes[1]) maxU = std::max(maxU, m->uvs[i].x), maxV = std::max(maxV, m->uvs[i].y);
+    EXPECT_FLOAT_EQ(maxU, 2);
+    EXPECT_FLOAT_EQ(maxV, 3);
+    EXPECT_NEAR(m->bounds().max.y, 11, 1e-5f);  // the base moved the triangle up
+    EXPECT_EQ(b.vertexCount(), 0u);            // build() empties the builder
+}
+
+TEST(Materials, ShadersPropertiesAndRendererCopies) {
+    log::setQuiet(true);
+    EXPECT_NE(render::findShader("Mobile/Diffuse"), nullptr);
+    EXPECT_TRUE(render::findShader("Transparent/Diffuse")->transparent);
+    EXPECT_EQ(render::findShader("No/Such"), nullptr);
+    EXPECT_TRUE(log::contains("No/Such"));
+
+    auto sky = Material::make({1, 1, 1, 1}, "Skybox/Procedural");
+    EXPECT_FLOAT_EQ(sky->getFloat("_AtmosphereThickness"), 1);  // the shader's default
+    sky->setFloat("_AtmosphereThickness", 0.53f);
+    EXPECT_FLOAT_EQ(sky->getFloat("_AtmosphereThickness"), 0.53f);
+    auto plain = Material::make({0.2f, 0.3f, 0.4f, 1});
+    EXPECT_FLOAT_EQ(plain->getFloat("_Anything"), 0);
+    plain->setColor("_Color", {1, 0, 0, 0.5f});
+    EXPECT_EQ(plain->color, (Color{1, 0, 0, 0.5f}));
+    plain->setTextureOffset("_MainTex", {0.25f, 0});
+    EXPECT_EQ(plain->mainTextureOffset, (Vec2{0.25f, 0}));
+    plain->setShader(nullptr);
+    EXPECT_EQ(plain->shader->name, "Mobile/Diffuse");
+
+    World w;
+    auto shared = Material::make({1, 1, 1, 1});
+    auto mesh = MeshBuilder().box({1, 1, 1}, {}).build("b");
+    auto* a = addMeshRenderer(*w.create("a"), mesh, {shared, shared, shared});
+    auto* b = addMeshRenderer(*w.create("b"), mesh, shared);
+    // material() gives this renderer its own copy, once; the shared one is untouched.
+    MaterialRef own = a->material();
+    own->color = {0, 1, 0, 1};
+    EXPECT_EQ(a->material(), own);
+    EXPECT_EQ(shared->color, (Color{1, 1, 1, 1}));
+    EXPECT_EQ(b->sharedMaterial(), shared);
+    // Putting a skin into slots 0 and 1 keeps the other slots.
+    auto skin = Material::make({0.5f, 0.2f, 0.1f, 1});
+    auto mats = a->sharedMaterials;
+    mats[0] = mats[1] = skin;
+    a->setMaterials(mats);
+    EXPECT_EQ(a->sharedMaterials[0], skin);
+    EXPECT_EQ(a->sharedMaterials[1], skin);
+    EXPECT_EQ(a->sharedMaterials[2], shared);
+    // Changing a shared material reaches every renderer using it.
+    b->sharedMaterial()->setFloat("_Glow", 2);
+    EXPECT_FLOAT_EQ(a->sharedMaterials[2]->getFloat("_Glow"), 2);
+}
+
+TEST(Textures, CreateUpdateClipAndFree) {
+    log::setQuiet(true);
+    std::vector<std::uint8_t> px(4 * 4, 10);
+    render::TextureId id = render::createTexture(4, 4, 1, px.data());
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(render::textureInfo(id).channels, 1);
+    const std::uint8_t patch[4] = {1, 2, 3, 4};
+    render::updateTexture(id, 3, 3, 2, 2, patch);  // only its top-left pixel is inside
+    const auto* pixels = render::texturePixels(id);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ((*pixels)[3 * 4 + 3], 1);
+    EXPECT_EQ((*pixels)[3 * 4 + 2], 10);
+    render::destroyTexture(id);
+    EXPECT_FALSE(render::textureInfo(id).valid);
+    render::updateTexture(id, 0, 0, 1, 1, patch);  // logs, no crash
+    EXPECT_EQ(render::createTexture(0, 4, 4, nullptr), 0u);
+    EXPECT_EQ(render::createTexture(4, 4, 2, nullptr), 0u);
+    auto road = textures::road({{0.5f, 0.1f, true}}, 32, 32);
+    EXPECT_EQ(render::textureInfo(road->id()).width, 32);
+}
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setQuiet(true);
+        render::install(w);
+        QualitySettings::setLevel(2);
+        cam = w.create("Main Camera");
+        cam->tag = "MainCamera";
+        camera = cam->addComponent<Camera>();  // at the origin, looking along +z
+        camera->farClipPlane = 500;
+    }
+    void TearDown() override { QualitySettings::setLevel(1); }
+    MeshRenderer* add(const std::string& name, Vec3 at, MaterialRef m, int layer = 0) {
+        GameObject* o = w.create(name);
+        o->layer = layer;
+        o->transform().setPosition(at);
+        return addMeshRenderer(*o, box, std::move(m));
+    }
+    const render::FrameStats& frame() {
+        w.step(1.0f / 60.0f);
+        return render::lastFrameStats();
+    }
+    World w;
+    GameObject* cam = nullptr;
+    Camera* camera = nullptr;
+    MeshRef box = MeshBuilder().box({1, 1, 1}, {}).build("box");
+    MaterialRef mat = Material::make({1, 1, 1, 1});
+};
+
+TEST_F(SceneTest, CullsByLayerDistanceFrustumAndMask) {
+    auto* near8 = add("near8", {0, 0, 50}, mat, 8);
+    auto* far8 = add("far8", {0, 0, 70}, mat, 8);  // beyond layer 8's 60
+    auto* far0 = add("far0", {0, 0, 400}, mat, 0); // within the far plane
+    auto* behind = add("behind", {0, 0, -20}, mat);
+    auto* layer3 = add("layer3", {0, 0, 10}, mat, 3);
+    camera->layerCullDistances[8] = 60;
+    camera->cullingMask = ~(1u << 3);
+    const auto& st = frame();
+    EXPECT_TRUE(near8->isVisible());
+    EXPECT_FALSE(far8->isVisible());
+    EXPECT_TRUE(far0->isVisible());
+    EXPECT_FALSE(behind->isVisible());
+    EXPECT_FALSE(layer3->isVisible());
+    EXPECT_EQ(st.culledByDistance, 1);
+    EXPECT_EQ(st.culledByFrustum, 1);
+    EXPECT_EQ(st.renderersVisible, 2);
+
+    // Hidden objects and disabled renderers are not drawn at all.
+    near8->gameObject().setActive(false);
+    far0->setEnabled(false);
+    EXPECT_EQ(frame().renderersVisible, 0);
+}
+
+TEST_F(SceneTest, BatchesByMeshAndMaterialStateNotColour) {
+    auto red = Material::make({1, 0, 0, 1});
+    auto textured = Material::make({1, 1, 1, 1});
+    textured->mainTexture = textures::stripes({1, 1, 1, 1}, {0, 0, 0, 1}, 4);
+    for (int i = 0; i < 100; ++i) {
+        auto* r = add("crate", {float(i % 10) - 5, 0, 20.0f + float(i / 10)}, i % 2 ? red : mat);
+        if (i % 5 == 0) r->material()->color = {0, 0, 1, 1};  // own copies still batch
+    }
+    for (int i = 0; i < 10; ++i) add("striped", {float(i), 2, 30}, textured);
+    auto* fading = add("fading", {0, 3, 40}, Material::make({1, 1, 1, 0.5f}, "Transparent/Diffuse"));
+    const auto& st = frame();
+    EXPECT_EQ(st.instances, 111);
+    EXPECT_EQ(st.batches, 3);  // plain, textured, transparent
+    EXPECT_TRUE(fading->isVisible());
+    // A different texture offset is a different draw state.
+    auto shifted = textured->clone();
+    shifted->mainTextureOffset = {0.5f, 0};
+    add("shifted", {0, 2, 35}, shifted);
+    EXPECT_EQ(frame().batches, 4);
+}
+
+TEST_F(SceneTest, MainCameraAndProjection) {
+    GameObject* other = w.create("Map Camera");
+    other->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(), camera);  // the tagged one
+    cam->tag = "Untagged";
+    EXPECT_EQ(Camera::main(), camera);  // else the first enabled
+    camera->setEnabled(false);
+    EXPECT_EQ(Camera::main(), other->getComponent<Camera>());
+
+    device::setScreen(800, 600, 96);
+    camera->setEnabled(true);
+    cam->transform().setPosition({0, 2, 0});
+    Vec3 s = camera->worldToScreenPoint({0, 2, 10});
+    EXPECT_NEAR(s.x, 400, 1e-3f);
+    EXPECT_NEAR(s.y, 300, 1e-3f);
+    EXPECT_NEAR(s.z, 10, 1e-4f);
+    // Up on the screen is up in the world, right is right (+x).
+    EXPECT_GT(camera->worldToScreenPoint({0, 3, 10}).y, 300);
+    EXPECT_GT(camera->worldToScreenPoint({1, 2, 10}).x, 400);
+    auto [origin, dir] = camera->screenPointToRay({400, 300});
+    EXPECT_TRUE(approx(normalized(dir), kForward));
+    EXPECT_NEAR(origin.y, 2, 1e-3f);
+}
+
+TEST_F(SceneTest, OverlayQuadsCountedThenCleared) {
+    render::drawOverlayQuad({0, 0, 10, 10}, {0, 0, 1, 1}, 0, {});
+    render::drawWorldQuad(Mat4(1.0f), {0, 0, 1, 1}, 0, {});
+    EXPECT_EQ(render::queuedOverlayQuads(), 1u);
+    const auto& st = frame();
+    EXPECT_EQ(st.overlayQuads, 1);
+    EXPECT_EQ(st.worldQuads, 1);
+    EXPECT_EQ(render::queuedOverlayQuads(), 0u);
+    EXPECT_EQ(frame().overlayQuads, 0);
+}
+
+TEST_F(SceneTest, ParticlesBurstAgeAndPauseWithGameTime) {
+    GameObject* fx = w.instantiate(particles::effect("sparks"), {0, 1, 5}, kIdentity);
+    EXPECT_EQ(fx->name, "sparks(Clone)");
+    auto* ps = fx->getComponent<ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    frame();
+    int burst = ps->particleCount();
+    EXPECT_EQ(burst, 40);  // full count at quality 2
+    EXPECT_EQ(render::lastFrameStats().particles, burst);
+
+    w.time().timeScale = 0;  // paused: particles stand still
+    Vec3 before = ps->particles()[0].position;
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(ps->particleCount(), burst);
+    EXPECT_TRUE(approx(ps->particles()[0].position, before));
+
+    w.time().timeScale = 1;
+    w.run(1.0f);  // sparks live under half a second and the burst does not repeat
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isAlive());
+
+    // Looping smoke keeps emitting; stop() lets it run out.
+    auto* smoke = w.instantiate(particles::effect("smoke"), {0, 0, 5}, kIdentity)->getComponent<ParticleSystem>();
+    w.run(1.0f);
+    EXPECT_GT(smoke->particleCount(), 5);
+    smoke->stop();
+    w.run(4.0f);
+    EXPECT_EQ(smoke->particleCount(), 0);
+    // An unknown effect is smoke, said once in the log.
+    EXPECT_EQ(particles::effect("glitter")->name, "smoke");
+    EXPECT_TRUE(log::contains("glitter"));
+}
+
+TEST_F(SceneTest, QualityLevelsClampAndDiffer) {
+    QualitySettings::setLevel(7);
+    EXPECT_EQ(QualitySettings::level(), 2);
+    EXPECT_GT(QualitySettings::msaaSamples(), 0);
+    QualitySettings::setLevel(1);
+    EXPECT_EQ(QualitySettings::msaaSamples(), 0);
+    EXPECT_LT(QualitySettings::drawDistanceScale(), 1.0f);
+    // The lower level draws less far: an object at 90% of the far plane drops out.
+    auto* distant = add("distant", {0, 0, 450}, mat);
+    frame();
+    EXPECT_FALSE(distant->isVisible());
+    QualitySettings::setLevel(2);
+    frame();
+    EXPECT_TRUE(distant->isVisible());
+}
+
+}  // namespace
