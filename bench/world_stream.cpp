@@ -24,6 +24,7 @@ void BM_WorldStream240s(benchmark::State& state) {
     for (auto _ : state) {
         World w;
         Random::seed(5);
+        WorldFigures::reset();
         physics::attach(w);
         w.registerScene("Desert", 1, [](World& sw) { steady::buildRide(sw, kSpeed); });
         w.loadSceneNow("Desert");
