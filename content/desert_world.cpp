@@ -93,7 +93,6 @@ GameObject* riddenBike(const DesertWorldRefs& refs) {
 }  // namespace
 
 void buildDesertWorld(World& w, const DesertWorldRefs& refs) {
-    WorldFigures::reset();
     // Traffic drives through the jump ramps rather than over them.
     physics::ignoreLayerCollision(kTrafficLayer, kRampLayer);
 

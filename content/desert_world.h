@@ -6,7 +6,7 @@
 //   are handed over in DesertWorldRefs) and inside the scene's build, so every behaviour wakes
 //   when the scene finishes building.
 // - The templates are made once per process on first use and shared by every ride.
-// - The ride figures (world/WorldFigures.h) are reset by each call.
+// - The ride figures (world/WorldFigures.h) add up over the run: restarts keep counting.
 #pragma once
 
 #include "platform/scene.h"

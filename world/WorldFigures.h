@@ -1,4 +1,5 @@
-// Counters of one ride for the run summary. Class-wide: reset when a ride scene's world is built.
+// Counters for the run summary, over every ride of the run (restarts and continues included).
+// Class-wide; reset() starts them afresh (tests, benchmarks).
 #pragma once
 #include <cstdint>
 

@@ -2,69 +2,24 @@
 
 #include <algorithm>
 
-#include "content/desert_world.h"
 #include "fixture.h"
+#include "steady_ride.h"
 #include "platform/physics.h"
 #include "traffic/MoveObject.h"
-#include "world/EnvironmentSpawner.h"
-#include "world/ScrollTexture.h"
 #include "world/WorldFigures.h"
 #include "world/destroyBuildings.h"
 #include "world/destroyBuildingsAlpha.h"
-#include "world/instantFinder.h"
 #include "world/playerPosition.h"
 
 using namespace ls;
 
-namespace {
-
-// A rider without a bike model: a kinematic box tagged "bike" riding lane 2 at a steady speed,
-// publishing its speed after the road scroller and shifting the world back as the bike does.
-struct SteadyRider : Behaviour {
-    float speed = 150;  // game speed units (km/h)
-    void FixedUpdate() override {
-        Vec3 p = transform().position();
-        p.x -= speed / 2.7f * Time::fixedDeltaTime();
-        transform().setPosition(p);
-    }
-    void Update() override {
-        Vec3 p = transform().position();
-        if (p.x > -3600) return;
-        transform().setPosition({p.x + 3600, p.y, p.z});
-        instantFinder::Instance->StartFind();
-        instantFinder::Instance->StartFind_Cars();
-        instantFinder::Instance->StartFind_Buildings_Alpha();
-        EnvironmentSpawner::Instance->CleanSpawnerFor_FloatPrecision();
-    }
-};
-
-// Publishes the rider's speed after the road scroller (which finds no bike controller here).
-struct SpeedPublisher : Behaviour {
-    float speed = 150;
-    void Update() override { ScrollTexture::bikeSpeedScroll = speed; }
-};
-
-void buildScene(World& w) {
-    GameObject* bike = w.create("Motorbike1");
-    bike->tag = "bike";
-    bike->transform().setPosition({0, 0.6f, 2});
-    bike->addComponent<Rigidbody>()->isKinematic = true;
-    bike->addComponent<BoxCollider>()->size = {2, 1.2f, 0.8f};
-    content::DesertWorldRefs refs;
-    refs.moto1 = bike;
-    content::buildDesertWorld(w, refs);
-    w.create("speed")->addComponent<SpeedPublisher>();
-    bike->addComponent<SteadyRider>();
-}
-
-}  // namespace
 
 TEST(DesertWorld, StreamsAndShiftsWithAFlatObjectCount) {
     RideFixture f(3);
     f.w.destroy(f.bike);
     f.w.destroy(&f.road->gameObject());
     physics::attach(f.w);
-    f.w.registerScene("Desert", 1, buildScene);
+    f.w.registerScene("Desert", 1, [](World& w) { steady::buildRide(w, 150); });
     f.w.loadSceneNow("Desert");
     ASSERT_NE(playerPosition::Instance, nullptr);
 
