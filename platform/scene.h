@@ -406,14 +406,24 @@ public:
     GameObject* findIncludingInactive(const std::string& name) const;
     GameObject* findWithTag(const std::string& tag) const;
     std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+    // Cached between changes to the scene's structure (components added or removed, objects
+    // made, destroyed, shown, hidden, reparented, behaviours enabled or disabled): systems ask
+    // for the same type every frame.
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        TypeCache& slot = typeCache_[TypeKey{&typeid(T), includeInactive}];
+        if (slot.version != structureVersion_) {
+            slot.items.clear();
+            forEachObject([&](GameObject& o) {
+                if (!includeInactive && !o.activeInHierarchy()) return;
+                for (auto* t : o.getComponents<T>())
+                    if (includeInactive || t->enabled()) slot.items.push_back(static_cast<void*>(t));
+            });
+            slot.version = structureVersion_;
+        }
         std::vector<T*> out;
-        forEachObject([&](GameObject& o) {
-            if (!includeInactive && !o.activeInHierarchy()) return;
-            for (auto* t : o.getComponents<T>())
-                if (includeInactive || t->enabled()) out.push_back(t);
-        });
+        out.reserve(slot.items.size());
+        for (void* p : slot.items) out.push_back(static_cast<T*>(p));
         return out;
     }
     template <class T>
@@ -465,6 +475,7 @@ public:
     void endBuild();
 
     // Internal, for components and objects.
+    void structureChanged() { ++structureVersion_; }
     void componentAttached(Component& c);
     void activationChanged(GameObject& obj, bool nowActive);
     void componentEnabledChanged(Component& c);
@@ -495,6 +506,20 @@ private:
         SceneBuilder builder;
     };
 
+    struct TypeKey {
+        const std::type_info* type;
+        bool includeInactive;
+        bool operator<(const TypeKey& o) const {
+            if (includeInactive != o.includeInactive) return includeInactive < o.includeInactive;
+            return type->before(*o.type);
+        }
+    };
+    struct TypeCache {
+        std::uint64_t version = 0;
+        std::vector<void*> items;
+    };
+    mutable std::map<TypeKey, TypeCache> typeCache_;
+    std::uint64_t structureVersion_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> pending_;
     int walking_ = 0;

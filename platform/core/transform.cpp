@@ -99,6 +99,7 @@ void Transform::setParent(Transform* p, bool stays) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    owner_->world().structureChanged();  // what is active below a parent may have changed
     if (stays) {
         setPositionAndRotation(wp, wr);
         Vec3 ps = p ? p->lossyScale() : kOne;

@@ -131,10 +131,12 @@ void World::awaken(GameObject& obj) {
 }
 
 void World::componentAttached(Component& c) {
+    structureChanged();
     if (c.owner_->live_ && c.owner_->activeInHierarchy()) awakenComponent(c);
 }
 
 void World::activationChanged(GameObject& obj, bool nowActive) {
+    structureChanged();
     if (!obj.live_ || !obj.alive()) return;
     if (nowActive) {
         awaken(obj);
@@ -154,6 +156,7 @@ void World::activationChanged(GameObject& obj, bool nowActive) {
 }
 
 void World::componentEnabledChanged(Component& c) {
+    structureChanged();
     if (!c.owner_->live_ || !c.owner_->activeInHierarchy()) return;
     if (c.enabled_) {
         awakenComponent(c);
@@ -185,6 +188,7 @@ void World::dontDestroyOnLoad(GameObject* obj) {
 
 void World::destroyNow(GameObject& obj) {
     if (!obj.alive()) return;
+    structureChanged();
     if (obj.transform().parent()) {
         auto& sib = obj.transform().parent()->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &obj.transform()), sib.end());
@@ -228,6 +232,7 @@ void World::flushDestroys() {
             }
             if (c->awoken_) c->OnDestroy();
             c->life_->alive = false;
+            structureChanged();
             any = true;
         }
         auto objs = std::move(destroyQueue_);
