@@ -280,11 +280,21 @@ public:
         attach(std::move(c));
         return raw;
     }
+    // Remembered per type until this object's components change: game code asks the same
+    // objects for the same components every frame, and a cast per component is not free.
     template <class T>
     T* getComponent() const {
+        const std::type_info* key = &typeid(T);
+        for (auto& [type, found] : lookups_)
+            if (type == key) return static_cast<T*>(found);
+        T* result = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) {
+                result = t;
+                break;
+            }
+        lookups_.emplace_back(key, static_cast<void*>(result));
+        return result;
     }
     template <class T>
     std::vector<T*> getComponents() const {
@@ -336,6 +346,7 @@ private:
     World* world_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<std::pair<const std::type_info*, void*>> lookups_;
     bool active_ = true;
     bool live_ = false;        // built and awake-able (false while a template or scene builds)
     bool persistent_ = false;  // survives scene loads

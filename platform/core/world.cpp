@@ -33,6 +33,7 @@ void GameObject::setActive(bool a) {
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     c->behaviour_ = dynamic_cast<Behaviour*>(c.get());
+    lookups_.clear();
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_->componentAttached(ref);
@@ -216,6 +217,7 @@ void World::destroyNow(GameObject& obj) {
     for (auto* o : subtree) {
         for (auto& c : o->components_) c->life_->alive = false;
         o->life_->alive = false;
+        o->lookups_.clear();
     }
 }
 
@@ -232,6 +234,7 @@ void World::flushDestroys() {
             }
             if (c->awoken_) c->OnDestroy();
             c->life_->alive = false;
+            c->owner_->lookups_.clear();
             structureChanged();
             any = true;
         }

@@ -305,8 +305,10 @@ TEST(Scenes, TypeQueriesFollowEveryChangeOfTheScene) {
     auto count = [&](bool all = false) { return w.findObjectsOfType<Recorder>(all).size(); };
     auto* a = w.create("a");
     EXPECT_EQ(count(), 0u);
+    EXPECT_EQ(a->getComponent<Recorder>(), nullptr);
     auto* ra = a->addComponent<Recorder>("a");
     EXPECT_EQ(count(), 1u);
+    EXPECT_EQ(a->getComponent<Recorder>(), ra);  // a remembered miss does not outlive a change
     auto* parent = w.create("parent");
     auto* b = w.create("b");
     b->addComponent<Recorder>("b");
@@ -323,4 +325,7 @@ TEST(Scenes, TypeQueriesFollowEveryChangeOfTheScene) {
     w.destroy(b);
     w.step(0.02f);
     EXPECT_EQ(count(true), 1u);
+    w.destroy(ra);
+    w.step(0.02f);
+    EXPECT_EQ(a->getComponent<Recorder>(), nullptr);
 }
