@@ -141,6 +141,8 @@ public:
     // Bumped whenever this transform or an ancestor changes pose; physics uses it to notice
     // game code moving a body.
     std::uint64_t version() const { return version_; }
+    // Bumped whenever any transform changes pose.
+    static std::uint64_t anyVersion();
 
 private:
     friend class GameObject;
@@ -487,6 +489,7 @@ public:
 
     // Internal, for components and objects.
     void structureChanged() { ++structureVersion_; }
+    std::uint64_t structureVersion() const { return structureVersion_; }
     void componentAttached(Component& c);
     void activationChanged(GameObject& obj, bool nowActive);
     void componentEnabledChanged(Component& c);
