@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "ride/Manager.h"
+#include "world/WorldFigures.h"
 
 using namespace ls;
 
@@ -30,6 +31,7 @@ void BM_BotRace120s(benchmark::State& state) {
         cfg.seed = 11;
         cfg.dataDir = dir;
         Manager::run = {};
+        WorldFigures::reset();
         {
             World w;
             app::prepare(cfg, w);
@@ -41,7 +43,7 @@ void BM_BotRace120s(benchmark::State& state) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             simPerWall = 120 / wall;
             km = std::max(Manager::run.furthestKm, Manager::distance);
-            objects = double(Manager::run.liveObjectsMax);
+            objects = double(WorldFigures::live_objects_max);
         }
         SettingsStore::close();
         std::filesystem::remove_all(dir);

@@ -27,7 +27,6 @@ struct RideRunFigures {
         coolDrivers = 0;
     std::vector<int> milestones;  // km of each milestone reached, in order
     float furthestKm = 0, bestScore = 0;
-    std::int64_t liveObjectsMax = 0;
 };
 
 class Manager : public Behaviour {
