@@ -10,8 +10,6 @@
 //   sounds, camPos2 and volumeSlider are set on the object by the scene builder.
 // - Units: distance in km, bike speed in km/h (BikeControl::speed), times in game seconds.
 #pragma once
-#include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
