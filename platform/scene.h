@@ -141,6 +141,8 @@ public:
     // Bumped whenever this transform or an ancestor changes pose; physics uses it to notice
     // game code moving a body.
     std::uint64_t version() const { return version_; }
+    // Bumped whenever any transform changes pose.
+    static std::uint64_t anyVersion();
 
 private:
     friend class GameObject;
@@ -280,11 +282,21 @@ public:
         attach(std::move(c));
         return raw;
     }
+    // Remembered per type until this object's components change: game code asks the same
+    // objects for the same components every frame, and a cast per component is not free.
     template <class T>
     T* getComponent() const {
+        const std::type_info* key = &typeid(T);
+        for (auto& [type, found] : lookups_)
+            if (type == key) return static_cast<T*>(found);
+        T* result = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) {
+                result = t;
+                break;
+            }
+        lookups_.emplace_back(key, static_cast<void*>(result));
+        return result;
     }
     template <class T>
     std::vector<T*> getComponents() const {
@@ -336,6 +348,7 @@ private:
     World* world_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<std::pair<const std::type_info*, void*>> lookups_;
     bool active_ = true;
     bool live_ = false;        // built and awake-able (false while a template or scene builds)
     bool persistent_ = false;  // survives scene loads
@@ -406,14 +419,24 @@ public:
     GameObject* findIncludingInactive(const std::string& name) const;
     GameObject* findWithTag(const std::string& tag) const;
     std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+    // Cached between changes to the scene's structure (components added or removed, objects
+    // made, destroyed, shown, hidden, reparented, behaviours enabled or disabled): systems ask
+    // for the same type every frame.
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        TypeCache& slot = typeCache_[TypeKey{&typeid(T), includeInactive}];
+        if (slot.version != structureVersion_) {
+            slot.items.clear();
+            forEachObject([&](GameObject& o) {
+                if (!includeInactive && !o.activeInHierarchy()) return;
+                for (auto* t : o.getComponents<T>())
+                    if (includeInactive || t->enabled()) slot.items.push_back(static_cast<void*>(t));
+            });
+            slot.version = structureVersion_;
+        }
         std::vector<T*> out;
-        forEachObject([&](GameObject& o) {
-            if (!includeInactive && !o.activeInHierarchy()) return;
-            for (auto* t : o.getComponents<T>())
-                if (includeInactive || t->enabled()) out.push_back(t);
-        });
+        out.reserve(slot.items.size());
+        for (void* p : slot.items) out.push_back(static_cast<T*>(p));
         return out;
     }
     template <class T>
@@ -465,6 +488,8 @@ public:
     void endBuild();
 
     // Internal, for components and objects.
+    void structureChanged() { ++structureVersion_; }
+    std::uint64_t structureVersion() const { return structureVersion_; }
     void componentAttached(Component& c);
     void activationChanged(GameObject& obj, bool nowActive);
     void componentEnabledChanged(Component& c);
@@ -495,6 +520,20 @@ private:
         SceneBuilder builder;
     };
 
+    struct TypeKey {
+        const std::type_info* type;
+        bool includeInactive;
+        bool operator<(const TypeKey& o) const {
+            if (includeInactive != o.includeInactive) return includeInactive < o.includeInactive;
+            return type->before(*o.type);
+        }
+    };
+    struct TypeCache {
+        std::uint64_t version = 0;
+        std::vector<void*> items;
+    };
+    mutable std::map<TypeKey, TypeCache> typeCache_;
+    std::uint64_t structureVersion_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> pending_;
     int walking_ = 0;

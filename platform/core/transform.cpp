@@ -7,6 +7,8 @@ namespace ls {
 
 static std::uint64_t gVersion = 1;
 
+std::uint64_t Transform::anyVersion() { return gVersion; }
+
 void Transform::touch() {
     version_ = ++gVersion;
     for (auto* c : children_) c->touch();
@@ -99,6 +101,7 @@ void Transform::setParent(Transform* p, bool stays) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    owner_->world().structureChanged();  // what is active below a parent may have changed
     if (stays) {
         setPositionAndRotation(wp, wr);
         Vec3 ps = p ? p->lossyScale() : kOne;

@@ -33,6 +33,7 @@ void GameObject::setActive(bool a) {
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     c->behaviour_ = dynamic_cast<Behaviour*>(c.get());
+    lookups_.clear();
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_->componentAttached(ref);
@@ -131,10 +132,12 @@ void World::awaken(GameObject& obj) {
 }
 
 void World::componentAttached(Component& c) {
+    structureChanged();
     if (c.owner_->live_ && c.owner_->activeInHierarchy()) awakenComponent(c);
 }
 
 void World::activationChanged(GameObject& obj, bool nowActive) {
+    structureChanged();
     if (!obj.live_ || !obj.alive()) return;
     if (nowActive) {
         awaken(obj);
@@ -154,6 +157,7 @@ void World::activationChanged(GameObject& obj, bool nowActive) {
 }
 
 void World::componentEnabledChanged(Component& c) {
+    structureChanged();
     if (!c.owner_->live_ || !c.owner_->activeInHierarchy()) return;
     if (c.enabled_) {
         awakenComponent(c);
@@ -185,6 +189,7 @@ void World::dontDestroyOnLoad(GameObject* obj) {
 
 void World::destroyNow(GameObject& obj) {
     if (!obj.alive()) return;
+    structureChanged();
     if (obj.transform().parent()) {
         auto& sib = obj.transform().parent()->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &obj.transform()), sib.end());
@@ -212,6 +217,7 @@ void World::destroyNow(GameObject& obj) {
     for (auto* o : subtree) {
         for (auto& c : o->components_) c->life_->alive = false;
         o->life_->alive = false;
+        o->lookups_.clear();
     }
 }
 
@@ -228,6 +234,8 @@ void World::flushDestroys() {
             }
             if (c->awoken_) c->OnDestroy();
             c->life_->alive = false;
+            c->owner_->lookups_.clear();
+            structureChanged();
             any = true;
         }
         auto objs = std::move(destroyQueue_);

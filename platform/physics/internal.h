@@ -136,6 +136,8 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextId = 1;
     PhysicsWorld* owner = nullptr;
     bool stepping = false;  // inside the step: queries need no fresh sync
+    // What a query's sync last saw: nothing moved and nothing changed since, nothing to do.
+    std::uint64_t queriedPoses = 0, queriedStructure = 0;
 
     // full: every field of every component; otherwise only what moved or was switched.
     void sync(bool full = true);

@@ -142,10 +142,14 @@ ShapeKind kindOf(const Collider& c) {
 }
 
 void PhysicsWorld::Impl::sync(bool full) {
+    std::uint64_t poses = Transform::anyVersion(), structure = owner->world().structureVersion();
+    if (!full && poses == queriedPoses && structure == queriedStructure) return;
     // Colliders first: they decide which compound each body needs.
     for (auto* cs : colliders) syncCollider(*cs, full);
     for (auto& [id, bs] : bodies) syncBody(*bs, full);
     syncJoints();
+    queriedPoses = Transform::anyVersion();
+    queriedStructure = owner->world().structureVersion();
 }
 
 void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool full) {

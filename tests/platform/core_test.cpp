@@ -299,3 +299,33 @@ TEST(Transforms, HierarchyWorldAndLocalPoses) {
     EXPECT_GT(p->transform().version(), v);
     EXPECT_TRUE(approx(p->transform().position(), {11, 0, 0}));
 }
+
+TEST(Scenes, TypeQueriesFollowEveryChangeOfTheScene) {
+    World w;
+    auto count = [&](bool all = false) { return w.findObjectsOfType<Recorder>(all).size(); };
+    auto* a = w.create("a");
+    EXPECT_EQ(count(), 0u);
+    EXPECT_EQ(a->getComponent<Recorder>(), nullptr);
+    auto* ra = a->addComponent<Recorder>("a");
+    EXPECT_EQ(count(), 1u);
+    EXPECT_EQ(a->getComponent<Recorder>(), ra);  // a remembered miss does not outlive a change
+    auto* parent = w.create("parent");
+    auto* b = w.create("b");
+    b->addComponent<Recorder>("b");
+    EXPECT_EQ(count(), 2u);
+    parent->setActive(false);
+    EXPECT_EQ(count(), 2u);
+    b->transform().setParent(&parent->transform());  // now under a hidden parent
+    EXPECT_EQ(count(), 1u);
+    EXPECT_EQ(count(true), 2u);
+    ra->setEnabled(false);
+    EXPECT_EQ(count(), 0u);
+    parent->setActive(true);
+    EXPECT_EQ(count(), 1u);
+    w.destroy(b);
+    w.step(0.02f);
+    EXPECT_EQ(count(true), 1u);
+    w.destroy(ra);
+    w.step(0.02f);
+    EXPECT_EQ(a->getComponent<Recorder>(), nullptr);
+}
