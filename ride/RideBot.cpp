@@ -59,7 +59,9 @@ void RideBot::write(float fwd, float back, float steer) {
 void RideBot::FixedUpdate() {
     BikeControl* bike = BikeControl::Instance.get();
     if (!bike) return;
-    if (Manager::gameOver || bike->crash || Manager::count) {
+    // The count-down flag is class-wide and outlives a Demolition ride left during it.
+    bool countingDown = Manager::count && Manager::Instance && Manager::Instance->isDemolition();
+    if (Manager::gameOver || bike->crash || countingDown) {
         write(0, 0, 0);
         return;
     }
