@@ -1,5 +1,6 @@
 // A bot Race of 120 s of game time with a fixed seed, headless: simulated seconds per wall
-// second, the most objects alive at once, and the process's peak memory.
+// second, the most objects alive at once, and the process's peak memory. With a display (a
+// desktop or Xvfb), also 30 s of the same ride in the window, uncapped: frame times.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -11,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "ride/Manager.h"
+#include "world/WorldFigures.h"
 
 using namespace ls;
 
@@ -29,6 +31,7 @@ void BM_BotRace120s(benchmark::State& state) {
         cfg.seed = 11;
         cfg.dataDir = dir;
         Manager::run = {};
+        WorldFigures::reset();
         {
             World w;
             app::prepare(cfg, w);
@@ -40,7 +43,7 @@ void BM_BotRace120s(benchmark::State& state) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             simPerWall = 120 / wall;
             km = std::max(Manager::run.furthestKm, Manager::distance);
-            objects = double(Manager::run.liveObjectsMax);
+            objects = double(WorldFigures::live_objects_max);
         }
         SettingsStore::close();
         std::filesystem::remove_all(dir);
@@ -53,6 +56,35 @@ void BM_BotRace120s(benchmark::State& state) {
     state.counters["peak_rss_mb"] = double(ru.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_BotRace120s)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_BotRaceWindowed30s(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    log::setQuiet(true);
+    for (auto _ : state) {
+        char tmpl[] = "/tmp/lanesplit-bench-XXXXXX";
+        std::string dir = mkdtemp(tmpl);
+        app::Config cfg;
+        cfg.bot = true;
+        cfg.mode = "race";
+        cfg.seed = 11;
+        cfg.seconds = 30;
+        cfg.fps = 0;
+        cfg.dataDir = dir;
+        Manager::run = {};
+        app::run(cfg);
+        SettingsStore::close();
+        std::filesystem::remove_all(dir);
+    }
+    const nlohmann::json& s = app::summary();
+    state.counters["frame_ms_median"] = s.value("frame_ms_median", 0.0);
+    state.counters["frame_ms_p99"] = s.value("frame_ms_p99", 0.0);
+    state.counters["draw_calls"] = s.value("draw_calls", 0.0);
+    state.counters["peak_rss_mb"] = s.value("peak_rss_mb", 0.0);
+}
+BENCHMARK(BM_BotRaceWindowed30s)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 BENCHMARK_MAIN();

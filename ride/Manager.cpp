@@ -115,9 +115,6 @@ void Manager::applyInitialStates() {
 
 void Manager::Update() {
     float dt = Time::deltaTime();
-    if (Time::frameCount() % 30 == 0)
-        run.liveObjectsMax =
-            std::max(run.liveObjectsMax, static_cast<std::int64_t>(world().objectCount()));
     if (!gameOver) {
         if (demolition_) clockStep();
         else raceStep(dt);

@@ -10,8 +10,6 @@
 //   sounds, camPos2 and volumeSlider are set on the object by the scene builder.
 // - Units: distance in km, bike speed in km/h (BikeControl::speed), times in game seconds.
 #pragma once
-#include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,7 +25,6 @@ struct RideRunFigures {
         coolDrivers = 0;
     std::vector<int> milestones;  // km of each milestone reached, in order
     float furthestKm = 0, bestScore = 0;
-    std::int64_t liveObjectsMax = 0;
 };
 
 class Manager : public Behaviour {

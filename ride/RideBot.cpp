@@ -59,7 +59,9 @@ void RideBot::write(float fwd, float back, float steer) {
 void RideBot::FixedUpdate() {
     BikeControl* bike = BikeControl::Instance.get();
     if (!bike) return;
-    if (Manager::gameOver || bike->crash || Manager::count) {
+    // The count-down flag is class-wide and outlives a Demolition ride left during it.
+    bool countingDown = Manager::count && Manager::Instance && Manager::Instance->isDemolition();
+    if (Manager::gameOver || bike->crash || countingDown) {
         write(0, 0, 0);
         return;
     }
@@ -93,24 +95,35 @@ void RideBot::drive(BikeControl& bike) {
         return;
     }
 
-    // A lane is good for the distance covered in about a second and a half, plus a margin;
-    // only a neighbouring lane is taken, and the oncoming half only when it is much better.
-    const float need = clamp(v * 0.55f + 25, 30.0f, 110.0f);
-    if (clear[std::size_t(lane_)] < need) {
-        float bestScore = clear[std::size_t(lane_)];
-        int best = lane_;
-        for (int i : {lane_ - 1, lane_ + 1}) {
-            if (i < 0 || i >= int(kLanes.size())) continue;
-            float score = clear[std::size_t(i)] - (kLanes[std::size_t(i)] < 0 ? 35.0f : 0.0f);
-            if (clear[std::size_t(i)] >= need * 0.8f && score > bestScore) bestScore = score, best = i;
-        }
-        lane_ = best;
+    // Seconds until the bike reaches what stands in each lane: traffic in the left half comes
+    // toward it, in the right half goes its way, slower.
+    const float u = v / 2.7f;
+    std::array<float, kLanes.size()> ttc{};
+    for (std::size_t i = 0; i < kLanes.size(); ++i) {
+        float closing = std::max(kLanes[i] < 0 ? u + kOncomingSpeed : u - kSameWaySpeed, 3.0f);
+        ttc[i] = clear[i] >= look ? 1e9f : clear[i] / closing;
     }
+    auto better = [&](int from) {
+        int best = from;
+        for (int i : {from - 1, from + 1}) {
+            if (i < 0 || i >= int(kLanes.size())) continue;
+            bool rightHalf = kLanes[std::size_t(i)] > 0;
+            float margin = rightHalf ? 0.3f : 1.0f;  // the oncoming half only when clearly better
+            if (ttc[std::size_t(i)] > ttc[std::size_t(best)] + margin && ttc[std::size_t(i)] > 2.0f)
+                best = i;
+        }
+        return best;
+    };
+    if (ttc[std::size_t(lane_)] < kKeepLaneSeconds) lane_ = better(lane_);
+    // Back to the right half as soon as its lane is open.
+    if (kLanes[std::size_t(lane_)] < 0 && ttc[std::size_t(lane_ + 1)] > kKeepLaneSeconds + 1)
+        lane_ = lane_ + 1;
 
-    float ahead = std::min(clear[std::size_t(lane_)],
-                           clearAhead(bike, bike.transform().position().z, look));
-    if (v > 20 && ahead < v * 0.35f + 8) write(0, -1, 0);  // about to run into it
-    else if (ahead < need) write(v < 18 ? 1.0f : 0.0f, 0, 0);  // creep on, steering round
+    float here = clearAhead(bike, bike.transform().position().z, look);
+    float hereTtc = here >= look ? 1e9f : here / std::max(u, 3.0f);
+    float ahead = std::min(ttc[std::size_t(lane_)], hereTtc);
+    if (v > 20 && ahead < 1.0f) write(0, -1, 0);                  // about to run into it
+    else if (ahead < 1.8f) write(v < 18 ? 1.0f : 0.0f, 0, 0);     // creep on, steering round
     else write(v < cruiseSpeed ? 1.0f : 0.0f, 0, 0);
     steerTo(bike, kLanes[std::size_t(lane_)]);
 }

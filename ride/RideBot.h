@@ -45,6 +45,8 @@ private:
     void write(float fwd, float back, float steer);
 
     static constexpr float kLaneSide = 1.2f;  // side rays, off the lane's centre
+    static constexpr float kKeepLaneSeconds = 2.6f;  // a lane with less warning is left
+    static constexpr float kOncomingSpeed = 15, kSameWaySpeed = 10;  // traffic, units per second
     int lane_ = 2;
     float stuckSince_ = 0, reverseUntil_ = -1;
     float overSince_ = -1;

@@ -3,9 +3,10 @@
 //
 // Figures: distance_km and score are the furthest and the highest of the run's rides (the
 // current one included); rides (ride scenes started), crashes, continues, restarts, milestones and wrecks count over the
-// run; origin_shifts, vehicles_spawned and pieces_spawned are the world's figures of the
-// current ride; live_objects_max is the most objects seen alive at once.
+// run (demolition_wrecks: the wrecks a Demolition ride scored); wrecks, origin_shifts,
+// vehicles_spawned, pieces_spawned and live_objects_max are the world's figures of the run.
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/app.h"
 #include "ride/Keys.h"
@@ -30,14 +31,14 @@ const app::SummaryHook rideFigures([](nlohmann::json& s) {
     s["continues"] = f.continues;
     s["restarts"] = f.restarts;
     s["milestones"] = f.milestones;
-    s["wrecks"] = f.wrecks;
+    s["wrecks"] = WorldFigures::wrecks;
+    s["demolition_wrecks"] = f.wrecks;
     s["demolition_end_screens"] = f.demolitionEnds;
     s["cool_driver_bonuses"] = f.coolDrivers;
     s["origin_shifts"] = WorldFigures::origin_shifts;
     s["vehicles_spawned"] = WorldFigures::vehicles_spawned;
     s["pieces_spawned"] = WorldFigures::pieces_spawned;
-    s["live_objects_max"] =
-        std::max<std::int64_t>(WorldFigures::live_objects_max, f.liveObjectsMax);
+    s["live_objects_max"] = WorldFigures::live_objects_max;
 });
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "ride/Manager.h"
 #include "ride/RideBot.h"
 #include "ride/smartBannerSeparator.h"
+#include "ride/timeInGame.h"
 
 namespace content {
 
@@ -114,6 +115,7 @@ void buildDesert(World& w) {
 
     addMusic(w);
     w.create("returnButton")->addComponent<returnButton>();
+    w.create("timeInGame")->addComponent<timeInGame>();  // rides count as play time
     auto* gif = w.create("offCanvasGif")->addComponent<offCanvasGif>();
     gif->canvasGif = screen.gifCanvas;
     w.create("smartBannerSeparator")->addComponent<smartBannerSeparator>()->separator =

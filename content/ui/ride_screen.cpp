@@ -1,12 +1,16 @@
 // Layout and texts of the ride screen. Positions are canvas units of the 1280 x 720 reference.
 #include "content/ui/ride_screen.h"
 
+#include <map>
+#include <string>
+
 #include "bike/BikeCamera.h"
 #include "content/ui/controls.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
 #include "ride/Manager.h"
 #include "ride/autoHide.h"
+#include "services/LanguageTextComponent.h"
 
 namespace content {
 
@@ -215,12 +219,55 @@ void buildOptions(GameObject& canvas, RideScreen& s) {
                      {0.45f, 0.12f, 0.1f, 1}, "rounded", 24);
 }
 
+// The screen's fixed captions in Chinese; the values the ride writes have none.
+const std::map<std::string, std::string>& chineseCaptions() {
+    static const std::map<std::string, std::string> m = {
+        {"DISTANCE", "距离"},
+        {"SCORE", "分数"},
+        {"WHEELIE", "翘头"},
+        {"HANDBRAKE", "手刹"},
+        {"WRECKED", "摧毁"},
+        {"TIME", "时间"},
+        {"CLOSE PASS!\n+20", "擦身而过!\n+20"},
+        {"SLOW DOWN!", "减速!"},
+        {"JUMP BONUS!\n+25", "跳跃奖励!\n+25"},
+        {"COOL DRIVER!\n+40", "酷车手!\n+40"},
+        {"GAME OVER", "游戏结束"},
+        {"NEW BEST SCORE!", "最高分!"},
+        {"RESTART", "重新开始"},
+        {"GARAGE", "车库"},
+        {"CONTINUE  (watch a video)", "继续 (观看视频)"},
+        {"NO THANKS", "不用了"},
+        {"TIME UP!", "时间到!"},
+        {"VEHICLES WRECKED", "摧毁车辆"},
+        {"NEW BEST!", "新纪录!"},
+        {"PAUSED", "暂停"},
+        {"VOLUME", "音量"},
+        {"RESUME", "继续"},
+        {"RESET ALL PROGRESS", "重置全部进度"},
+        {"LOADING...", "加载中..."},
+    };
+    return m;
+}
+
+// Every caption of the table under root shows in the player's language.
+void localise(GameObject& root) {
+    for (auto* t : root.getComponentsInChildren<ui::Text>(true)) {
+        auto it = chineseCaptions().find(t->text);
+        if (it == chineseCaptions().end()) continue;
+        auto* c = t->gameObject().addComponent<LanguageTextComponent>();
+        c->EnglishText = it->first;
+        c->ChineseText = it->second;
+    }
+}
+
 void buildLoading(World& w) {
     GameObject* c = ui::createCanvas(w, "Loading canvas", kReference, 1, 100);
     GameObject* loading = fill(*c, "loading");
     image(*loading, "white", {0.12f, 0.09f, 0.07f, 1});
     label(*loading, "LoadingText", "LOADING...", 60, {{0.5f, 0.5f}, {0, 0}, {600, 100}},
           Align::MiddleCenter, kSand);
+    localise(*c);
 }
 
 }  // namespace
@@ -236,6 +283,7 @@ RideScreen buildRideScreen(World& w) {
     s.separator = ui::createElement(*s.canvas, "Banner separator", {0, 0}, {1, 0}, {0, 0},
                                     {0, 3}, {0.5f, 0});
     image(*s.separator, "white", {1, 1, 1, 0.12f}, false);
+    localise(*s.canvas);
     s.gifCanvas = ui::createCanvas(w, "Canvas GIF", kReference, 1, 20);
     buildLoading(w);
     return s;

@@ -14,6 +14,7 @@
 #include "platform/store.h"
 #include "ride/Keys.h"
 #include "ride/Manager.h"
+#include "world/WorldFigures.h"
 
 namespace e2e {
 
@@ -44,6 +45,7 @@ protected:
         cfg.sdk = "grant";
         host::reset();
         Manager::run = {};
+        WorldFigures::reset();
         Manager::distance = Manager::scorePoints = Manager::scoreDemolishionPoints = 0;
         world_ = std::make_unique<World>();
         app::prepare(cfg, *world_);

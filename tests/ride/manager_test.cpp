@@ -247,3 +247,19 @@ TEST_F(Ride, CameraMovesAtTenUnitsPerSecondAndBack) {
     run(1.5f);
     EXPECT_NEAR(cam->transform().localPosition().z, 0, 1e-4);
 }
+
+TEST_F(Ride, CaptionsShowInThePlayersLanguage) {
+    struct Case {
+        Language lang;
+        const char* distance;
+        const char* restart;
+    };
+    for (Case c : {Case{Language::Chinese, "距离", "重新开始"}, Case{Language::English, "DISTANCE", "RESTART"}}) {
+        LanguageManager::mLanguage = c.lang;
+        load();
+        EXPECT_EQ(obj("Distance label")->getComponent<ui::Text>()->text, c.distance);
+        manager->Crash();
+        run(4.1f);
+        EXPECT_EQ(textOf("ButtonRestart"), c.restart);
+    }
+}
