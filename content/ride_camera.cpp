@@ -11,11 +11,12 @@ using namespace ls;
 
 namespace {
 
-// Speed and gear hang in front of the camera at the top left, clear of the pedals and arrows
-// below and of the view button at the top right, and inside the view down to a 4:3 screen.
+// Speed and gear hang in front of the camera right of the top centre: clear of the ride's
+// distance and score at the top left, of the pause and view buttons at the top right, of the
+// pedals and arrows below, and inside the view down to a 4:3 screen.
 void addSpeedometer(World& world, GameObject& camera, GameObject& panel) {
     auto* speed = world.create("BikeSpeedometer", &panel.transform());
-    speed->transform().setLocalPosition({-0.6f, 0.5f, 1.2f});
+    speed->transform().setLocalPosition({0.52f, 0.5f, 1.2f});
     auto* st = speed->addComponent<ui::TextMesh>();
     st->characterSize = 0.03f;
     st->fontSize = 20;
@@ -23,7 +24,7 @@ void addSpeedometer(World& world, GameObject& camera, GameObject& panel) {
     st->alignment = ui::TextMesh::Alignment::Center;
     st->fontStyle = ui::FontStyle::Bold;
     auto* gear = world.create("BikeSpeedometer_Shift", &panel.transform());
-    gear->transform().setLocalPosition({-0.76f, 0.5f, 1.2f});
+    gear->transform().setLocalPosition({0.36f, 0.5f, 1.2f});
     auto* gt = gear->addComponent<ui::TextMesh>();
     gt->characterSize = 0.04f;
     gt->fontSize = 20;
