@@ -10,7 +10,7 @@ namespace ls {
 namespace {
 constexpr int kSpinSubsteps = 8;       // the spin/tyre coupling is stiff for light wheels
 constexpr float kMinSlipSpeed = 1.0f;  // m/s: slips are not ratios of nothing at a standstill
-constexpr float kBumpStop = 10.0f;     // spring multiple once the travel is used up
+constexpr float kClimbSpeed = 1.5f;    // m/s: how fast a wheel pressed into the road climbs out
 
 float sgn(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
@@ -128,9 +128,12 @@ void WheelCollider::physicsPreStep(float dt) {
     Vec3 up = t.up();
     Vec3 origin = t.transformPoint(center);
     float travel = std::max(suspensionDistance, 0.0f);
+    // The ray starts a wheel's height above the hub: a ray that starts inside the road misses
+    // it, and a wheel pressed into the surface would then fall on through it.
+    float lift = radius + travel;
     RaycastHit ray;
-    if (!physics_->raycast(origin, -up, travel + radius, physics::kDefaultRaycastLayers, ray,
-                           false, rb)) {
+    if (!physics_->raycast(origin + up * lift, -up, lift + travel + radius,
+                           physics::kDefaultRaycastLayers, ray, false, rb)) {
         lose();
         spinFree();
         spin_ = repeat(spin_ + omega_ * kRad2Deg * dt, 360.0f);
@@ -139,6 +142,7 @@ void WheelCollider::physicsPreStep(float dt) {
     }
 
     // Suspension: carries this wheel's share of the weight at the target, springs about it.
+    ray.distance -= lift;                  // from the hub again; < 0: the hub is below the surface
     float bottom = ray.distance - radius;  // < 0: the tyre itself is pressed in
     float e = clamp(bottom, 0.0f, travel);
     float de = lastTravel_ >= 0 ? (e - lastTravel_) / dt : 0.0f;
@@ -148,7 +152,15 @@ void WheelCollider::physicsPreStep(float dt) {
     float gUp = std::max(0.0f, -dot(physics::gravity(), up));
     float fs = sprungMass_ * gUp + suspensionSpring.spring * (suspensionSpring.targetPosition * travel - e) -
                suspensionSpring.damper * de;
-    if (bottom < 0) fs += kBumpStop * suspensionSpring.spring * -bottom;
+    if (bottom < 0) {
+        // Past the end of the travel (a hard landing, or the hub even below the surface): a
+        // stop, not a spring. It arrests the fall and lifts the wheel out at no more than
+        // kClimbSpeed, so a deep press cannot fire the bike into the air.
+        float vUp = dot(rb->pointVelocity(origin), up);
+        float want = std::min(kClimbSpeed, -bottom / dt);
+        fs = std::max(fs, sprungMass_ * (gUp + std::max(0.0f, want - vUp) / dt));
+        if (ray.distance < 0) lastTravel_ = 0;
+    }
     fs = std::max(fs, 0.0f);
 
     // Tyre frame on the ground.

@@ -166,3 +166,26 @@ TEST_F(WheelTest, SkidEmitterLaysSegmentsOnlyWhileOnAndSlidingSideways) {
 }
 
 }  // namespace
+
+// A wheel pushed into the road (a hard landing, a slow roll off a ramp's edge) must still find
+// the surface and climb back out, not fall through with nothing below its ray, nor be fired
+// into the air.
+TEST_F(WheelTest, WheelsPressedIntoTheRoadClimbBackOut) {
+    // The cart's own box lifted clear of the road, as a bike's frame is.
+    cart->getComponent<BoxCollider>()->center = {0, 0.5f, 0};
+    w.run(2.0f);
+    float rest = cart->transform().position().y;
+    Vec3 hub = wheels[0]->transform().position();
+    cart->transform().setPosition({0, rest - hub.y - 0.15f, 0});  // hubs 0.15 below the top
+    rb->setVelocity({0, 0, 0});
+    w.step(0.02f);
+    for (auto* wc : wheels) EXPECT_TRUE(wc->isGrounded());
+    float highest = -1e9f;
+    for (int i = 0; i < 150; ++i) {
+        w.step(0.02f);
+        highest = std::max(highest, cart->transform().position().y);
+    }
+    EXPECT_NEAR(cart->transform().position().y, rest, 0.02f);
+    EXPECT_LT(highest, rest + 1.0f);  // climbs out and springs back; no launch
+    EXPECT_LT(length(rb->velocity()), 0.05f);
+}
