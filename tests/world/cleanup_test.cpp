@@ -111,25 +111,32 @@ TEST(Cleanup, BridgeLandingOnABuildingRemovesTheBuildingAndATramIsRemovedInstead
     EXPECT_TRUE(rider);
 }
 
-TEST(Cleanup, CatchVolumeReloadsTheRide) {
-    RideFixture f;
-    physics::attach(f.w);
-    int loads = 0;
-    f.w.registerScene("Desert", 1, [&](World& w) {
-        ++loads;
-        GameObject* catcher = w.create("catch");
-        catcher->transform().setPosition({0, -40, 0});
-        auto* box = catcher->addComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {100, 4, 100};
-        catcher->addComponent<respawner>();
-        GameObject* wreck = w.create("falling");
-        wreck->transform().setPosition({0, -30, 0});
-        wreck->addComponent<Rigidbody>();
-        wreck->addComponent<SphereCollider>();
-    });
-    f.w.loadSceneNow("Desert");
-    ASSERT_EQ(loads, 1);
-    for (int i = 0; i < 120 && loads == 1; ++i) f.w.step(0.02f);
-    EXPECT_EQ(loads, 2);
+TEST(Cleanup, CatchVolumeReloadsTheRideOnlyForTheRider) {
+    struct Case {
+        const char* tag;
+        bool reloads;
+    } cases[] = {{"bike", true}, {"Untagged", false}};  // the rider's bike; a wreck blown off
+    for (const Case& c : cases) {
+        RideFixture f;
+        physics::attach(f.w);
+        int loads = 0;
+        f.w.registerScene("Desert", 1, [&](World& w) {
+            ++loads;
+            GameObject* catcher = w.create("catch");
+            catcher->transform().setPosition({0, -40, 0});
+            auto* box = catcher->addComponent<BoxCollider>();
+            box->isTrigger = true;
+            box->size = {100, 4, 100};
+            catcher->addComponent<respawner>();
+            GameObject* falling = w.create("falling");
+            falling->tag = c.tag;
+            falling->transform().setPosition({0, -30, 0});
+            falling->addComponent<Rigidbody>();
+            falling->addComponent<SphereCollider>();
+        });
+        f.w.loadSceneNow("Desert");
+        ASSERT_EQ(loads, 1);
+        for (int i = 0; i < 120 && loads == 1; ++i) f.w.step(0.02f);
+        EXPECT_EQ(loads, c.reloads ? 2 : 1) << c.tag;
+    }
 }
