@@ -30,6 +30,7 @@ struct Config {
     bool fullscreen = false;
     int fps = 60;             // frame cap; 0 uncapped
     bool bench = false;       // scene-specific benchmark load
+    float warp = 0;           // windowed: simulate this many game seconds undrawn first
     float frameDt = 1.0f / 60.0f;  // headless frame time
 };
 

@@ -84,6 +84,7 @@ std::string usage() {
            "  --mode MODE         race, demolition or city for the next ride\n"
            "  --screenshot FILE   write a PNG of the frame at --at seconds\n"
            "  --at SECONDS        when to take the screenshot (default 1)\n"
+           "  --warp SECONDS      in a window, run this much game time undrawn first\n"
            "  --lang en|zh        display language (default: the system's)\n"
            "  --sdk grant|refuse|interactive  how the stand-in advert SDK answers videos\n"
            "                      (default: interactive in a window, grant headless)\n"
@@ -147,10 +148,11 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
                     return bad("--mode takes race, demolition or city");
                 c.mode = v;
             }
-        } else if (a == "--seconds" || a == "--at") {
+        } else if (a == "--seconds" || a == "--at" || a == "--warp") {
             float f;
             if (!value(v) || !parseFloat(v, f) || f < 0) return bad(a + " needs a number >= 0");
             if (a == "--seconds") c.seconds = f;
+            else if (a == "--warp") c.warp = f;
             else {
                 c.screenshotAt = f;
                 sawScreenshotAt = true;

@@ -216,6 +216,17 @@ int runWindow(const Config& cfg, World& world) {
     auto period = cfg.fps > 0 ? std::chrono::duration_cast<Clock::duration>(
                                     std::chrono::duration<double>(1.0 / cfg.fps))
                               : Clock::duration::zero();
+    if (cfg.warp > 0) {
+        // Straight to the moment a screenshot or a test wants, at the headless frame time (so a
+        // seed replays as it does headless), drawing nothing on the way.
+        render::detail::setSuspended(true);
+        double until = world.time().time + cfg.warp;
+        while (!quitRequested() && world.time().time < until - 1e-6) {
+            world.step(cfg.frameDt);
+            render::detail::present();
+        }
+        render::detail::setSuspended(false);
+    }
     auto last = Clock::now();
     auto deadline = last;
     float dt = cfg.fps > 0 ? 1.0f / float(cfg.fps) : 1.0f / 60.0f;

@@ -121,3 +121,93 @@ TEST(WindowRun, UnknownSceneFailsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Box {
+    int x0, y0, x1, y1;  // pixels, row 0 at the top
+};
+using Pick = bool (*)(const unsigned char*);
+struct Expect {
+    const char* what;
+    Box box;
+    Pick pick;
+    int atLeast;  // pixels of the box that must match
+};
+
+int countIn(const Image& img, Box b, Pick pick) {
+    int n = 0;
+    for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x) n += pick(img.at(x, y));
+    return n;
+}
+
+bool white(const unsigned char* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
+bool greyRoad(const unsigned char* p) {
+    return p[0] < 130 && std::abs(int(p[0]) - int(p[2])) < 30 && std::abs(int(p[0]) - int(p[1])) < 30;
+}
+bool skyBlue(const unsigned char* p) { return p[2] > p[0] + 15 && p[2] > 120; }
+bool riderRed(const unsigned char* p) { return p[0] > 120 && p[1] < 90 && p[2] < 90; }
+bool bikeOrange(const unsigned char* p) { return p[0] > 180 && p[1] > 60 && p[1] < 150 && p[2] < 80; }
+bool titleGold(const unsigned char* p) { return p[0] > 200 && p[1] > 150 && p[1] < 210 && p[2] < 140; }
+bool buttonGreen(const unsigned char* p) { return p[1] > 130 && p[0] < 90 && p[2] < 100; }
+bool buttonRust(const unsigned char* p) { return p[0] > 170 && p[1] > 60 && p[1] < 110 && p[2] < 70; }
+bool buttonTeal(const unsigned char* p) { return p[0] < 80 && p[1] > 110 && p[2] > 110; }
+
+struct Screen {
+    const char* name;
+    std::string args;  // a fresh data folder is added: no bests or unlocks carried over
+    std::vector<Expect> expect;
+};
+
+}  // namespace
+
+// What a player sees, frame by frame under Xvfb: the bike on its test road, a Race under way,
+// the game-over panel with its continue offer, and the Demolition end panel. --warp runs the
+// ride undrawn at the headless frame time first, so a seed replays as it does headless.
+TEST(WindowRun, RideScreensShowWhatThePlayerExpects) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::vector<Screen> screens = {
+        {"bikelab", "--scene BikeLab --bot --at 3 --seconds 3.2",
+         {{"sky", {0, 0, 1280, 60}, skyBlue, 40000},
+          {"road", {560, 640, 720, 720}, greyRoad, 6000},
+          {"bike", {590, 300, 690, 560}, bikeOrange, 300}}},
+        {"race", "--scene Desert --mode race --bot --seed 3 --warp 11 --at 12 --seconds 12.2",
+         {{"distance caption", {40, 60, 240, 105}, white, 150},
+          {"road", {560, 640, 720, 720}, greyRoad, 6000},
+          {"rider", {590, 320, 690, 520}, riderRed, 300}}},
+        {"game over", "--scene Desert --mode race --bot --seed 4 --warp 18.6 --at 18.9 --seconds 19",
+         {{"title", {450, 105, 830, 175}, titleGold, 1500},
+          {"continue button", {360, 435, 920, 525}, buttonGreen, 20000}}},
+        {"demolition end",
+         "--scene Desert --mode demolition --bot --seed 4 --warp 123.6 --at 124 --seconds 124.2",
+         {{"title", {480, 125, 800, 195}, titleGold, 1500},
+          {"restart button", {320, 480, 620, 580}, buttonRust, 15000},
+          {"garage button", {660, 480, 960, 580}, buttonTeal, 15000}}},
+    };
+    fs::path dir = fs::temp_directory_path() / ("lanesplit_screens_" + std::to_string(::getpid()));
+    for (const Screen& s : screens) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::path png = dir / "screen.png";
+        int status = 0;
+        std::string out = run(s.args + " --screenshot " + png.string() + " --data-dir " +
+                                  (dir / "data").string(),
+                              status);
+        ASSERT_EQ(status, 0) << s.name << ": " << out;
+        Image img;
+        int channels = 0;
+        unsigned char* data = stbi_load(png.string().c_str(), &img.w, &img.h, &channels, 3);
+        ASSERT_NE(data, nullptr) << s.name << ": no screenshot";
+        img.px.assign(data, data + std::size_t(img.w) * img.h * 3);
+        stbi_image_free(data);
+        ASSERT_EQ(img.w, 1280);
+        ASSERT_EQ(img.h, 720);
+        for (const Expect& e : s.expect)
+            EXPECT_GE(countIn(img, e.box, e.pick), e.atLeast) << s.name << ": " << e.what;
+        if (const char* keep = std::getenv("LANESPLIT_KEEP_SCREENS"))
+            fs::copy_file(png, fs::path(keep) / (std::string(s.name) + ".png"),
+                          fs::copy_options::overwrite_existing);
+    }
+    fs::remove_all(dir);
+}
