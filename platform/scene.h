@@ -156,6 +156,10 @@ private:
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t version_ = 1;
+    // World pose, remembered until this transform or an ancestor changes (version_ moves).
+    mutable Mat4 worldMatrix_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable std::uint64_t matrixVersion_ = 0, rotationVersion_ = 0;
 };
 
 // The other side of a contact, valid during the callback.

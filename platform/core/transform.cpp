@@ -28,9 +28,12 @@ void Transform::setLocalScale(Vec3 s) {
 }
 
 Mat4 Transform::localToWorld() const {
+    if (matrixVersion_ == version_) return worldMatrix_;
     Mat4 m = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) *
              glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+    worldMatrix_ = parent_ ? parent_->localToWorld() * m : m;
+    matrixVersion_ = version_;
+    return worldMatrix_;
 }
 
 Vec3 Transform::position() const {
@@ -44,7 +47,12 @@ void Transform::setPosition(Vec3 p) {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_;
+    if (!parent_) return localRot_;
+    if (rotationVersion_ != version_) {
+        worldRotation_ = glm::normalize(parent_->rotation() * localRot_);
+        rotationVersion_ = version_;
+    }
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quat q) {

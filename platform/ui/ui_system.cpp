@@ -11,6 +11,10 @@
 
 namespace ls::ui {
 namespace {
+// A headless game run shows nobody its screen; laying out and queueing its quads would be a
+// tenth of its cost. Tests that look at what is drawn build their worlds without the start
+// hook that clears this.
+bool gDrawWithoutDisplay = true;
 
 void collect(GameObject& obj, const GameObject& root, std::vector<Graphic*>& out) {
     if (!obj.activeSelf()) return;
@@ -103,6 +107,7 @@ void UISystem::lateFrame(float) {
 
 void UISystem::render(float) {
     last_.items.clear();
+    if (!gDrawWithoutDisplay) return;
     for (Graphic* g : graphicsInDrawOrder()) g->draw(last_);
     lastWorld_.clear();
     for (TextMesh* t : detail::registry<TextMesh>().inWorld(*world_)) drawTextMesh(*t, lastWorld_);
@@ -121,9 +126,10 @@ std::map<World*, std::unique_ptr<UISystem>>& installed() {
 }
 
 // Every run gets input and UI before its first scene.
-const app::StartHook kInstall([](const app::Config&, World& w) {
+const app::StartHook kInstall([](const app::Config& cfg, World& w) {
     input::install(w);
     install(w);
+    gDrawWithoutDisplay = !cfg.headless;
 });
 }  // namespace
 
