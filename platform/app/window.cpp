@@ -286,6 +286,7 @@ int runWindow(const Config& cfg, World& world) {
     s["quality_level"] = QualitySettings::level();
     s["draw_calls"] = render::lastFrameStats().drawCalls;
     s["renderers_visible"] = render::lastFrameStats().renderersVisible;
+    s["triangles"] = render::lastFrameStats().triangles;
     double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     nlohmann::json out = finishSummary(world, wall);
     win.close();
