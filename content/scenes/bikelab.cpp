@@ -3,6 +3,7 @@
 #include "bike/BikeControl.h"
 #include "content/bikes/bikes.h"
 #include "content/rider/mount.h"
+#include "content/scenes/renderlab.h"
 #include "content/ride_camera.h"
 #include "platform/app.h"
 #include "platform/render.h"
@@ -123,6 +124,7 @@ void buildBikeLab(World& world) {
     d->scripted = cfg.headless || cfg.bot;
 
     addRideCamera(world, *bikeObj);
+    if (app::config().bench) addBenchLoad(world, true);  // the frame-time benchmark's load
 
     GameObject* sun = world.create("Sun");
     sun->transform().setEulerAngles({50, 200, 0});

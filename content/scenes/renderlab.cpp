@@ -2,7 +2,9 @@
 // with sand, sky and haze, a few buildings and cars, smoke and fire over a wreck, sparks, and a
 // floating sign drawn as a world quad. With --bench it carries the benchmark load instead:
 // 300 static boxes and 40 vehicles driving the lanes.
+#include "content/scenes/renderlab.h"
 #include "platform/app.h"
+#include "platform/physics.h"
 #include "platform/particles.h"
 #include "platform/render.h"
 
@@ -204,7 +206,7 @@ void buildShow(World& w) {
     w.create("SkidMarks")->addComponent<SkidMarks>();
 }
 
-void buildBenchLoad(World& w) {
+void buildBenchLoad(World& w, bool solidBoxes) {
     std::vector<MaterialRef> boxMats = {Material::make(kAdobe), Material::make(kTerracotta),
                                         Material::make(kDust), Material::make({0.55f, 0.5f, 0.45f, 1})};
     for (int i = 0; i < kBenchBoxes; ++i) {
@@ -217,6 +219,7 @@ void buildBenchLoad(World& w) {
         b->transform().setLocalScale({s, s * (1.0f + float(i % 3)), s});
         b->transform().setEulerAngles({0, float((i * 37) % 90), 0});
         addMeshRenderer(*b, unitBox(), boxMats[std::size_t(i) % boxMats.size()]);
+        if (solidBoxes) b->addComponent<BoxCollider>();  // static: the transform's scale sizes it
     }
     std::vector<MaterialRef> bodies = {Material::make({0.75f, 0.16f, 0.12f, 1}), Material::make({0.2f, 0.38f, 0.62f, 1}),
                                        Material::make({0.92f, 0.86f, 0.7f, 1}), Material::make({0.3f, 0.3f, 0.32f, 1})};
@@ -234,7 +237,7 @@ void buildRenderLab(World& w) {
     buildLook(w);
     buildGround(w);
     if (app::config().bench)
-        buildBenchLoad(w);
+        buildBenchLoad(w, false);
     else
         buildShow(w);
 }
@@ -242,4 +245,7 @@ void buildRenderLab(World& w) {
 app::SceneRegistration gRenderLab("RenderLab", kBuildIndex, buildRenderLab);
 
 }  // namespace
+
+void addBenchLoad(World& w, bool solidBoxes) { buildBenchLoad(w, solidBoxes); }
+
 }  // namespace content
