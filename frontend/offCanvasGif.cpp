@@ -4,7 +4,9 @@
 
 namespace ls {
 
-void offCanvasGif::Awake() { Instance = this; }
+void offCanvasGif::Awake() {
+    Instance = this;
+}
 
 void offCanvasGif::OnDestroy() {
     if (Instance == this) Instance = nullptr;

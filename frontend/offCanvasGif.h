@@ -7,7 +7,7 @@ namespace ls {
 class offCanvasGif : public Behaviour {
 public:
     static inline offCanvasGif* Instance = nullptr;
-    Ref<GameObject> canvasGif;   // set by the scene
+    Ref<GameObject> canvasGif;       // set by the scene
     Ref<Component> _canvasRenderer;  // the canvas component of canvasGif
 
     void Awake() override;

@@ -6,13 +6,17 @@
 
 namespace ls {
 
-void returnButton::Awake() { Instance = this; }
+void returnButton::Awake() {
+    Instance = this;
+}
 
 void returnButton::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void returnButton::Start() { currentLevelID = world().activeScene().buildIndex; }
+void returnButton::Start() {
+    currentLevelID = world().activeScene().buildIndex;
+}
 
 // Runs at time scale 0 too, so the key can resume a paused ride.
 void returnButton::Update() {
@@ -22,12 +26,16 @@ void returnButton::Update() {
 void returnButton::WhereIam() {
     if (currentLevelID == 1) {
         if (!Manager::Instance) return;
-        if (inGamePlay) Manager::Instance->openOptionsPanel();
-        else if (inPaused) Manager::Instance->closeOptionsPanel();
+        if (inGamePlay)
+            Manager::Instance->openOptionsPanel();
+        else if (inPaused)
+            Manager::Instance->closeOptionsPanel();
     } else if (currentLevelID == 2) {
         if (!mapManager::Instance) return;
-        if (inGamePlay) mapManager::Instance->pauseMap();
-        else if (inPaused) mapManager::Instance->unpauseMap();
+        if (inGamePlay)
+            mapManager::Instance->pauseMap();
+        else if (inPaused)
+            mapManager::Instance->unpauseMap();
     }
 }
 

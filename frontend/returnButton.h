@@ -17,8 +17,8 @@ public:
 
     int currentLevelID = -1;
     bool inMainMenu = false, inMotoChoose = false, inLocation = false, inSteering = false,
-         inUnlockCity = false, inSettings = false, inPP = false, inCredits = false,
-         inQuit = false, inVideoAds = false, inRate = false, inSkins = false;
+         inUnlockCity = false, inSettings = false, inPP = false, inCredits = false, inQuit = false,
+         inVideoAds = false, inRate = false, inSkins = false;
     bool inPaused = false, inGamePlay = false;
 
     void Awake() override;

@@ -16,7 +16,9 @@ int skinsControllerLevel::wornSkin() {
     return 1;
 }
 
-void skinsControllerLevel::Check_Skin_OnLevelStart() { Skin(wornSkin()); }
+void skinsControllerLevel::Check_Skin_OnLevelStart() {
+    Skin(wornSkin());
+}
 
 void skinsControllerLevel::Skin(int n) {
     std::vector<Ref<MeshRenderer>>* riders[] = {&playerDodge_Renderer, &playerHummer_Renderer,

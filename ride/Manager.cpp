@@ -18,13 +18,17 @@ namespace ls {
 
 using namespace ride;
 
-void Manager::Awake() { Instance = this; }
+void Manager::Awake() {
+    Instance = this;
+}
 
 void Manager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-GameObject* Manager::mainCamera() const { return world().findWithTag("MainCamera"); }
+GameObject* Manager::mainCamera() const {
+    return world().findWithTag("MainCamera");
+}
 
 void Manager::Start() {
     ++run.rides;
@@ -106,18 +110,20 @@ void Manager::lookUpSceneObjects() {
 }
 
 void Manager::applyInitialStates() {
-    for (auto* o : {&loadingScreen, &bestDistanceLabel, &bestDistanceLabelDem, &gameOverPanel,
-                    &videoRetry, &optionsPanel, &closePassText, &slowdown_dialog,
-                    &jumpBonus_dialog, &slowdown_1KM, &speedlimit_flash, &cooldriver_dialog,
-                    &coinsParticle, &timerLabel, &timerText})
+    for (auto* o :
+         {&loadingScreen, &bestDistanceLabel, &bestDistanceLabelDem, &gameOverPanel, &videoRetry,
+          &optionsPanel, &closePassText, &slowdown_dialog, &jumpBonus_dialog, &slowdown_1KM,
+          &speedlimit_flash, &cooldriver_dialog, &coinsParticle, &timerLabel, &timerText})
         show(*o, false);
 }
 
 void Manager::Update() {
     float dt = Time::deltaTime();
     if (!gameOver) {
-        if (demolition_) clockStep();
-        else raceStep(dt);
+        if (demolition_)
+            clockStep();
+        else
+            raceStep(dt);
     }
     if (gameOver && !stopWhenButtonsRetry) continueOfferStep(dt);
     if (count) countDownDisplayStep(dt);
@@ -201,11 +207,14 @@ void Manager::StartWatchingVideoAd() {
         if (!self) return;
         if (watched) self->ContinueAfterWatchVideo();
         // Not watched to the end: the offer closes and the way out comes back.
-        else self->restoreGameOverButtons();
+        else
+            self->restoreGameOverButtons();
     });
 }
 
-void Manager::SkipContinue() { timeLeft = 0; }
+void Manager::SkipContinue() {
+    timeLeft = 0;
+}
 
 void Manager::ContinueAfterWatchVideo() {
     gameOver = false;
@@ -225,9 +234,8 @@ void Manager::restart() {
     run.bestScore = std::max(run.bestScore, scorePoints);
     distance = scorePoints = scoreDemolishionPoints = 0;
     if (offCanvasGif::Instance) offCanvasGif::Instance->Switch_off_canvas();
-    AudioListener::setVolume(SettingsStore::hasKey(keys::volume)
-                                 ? SettingsStore::getFloat(keys::volume)
-                                 : 1.0f);
+    AudioListener::setVolume(
+        SettingsStore::hasKey(keys::volume) ? SettingsStore::getFloat(keys::volume) : 1.0f);
     ShowAdmobInterstitial();
     startSequence(reloadAfterDelay());
 }

@@ -22,9 +22,8 @@ constexpr float kClockEnd = 124;
 
 void Manager::demolitionSceneStart() {
     count = true;
-    setText(bestDistanceText,
-            std::string(pick("最佳分数: ", "BEST SCORE: ")) +
-                wholeText(SettingsStore::getFloat(keys::bestDestroyedCars)));
+    setText(bestDistanceText, std::string(pick("最佳分数: ", "BEST SCORE: ")) +
+                                  wholeText(SettingsStore::getFloat(keys::bestDestroyedCars)));
     show(buttonsSteering, false);
     show(gameUI, false);
     show(distanceLabelObj, false);
@@ -88,8 +87,10 @@ void Manager::clockStep() {
         playOnce(sound_slowdown);
         DemolishionEndScreen();
     }
-    if (timerStart) setText(timerText, clockText(guiTime));
-    else startTime = kClockEnd;
+    if (timerStart)
+        setText(timerText, clockText(guiTime));
+    else
+        startTime = kClockEnd;
 }
 
 Sequence Manager::blinkTimer() {

@@ -42,14 +42,12 @@ void Manager::closeOptionsPanel() {
     Time::setTimeScale(1);
     playOnce(sound_plop);
     if (returnButton::Instance) returnButton::Instance->ImInGamePlay();
-    AudioListener::setVolume(SettingsStore::hasKey(keys::volume)
-                                 ? SettingsStore::getFloat(keys::volume)
-                                 : 1.0f);
+    AudioListener::setVolume(
+        SettingsStore::hasKey(keys::volume) ? SettingsStore::getFloat(keys::volume) : 1.0f);
 }
 
 void Manager::resetAllSettings() {
-    float v = volumeSlider ? volumeSlider->value()
-                           : SettingsStore::getFloat(keys::volume, 1.0f);
+    float v = volumeSlider ? volumeSlider->value() : SettingsStore::getFloat(keys::volume, 1.0f);
     SettingsStore::deleteAll();
     SettingsStore::setFloat(keys::volume, v);
 }

@@ -14,7 +14,9 @@ namespace ls {
 
 using namespace ride;
 
-void Manager::scoreTextColorBasic() { setColor(scoreText, kScoreYellow); }
+void Manager::scoreTextColorBasic() {
+    setColor(scoreText, kScoreYellow);
+}
 
 void Manager::AddPoints_ClosePass() {
     scorePoints += 20;
@@ -65,9 +67,8 @@ void Manager::_showDialog_JumpBonus() {
 
 Sequence Manager::showDialog_JumpBonus() {
     // Wait for the landing (or the end of the ride), then check the rider is still up.
-    co_await wait::until([] {
-        return gameOver || (BikeControl::Instance && BikeControl::Instance->grounded);
-    });
+    co_await wait::until(
+        [] { return gameOver || (BikeControl::Instance && BikeControl::Instance->grounded); });
     co_await wait::seconds(0.1f);
     BikeControl* bike = BikeControl::Instance.get();
     if (!bike || !bike->grounded || bike->crash) co_return;
@@ -115,7 +116,7 @@ Sequence Manager::showDialog_CoolDriver() {
 // --- milestones
 
 bool* Manager::milestoneFlag(int index) {
-    std::array<bool*, 7> flags = {&dist1KM, &dist2KM, &dist5KM, &dist10KM,
+    std::array<bool*, 7> flags = {&dist1KM,  &dist2KM,  &dist5KM, &dist10KM,
                                   &dist15KM, &dist20KM, &dist50KM};
     return flags[static_cast<std::size_t>(index)];
 }
@@ -142,13 +143,27 @@ Sequence Manager::showMilestone(int index) {
     if (!owned) {
         playOnce(sound_unlockeWheelie);
         switch (index) {
-            case 0: Unlock_Wheelie(); break;
-            case 1: Unlock_Handbrake(); break;
-            case 2: Unlock_Trucker(); break;
-            case 3: Unlock_Robber(); break;
-            case 4: Unlock_Chick(); break;
-            case 5: Unlock_Emo(); break;
-            default: Unlock_Firefigher(); break;
+            case 0:
+                Unlock_Wheelie();
+                break;
+            case 1:
+                Unlock_Handbrake();
+                break;
+            case 2:
+                Unlock_Trucker();
+                break;
+            case 3:
+                Unlock_Robber();
+                break;
+            case 4:
+                Unlock_Chick();
+                break;
+            case 5:
+                Unlock_Emo();
+                break;
+            default:
+                Unlock_Firefigher();
+                break;
         }
         scoreTextColorBasic();
         co_await wait::seconds(2.0f);
@@ -169,10 +184,20 @@ void Manager::Unlock_Handbrake() {
     GPautentication::GP_Handbrake_Unlocked();
 }
 
-void Manager::Unlock_Trucker() { keys::unlockSkin(16); }
-void Manager::Unlock_Robber() { keys::unlockSkin(7); }
-void Manager::Unlock_Chick() { keys::unlockSkin(10); }
-void Manager::Unlock_Emo() { keys::unlockSkin(31); }
-void Manager::Unlock_Firefigher() { keys::unlockSkin(15); }
+void Manager::Unlock_Trucker() {
+    keys::unlockSkin(16);
+}
+void Manager::Unlock_Robber() {
+    keys::unlockSkin(7);
+}
+void Manager::Unlock_Chick() {
+    keys::unlockSkin(10);
+}
+void Manager::Unlock_Emo() {
+    keys::unlockSkin(31);
+}
+void Manager::Unlock_Firefigher() {
+    keys::unlockSkin(15);
+}
 
 }  // namespace ls

@@ -5,7 +5,7 @@
 namespace ls::ride {
 
 struct Milestone {
-    int hundredths;         // the rounded distance that fires it, in hundredths of a km
+    int hundredths;  // the rounded distance that fires it, in hundredths of a km
     int points;
     const char* english;
     const char* chinese;    // the 1 km notice has no Chinese text of its own

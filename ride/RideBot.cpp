@@ -17,7 +17,6 @@ namespace {
 
 constexpr float kRayHeight = 0.9f;
 
-
 }  // namespace
 
 void RideBot::Start() {
@@ -122,9 +121,12 @@ void RideBot::drive(BikeControl& bike) {
     float here = clearAhead(bike, bike.transform().position().z, look);
     float hereTtc = here >= look ? 1e9f : here / std::max(u, 3.0f);
     float ahead = std::min(ttc[std::size_t(lane_)], hereTtc);
-    if (v > 20 && ahead < 1.0f) write(0, -1, 0);                  // about to run into it
-    else if (ahead < 1.8f) write(v < 18 ? 1.0f : 0.0f, 0, 0);     // creep on, steering round
-    else write(v < cruiseSpeed ? 1.0f : 0.0f, 0, 0);
+    if (v > 20 && ahead < 1.0f)
+        write(0, -1, 0);  // about to run into it
+    else if (ahead < 1.8f)
+        write(v < 18 ? 1.0f : 0.0f, 0, 0);  // creep on, steering round
+    else
+        write(v < cruiseSpeed ? 1.0f : 0.0f, 0, 0);
     steerTo(bike, kLanes[std::size_t(lane_)]);
 }
 
@@ -138,8 +140,10 @@ bool RideBot::unstick(BikeControl& bike) {
         return true;
     }
     if (now - stuckSince_ > 2) {
-        if (!bike.grounded && camera) camera->RestBike();
-        else reverseUntil_ = now + 1.5f;
+        if (!bike.grounded && camera)
+            camera->RestBike();
+        else
+            reverseUntil_ = now + 1.5f;
         stuckSince_ = now + 1.5f;
         lane_ = lane_ >= 2 ? lane_ - 1 : lane_ + 1;
         return true;
@@ -161,8 +165,10 @@ void RideBot::steerTo(BikeControl& bike, float z) {
     float wheelDeg = std::atan(7.0f * yawErr * kDeg2Rad / u) * kRad2Deg;
     float narrowing = clamp(bike.speed / 30, 1.0f, 30.0f);
     float steer = clamp(wheelDeg * narrowing / 30, -1.0f, 1.0f);
-    if (BikeCamera* cam = camera.get()) cam->BikeSteer(steer);
-    else bike.steerAmount = steer;
+    if (BikeCamera* cam = camera.get())
+        cam->BikeSteer(steer);
+    else
+        bike.steerAmount = steer;
 }
 
 void RideBot::Update() {
@@ -181,8 +187,8 @@ void RideBot::Update() {
         m->StartWatchingVideoAd();
         return;
     }
-    bool buttonsBack = m->gameOverButtons && m->gameOverButtons->activeInHierarchy() &&
-                       m->stopWhenButtonsRetry;
+    bool buttonsBack =
+        m->gameOverButtons && m->gameOverButtons->activeInHierarchy() && m->stopWhenButtonsRetry;
     if ((buttonsBack && waited > 1) || (demolitionOver && waited > 3)) {
         if (endPanelSince_ < 0) {
             endPanelSince_ = now;

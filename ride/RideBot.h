@@ -20,9 +20,9 @@ class BikeControl;
 
 class RideBot : public Behaviour {
 public:
-    Ref<BikeCamera> camera;     // the entry points; null: the bike's inputs are written directly
-    float cruiseSpeed = 115;    // game speed units (km/h) in a Race
-    float smashSpeed = 150;     // in Demolition
+    Ref<BikeCamera> camera;       // the entry points; null: the bike's inputs are written directly
+    float cruiseSpeed = 115;      // game speed units (km/h) in a Race
+    float smashSpeed = 150;       // in Demolition
     bool restartWhenOver = true;  // press restart once the way out is offered
     std::uint32_t ignoreLayers = 0;  // layers the look-ahead sees through (jump ramps)
 
@@ -44,7 +44,7 @@ private:
     void steerTo(BikeControl& bike, float z);
     void write(float fwd, float back, float steer);
 
-    static constexpr float kLaneSide = 1.2f;  // side rays, off the lane's centre
+    static constexpr float kLaneSide = 1.2f;         // side rays, off the lane's centre
     static constexpr float kKeepLaneSeconds = 2.6f;  // a lane with less warning is left
     static constexpr float kOncomingSpeed = 15, kSameWaySpeed = 10;  // traffic, units per second
     int lane_ = 2;

@@ -19,7 +19,9 @@ std::string roundedText(float value) {
     return std::to_string(static_cast<long long>(std::llround(double(value))));
 }
 
-std::string wholeText(float value) { return std::to_string(static_cast<long long>(value)); }
+std::string wholeText(float value) {
+    return std::to_string(static_cast<long long>(value));
+}
 
 std::string clockText(float seconds) {
     int s = seconds > 0 ? static_cast<int>(seconds) : 0;
@@ -28,8 +30,12 @@ std::string clockText(float seconds) {
     return buf;
 }
 
-bool chinese() { return LanguageManager::mLanguage == Language::Chinese; }
-const char* pick(const char* zh, const char* en) { return chinese() ? zh : en; }
+bool chinese() {
+    return LanguageManager::mLanguage == Language::Chinese;
+}
+const char* pick(const char* zh, const char* en) {
+    return chinese() ? zh : en;
+}
 
 void show(const Ref<GameObject>& obj, bool visible) {
     if (obj) obj->setActive(visible);
@@ -45,14 +51,18 @@ ui::Text* textOf(GameObject& o) {
 
 void setText(const Ref<GameObject>& obj, const std::string& text) {
     if (!obj) return;
-    if (auto* t = textOf(*obj)) t->setText(text);
-    else if (auto* m = obj->getComponent<ui::TextMesh>()) m->setText(text);
+    if (auto* t = textOf(*obj))
+        t->setText(text);
+    else if (auto* m = obj->getComponent<ui::TextMesh>())
+        m->setText(text);
 }
 
 void setColor(const Ref<GameObject>& obj, Color c) {
     if (!obj) return;
-    if (auto* t = textOf(*obj)) t->setColor(c);
-    else if (auto* m = obj->getComponent<ui::TextMesh>()) m->setColor(c);
+    if (auto* t = textOf(*obj))
+        t->setColor(c);
+    else if (auto* m = obj->getComponent<ui::TextMesh>())
+        m->setColor(c);
 }
 
 }  // namespace ls::ride

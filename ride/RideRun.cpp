@@ -2,9 +2,10 @@
 // garage's level choice would, and --summary gets the ride's figures.
 //
 // Figures: distance_km and score are the furthest and the highest of the run's rides (the
-// current one included); rides (ride scenes started), crashes, continues, restarts, milestones and wrecks count over the
-// run (demolition_wrecks: the wrecks a Demolition ride scored); wrecks, origin_shifts,
-// vehicles_spawned, pieces_spawned and live_objects_max are the world's figures of the run.
+// current one included); rides (ride scenes started), crashes, continues, restarts, milestones and
+// wrecks count over the run (demolition_wrecks: the wrecks a Demolition ride scored); wrecks,
+// origin_shifts, vehicles_spawned, pieces_spawned and live_objects_max are the world's figures of
+// the run.
 #include <algorithm>
 #include <cstdint>
 
@@ -17,9 +18,12 @@ namespace ls {
 namespace {
 
 const app::StartHook writeMode([](const app::Config& cfg, World&) {
-    if (cfg.mode == "race") keys::chooseMode(keys::Race_Gameplay);
-    else if (cfg.mode == "demolition") keys::chooseMode(keys::Demolishion_Gameplay);
-    else if (cfg.mode == "city") keys::chooseMode(keys::City_Gameplay);
+    if (cfg.mode == "race")
+        keys::chooseMode(keys::Race_Gameplay);
+    else if (cfg.mode == "demolition")
+        keys::chooseMode(keys::Demolishion_Gameplay);
+    else if (cfg.mode == "city")
+        keys::chooseMode(keys::City_Gameplay);
 });
 
 const app::SummaryHook rideFigures([](nlohmann::json& s) {

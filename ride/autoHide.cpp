@@ -2,7 +2,9 @@
 
 namespace ls {
 
-void autoHide::OnEnable() { startSequence(hideLater()); }
+void autoHide::OnEnable() {
+    startSequence(hideLater());
+}
 
 Sequence autoHide::hideLater() {
     co_await wait::seconds(seconds);

@@ -6,7 +6,9 @@
 
 namespace ls {
 
-void smartBannerSeparator::Awake() { Instance = this; }
+void smartBannerSeparator::Awake() {
+    Instance = this;
+}
 
 void smartBannerSeparator::OnDestroy() {
     if (Instance == this) Instance = nullptr;

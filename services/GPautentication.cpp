@@ -17,7 +17,9 @@ void unlock(const char* achievement) {
 }
 }  // namespace
 
-void GPautentication::Awake() { Instance = this; }
+void GPautentication::Awake() {
+    Instance = this;
+}
 
 void GPautentication::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -63,12 +65,16 @@ void GPautentication::buttonSignIn(bool leaderboards) {
         keys::setFlag(keys::GPGS_OK);
         LeaderboardsUpdate();
         AchievementsUpdate();
-        if (leaderboards) ShowLeaderboards();
-        else ShowAchievements();
+        if (leaderboards)
+            ShowLeaderboards();
+        else
+            ShowAchievements();
     });
 }
 
-void GPautentication::SignOut() { SettingsStore::deleteKey(keys::GPGS_OK); }
+void GPautentication::SignOut() {
+    SettingsStore::deleteKey(keys::GPGS_OK);
+}
 
 void GPautentication::LeaderboardsUpdate() {
     UpdateLeaderboardsEndLevel();
@@ -83,19 +89,33 @@ void GPautentication::AchievementsUpdate() {
     if (SettingsStore::hasKey(keys::PoliceUnlocked)) GP_Police_Unlocked();
 }
 
-void GPautentication::ShowLeaderboards() { social::showLeaderboards(); }
-void GPautentication::ShowAchievements() { social::showAchievements(); }
+void GPautentication::ShowLeaderboards() {
+    social::showLeaderboards();
+}
+void GPautentication::ShowAchievements() {
+    social::showAchievements();
+}
 
-void GPautentication::UpdateLeaderboardsEndLevel() { report(kBestScore, keys::bestScore); }
+void GPautentication::UpdateLeaderboardsEndLevel() {
+    report(kBestScore, keys::bestScore);
+}
 void GPautentication::UpdateLeaderboardsEndLevel_distance() {
     report(kBestDistance, keys::bestDistance, 100);
 }
 void GPautentication::UpdateLeaderboardsEndDemoLevel() {
     report(kBestDestroyedCars, keys::bestDestroyedCars);
 }
-void GPautentication::GP_Wheelie_Unlocked() { unlock(kWheelie); }
-void GPautentication::GP_Handbrake_Unlocked() { unlock(kHandbrake); }
-void GPautentication::GP_Superbike_Unlocked() { unlock(kSuperbike); }
-void GPautentication::GP_Police_Unlocked() { unlock(kPolice); }
+void GPautentication::GP_Wheelie_Unlocked() {
+    unlock(kWheelie);
+}
+void GPautentication::GP_Handbrake_Unlocked() {
+    unlock(kHandbrake);
+}
+void GPautentication::GP_Superbike_Unlocked() {
+    unlock(kSuperbike);
+}
+void GPautentication::GP_Police_Unlocked() {
+    unlock(kPolice);
+}
 
 }  // namespace ls

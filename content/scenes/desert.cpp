@@ -1,6 +1,8 @@
 // "Desert": the ride scene of Race and Demolition. The road, ground, haze, sun and the traffic
 // and scenery spawners come from the world's builder; this file places the three bikes with
 // their riders, the ride controller and its screen, the camera, the music and the small helpers.
+#include "content/scenes/desert.h"
+
 #include "bike/BikeAnimation.h"
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
@@ -8,7 +10,6 @@
 #include "content/desert_world.h"
 #include "content/ride_camera.h"
 #include "content/rider/mount.h"
-#include "content/scenes/desert.h"
 #include "content/skins/skins.h"
 #include "content/ui/ride_screen.h"
 #include "content/world/templates.h"

@@ -3,8 +3,8 @@
 #include "content/scenes/desert.h"
 #include "platform/app.h"
 #include "platform/render.h"
-#include "platform/ui.h"
 #include "platform/store.h"
+#include "platform/ui.h"
 #include "ride/Keys.h"
 
 namespace content {
@@ -15,8 +15,8 @@ namespace {
 
 ui::Button* modeButton(GameObject& canvas, const char* name, const char* caption, float x,
                        Color c) {
-    GameObject* o = ui::createElement(canvas, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -40},
-                                      {380, 120});
+    GameObject* o =
+        ui::createElement(canvas, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -40}, {380, 120});
     auto* img = o->addComponent<ui::Image>();
     img->sprite = "rounded";
     img->color = c;
@@ -38,8 +38,8 @@ void buildGarage(World& w) {
     lens->clearFlags = CameraClear::SolidColor;
     lens->backgroundColor = {0.16f, 0.11f, 0.08f, 1};
     GameObject* canvas = ui::createCanvas(w, "Garage UI", {1280, 720}, 1);
-    GameObject* title = ui::createElement(*canvas, "Title", {0.5f, 1}, {0.5f, 1}, {0, -140},
-                                          {900, 120});
+    GameObject* title =
+        ui::createElement(*canvas, "Title", {0.5f, 1}, {0.5f, 1}, {0, -140}, {900, 120});
     auto* t = title->addComponent<ui::Text>();
     t->text = "LANESPLIT";
     t->fontSize = 96;
@@ -51,7 +51,8 @@ void buildGarage(World& w) {
     auto go = [](const char* mode) {
         return [mode] {
             keys::chooseMode(mode);
-            if (!SettingsStore::hasKey(keys::Steer_Arrows) && !SettingsStore::hasKey(keys::Steer_Tilt))
+            if (!SettingsStore::hasKey(keys::Steer_Arrows) &&
+                !SettingsStore::hasKey(keys::Steer_Tilt))
                 keys::chooseSteering(keys::Steer_Arrows);
             world().loadSceneAsync(kDesertScene);
         };

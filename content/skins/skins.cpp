@@ -55,7 +55,9 @@ constexpr std::array<SkinLook, kSkinCount> kLooks = {{
     {"Redneck", {0.3f, 0.45f, 0.75f, 1}, {0.7f, 0.15f, 0.12f, 1}, Pattern::Checks},
 }};
 
-std::uint8_t byte(float v) { return static_cast<std::uint8_t>(ls::clamp01(v) * 255 + 0.5f); }
+std::uint8_t byte(float v) {
+    return static_cast<std::uint8_t>(ls::clamp01(v) * 255 + 0.5f);
+}
 
 // A small tileable RGBA image; the material colour stays white so the pattern shows as made.
 ls::TextureRef patternTexture(const SkinLook& look) {
@@ -67,10 +69,18 @@ ls::TextureRef patternTexture(const SkinLook& look) {
         for (int x = 0; x < n; ++x) {
             bool accent = false;
             switch (look.pattern) {
-                case Pattern::Plain: accent = y >= 28; break;  // a thin trim
-                case Pattern::Stripes: accent = (x / 4) % 2 == 1; break;
-                case Pattern::Bands: accent = y >= 12 && y < 20; break;
-                case Pattern::Checks: accent = ((x / 8) + (y / 8)) % 2 == 1; break;
+                case Pattern::Plain:
+                    accent = y >= 28;
+                    break;  // a thin trim
+                case Pattern::Stripes:
+                    accent = (x / 4) % 2 == 1;
+                    break;
+                case Pattern::Bands:
+                    accent = y >= 12 && y < 20;
+                    break;
+                case Pattern::Checks:
+                    accent = ((x / 8) + (y / 8)) % 2 == 1;
+                    break;
                 case Pattern::Speckles:
                     seed = seed * 1664525u + 1013904223u;
                     accent = (seed >> 24) < 48;

@@ -70,8 +70,8 @@ GameObject* label(GameObject& parent, const char* name, const std::string& s, in
     return o;
 }
 
-ui::Button* button(GameObject& parent, const char* name, const std::string& caption, At at,
-                   Color c, const char* sprite = "rounded", int fontSize = 30) {
+ui::Button* button(GameObject& parent, const char* name, const std::string& caption, At at, Color c,
+                   const char* sprite = "rounded", int fontSize = 30) {
     GameObject* o = node(parent, name, at);
     image(*o, sprite, c);
     auto* b = o->addComponent<ui::Button>();
@@ -94,31 +94,33 @@ void buildRiding(GameObject& canvas, RideScreen& s) {
     GameObject* gameUI = fill(canvas, "Game UI");
     // The top 60 units stay clear for a banner; the values hang under their captions, so a
     // hidden caption takes its value with it.
-    GameObject* distance = label(*gameUI, "Distance label", "DISTANCE", 24, {{0, 1}, {130, -84}, {220, 36}});
+    GameObject* distance =
+        label(*gameUI, "Distance label", "DISTANCE", 24, {{0, 1}, {130, -84}, {220, 36}});
     label(*distance, "Distance text", "0.00 KM", 40, {{0.5f, 0}, {0, -30}, {240, 52}});
-    GameObject* scoreLabel = label(*gameUI, "Score label", "SCORE", 24, {{0, 1}, {380, -84}, {220, 36}});
+    GameObject* scoreLabel =
+        label(*gameUI, "Score label", "SCORE", 24, {{0, 1}, {380, -84}, {220, 36}});
     GameObject* score = label(*scoreLabel, "Score text", "0", 40, {{0.5f, 0}, {0, -30}, {240, 52}});
     score->getComponent<ui::Text>()->color = kScoreYellow;
-    s.pause = button(*gameUI, "ButtonPause", "", {{1, 1}, {-70, -110}, {88, 88}}, kControl,
-                     "pause");
+    s.pause =
+        button(*gameUI, "ButtonPause", "", {{1, 1}, {-70, -110}, {88, 88}}, kControl, "pause");
     s.police = button(*gameUI, "ButtonPolice", "", {{1, 1}, {-180, -110}, {88, 88}},
                       {0.3f, 0.45f, 1, 0.8f}, "circle");
 
     GameObject* steering = fill(*gameUI, "Buttons_Steering");
     GameObject* arrows = fill(*steering, "Button_arrows");
-    s.left = button(*arrows, "ButtonLeft", "", {{0, 0}, {110, 110}, {160, 160}}, kControl,
-                    "arrow_left");
+    s.left =
+        button(*arrows, "ButtonLeft", "", {{0, 0}, {110, 110}, {160, 160}}, kControl, "arrow_left");
     s.right = button(*arrows, "ButtonRight", "", {{0, 0}, {300, 110}, {160, 160}}, kControl,
                      "arrow_right");
-    s.gas = button(*steering, "ButtonGas", "", {{1, 0}, {-110, 120}, {150, 190}}, kControl,
-                   "pedal");
+    s.gas =
+        button(*steering, "ButtonGas", "", {{1, 0}, {-110, 120}, {150, 190}}, kControl, "pedal");
     s.brake = button(*steering, "ButtonBrake", "", {{1, 0}, {-280, 100}, {140, 150}},
                      {1, 0.75f, 0.7f, 0.55f}, "pedal");
     s.wheelie = button(*steering, "ButtonWheelie", "WHEELIE", {{1, 0}, {-110, 300}, {170, 80}},
                        {kRust.r, kRust.g, kRust.b, 1}, "rounded", 24);
-    s.handbrake = button(*steering, "ButtonHandbrake", "HANDBRAKE",
-                         {{1, 0}, {-300, 250}, {190, 70}}, {kTeal.r, kTeal.g, kTeal.b, 0.9f},
-                         "rounded", 22);
+    s.handbrake =
+        button(*steering, "ButtonHandbrake", "HANDBRAKE", {{1, 0}, {-300, 250}, {190, 70}},
+               {kTeal.r, kTeal.g, kTeal.b, 0.9f}, "rounded", 22);
 
     GameObject* demScore = label(*gameUI, "ScoreDemolishion label", "WRECKED", 26,
                                  {{0.5f, 1}, {-160, -84}, {260, 40}});
@@ -145,8 +147,9 @@ void buildNotices(GameObject& canvas) {
     notice("Dialog_CoolDriver", "COOL DRIVER!\n+40", {0.15f, 0.35f, 0.6f, 0.85f}, 150);
     GameObject* flash = fill(*notices, "ImageFlash");
     image(*flash, "white", {1, 1, 1, 0.9f}, false);
-    GameObject* coins = label(*notices, Manager::kCoinsParticleName, "+10", 40,
-                              {{0.5f, 0.5f}, {0, 60}, {200, 60}}, Align::MiddleCenter, kScoreYellow);
+    GameObject* coins =
+        label(*notices, Manager::kCoinsParticleName, "+10", 40, {{0.5f, 0.5f}, {0, 60}, {200, 60}},
+              Align::MiddleCenter, kScoreYellow);
     coins->addComponent<autoHide>()->seconds = 0.6f;
 
     GameObject* count = label(*notices, "count down text", "3", 150,
@@ -166,10 +169,10 @@ void buildGameOver(GameObject& canvas, RideScreen& s) {
           Align::MiddleCenter, kSand);
 
     GameObject* buttons = node(*p, "buttons", {{0.5f, 0}, {0, 110}, {700, 140}});
-    s.restart = button(*buttons, "ButtonRestart", "RESTART", {{0.5f, 0.5f}, {-170, 0}, {300, 100}},
-                       kRust);
-    s.garage = button(*buttons, "ButtonGarage", "GARAGE", {{0.5f, 0.5f}, {170, 0}, {300, 100}},
-                      kTeal);
+    s.restart =
+        button(*buttons, "ButtonRestart", "RESTART", {{0.5f, 0.5f}, {-170, 0}, {300, 100}}, kRust);
+    s.garage =
+        button(*buttons, "ButtonGarage", "GARAGE", {{0.5f, 0.5f}, {170, 0}, {300, 100}}, kTeal);
 
     GameObject* offer = node(*p, Manager::kVideoRetryName, {{0.5f, 0}, {0, 120}, {700, 180}});
     s.continueVideo = button(*offer, "ButtonContinue", "CONTINUE  (watch a video)",
@@ -188,10 +191,10 @@ void buildDemolitionEnd(GameObject& canvas, RideScreen& s) {
           Align::MiddleCenter, kScoreYellow);
     label(*p, "best_distance_l_dem", "NEW BEST!", 32, {{0.5f, 1}, {0, -300}, {400, 50}},
           Align::MiddleCenter, kSand);
-    s.restartDem = button(*p, "ButtonRestartDem", "RESTART", {{0.5f, 0}, {-170, 90}, {300, 100}},
-                          kRust);
-    s.garageDem = button(*p, "ButtonGarageDem", "GARAGE", {{0.5f, 0}, {170, 90}, {300, 100}},
-                         kTeal);
+    s.restartDem =
+        button(*p, "ButtonRestartDem", "RESTART", {{0.5f, 0}, {-170, 90}, {300, 100}}, kRust);
+    s.garageDem =
+        button(*p, "ButtonGarageDem", "GARAGE", {{0.5f, 0}, {170, 90}, {300, 100}}, kTeal);
 }
 
 void buildOptions(GameObject& canvas, RideScreen& s) {
@@ -280,8 +283,8 @@ RideScreen buildRideScreen(World& w) {
     buildGameOver(*s.canvas, s);
     buildDemolitionEnd(*s.canvas, s);
     buildOptions(*s.canvas, s);
-    s.separator = ui::createElement(*s.canvas, "Banner separator", {0, 0}, {1, 0}, {0, 0},
-                                    {0, 3}, {0.5f, 0});
+    s.separator =
+        ui::createElement(*s.canvas, "Banner separator", {0, 0}, {1, 0}, {0, 0}, {0, 3}, {0.5f, 0});
     image(*s.separator, "white", {1, 1, 1, 0.12f}, false);
     localise(*s.canvas);
     s.gifCanvas = ui::createCanvas(w, "Canvas GIF", kReference, 1, 20);

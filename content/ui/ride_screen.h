@@ -15,7 +15,7 @@
 namespace ls {
 class BikeCamera;
 class Manager;
-}
+}  // namespace ls
 
 namespace content {
 
@@ -27,13 +27,11 @@ struct RideScreen {
     ls::ui::Button *pause = nullptr, *gas = nullptr, *brake = nullptr, *left = nullptr,
                    *right = nullptr, *wheelie = nullptr, *handbrake = nullptr, *police = nullptr;
     // Race game over and its continue offer
-    ls::ui::Button *restart = nullptr, *garage = nullptr, *continueVideo = nullptr,
-                   *skip = nullptr;
+    ls::ui::Button *restart = nullptr, *garage = nullptr, *continueVideo = nullptr, *skip = nullptr;
     // Demolition end panel
     ls::ui::Button *restartDem = nullptr, *garageDem = nullptr;
     // Options
-    ls::ui::Button *resume = nullptr, *restartOpt = nullptr, *garageOpt = nullptr,
-                   *reset = nullptr;
+    ls::ui::Button *resume = nullptr, *restartOpt = nullptr, *garageOpt = nullptr, *reset = nullptr;
     ls::ui::Slider* volume = nullptr;
 };
 

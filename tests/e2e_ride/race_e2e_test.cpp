@@ -6,9 +6,9 @@
 #include "content/skins/skins.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "ride_run.h"
 #include "traffic/MoveObject.h"
 #include "world/StreamedPiece.h"
-#include "ride_run.h"
 
 using namespace e2e;
 
@@ -93,7 +93,8 @@ TEST_F(Race, ContinueResumesAtTheCrashDistanceAndTheSecondCrashHasNoOffer) {
     prepare("race", false);
     start();
     GameObject* wall = wallAt(w(), -220);
-    ASSERT_TRUE(runUntil(*this, [] { return Manager::gameOver; }, 40, fullThrottle));
+    ASSERT_TRUE(runUntil(
+        *this, [] { return Manager::gameOver; }, 40, fullThrottle));
     float km = Manager::distance;
     float crashX = bike()->myPositionBikeX;
     EXPECT_GT(km, 0.05f);
@@ -102,13 +103,15 @@ TEST_F(Race, ContinueResumesAtTheCrashDistanceAndTheSecondCrashHasNoOffer) {
     EXPECT_FALSE(shown("buttons"));
 
     Manager::Instance->StartWatchingVideoAd();
-    ASSERT_TRUE(runUntil(*this, [] { return !Manager::gameOver; }, 2));
+    ASSERT_TRUE(runUntil(
+        *this, [] { return !Manager::gameOver; }, 2));
     EXPECT_EQ(Manager::run.continues, 1);
     EXPECT_NEAR(Manager::distance, km, 1e-3);
     w().destroy(wall);
     // The rider is seated again once the probe has been quiet for its rest time, and the bike
     // is put back where it crashed, on its start lane.
-    ASSERT_TRUE(runUntil(*this, [] { return !BikeControl::Instance->crash; }, 8));
+    ASSERT_TRUE(runUntil(
+        *this, [] { return !BikeControl::Instance->crash; }, 8));
     run(0.2f);
     Vec3 at = bike()->transform().position();
     EXPECT_NEAR(at.x, crashX, 1.5f);
@@ -116,7 +119,8 @@ TEST_F(Race, ContinueResumesAtTheCrashDistanceAndTheSecondCrashHasNoOffer) {
     EXPECT_NEAR(Manager::distance, km, 0.01f);
 
     wallAt(w(), crashX - 150);
-    ASSERT_TRUE(runUntil(*this, [] { return Manager::gameOver; }, 40, fullThrottle));
+    ASSERT_TRUE(runUntil(
+        *this, [] { return Manager::gameOver; }, 40, fullThrottle));
     EXPECT_GT(Manager::distance, km);
     frame();
     EXPECT_TRUE(shown("buttons")) << "no second offer: the way out is back at once";
@@ -132,7 +136,8 @@ TEST_F(Race, RestartCounterFollowsTheSpacingAcrossReloads) {
     for (int i = 0; i < 6; ++i) {
         Ref<Manager> before(Manager::Instance);
         before->restart();
-        ASSERT_TRUE(runUntil(*this, [before] { return !before && Manager::Instance; }, 3));
+        ASSERT_TRUE(runUntil(
+            *this, [before] { return !before && Manager::Instance; }, 3));
         run(0.1f);
         counts.push_back(SettingsStore::getInt(keys::RESTART_COUNT));
     }
@@ -150,7 +155,8 @@ TEST_F(Race, DemolitionBotWrecksTrafficAndTheClockEndsAtOneTwentyThreeAndAHalfSe
         prepare("demolition", true);
         if (c.storedBest > 0) SettingsStore::setFloat(keys::bestDestroyedCars, c.storedBest);
         start();
-        ASSERT_TRUE(runUntil(*this, [this] { return shown("gameOverDemolishion panel"); }, 130));
+        ASSERT_TRUE(runUntil(
+            *this, [this] { return shown("gameOverDemolishion panel"); }, 130));
         EXPECT_NEAR(Time::timeSinceLevelLoad(), 123.5f, 1.5f / 60);
         EXPECT_EQ(Manager::run.rides, 1) << "the ride was never reloaded";
         float wrecks = Manager::scoreDemolishionPoints;

@@ -183,8 +183,7 @@ TEST_F(Ride, RestartCounterFollowsTheInterstitialSpacing) {
         int shows;
         std::vector<int> counts;
     };
-    for (const Case& c : {Case{2, {1, 2, 0, 1, 2, 0}}, Case{0, {0, 0, 0}},
-                          Case{200, {1, 2, 3}}}) {
+    for (const Case& c : {Case{2, {1, 2, 0, 1, 2, 0}}, Case{0, {0, 0, 0}}, Case{200, {1, 2, 3}}}) {
         SettingsStore::deleteAll();
         SettingsStore::setInt(keys::SHOWS_COUNT, c.shows);
         load();
@@ -254,7 +253,8 @@ TEST_F(Ride, CaptionsShowInThePlayersLanguage) {
         const char* distance;
         const char* restart;
     };
-    for (Case c : {Case{Language::Chinese, "距离", "重新开始"}, Case{Language::English, "DISTANCE", "RESTART"}}) {
+    for (Case c : {Case{Language::Chinese, "距离", "重新开始"},
+                   Case{Language::English, "DISTANCE", "RESTART"}}) {
         LanguageManager::mLanguage = c.lang;
         load();
         EXPECT_EQ(obj("Distance label")->getComponent<ui::Text>()->text, c.distance);

@@ -104,7 +104,8 @@ TEST_F(Ride, FirstKilometreUnlocksTheWheelieAfterTwoSeconds) {
     EXPECT_TRUE(shown("Dialog_1KM"));
     run(0.1f);
     EXPECT_FALSE(shown("Dialog_1KM"));
-    EXPECT_FLOAT_EQ(Manager::scorePoints, 5) << "paid once though the distance read 1.00 for frames";
+    EXPECT_FLOAT_EQ(Manager::scorePoints, 5)
+        << "paid once though the distance read 1.00 for frames";
 }
 
 TEST_F(Ride, MilestoneWithTheRewardOwnedShowsTwoSecondsAndStoresNothing) {
@@ -125,11 +126,12 @@ TEST_F(Ride, EveryMilestonePaysAndUnlocksItsReward) {
         const char* key;
         const char* marker;
     };
-    for (Case c : {Case{2, 10, "UnlockedHandbrake", "uha"}, Case{5, 25, "Skin_Trucker_Unlocked", "sk_16"},
-                   Case{10, 50, "Skin_Robber_Unlocked", "sk_7"},
-                   Case{15, 75, "Skin_Prostitute_Unlocked", "sk_10"},
-                   Case{20, 100, "Skin_Emo_Unlocked", "sk_31"},
-                   Case{50, 500, "Skin_Firefighter_Unlocked", "sk_15"}}) {
+    for (Case c :
+         {Case{2, 10, "UnlockedHandbrake", "uha"}, Case{5, 25, "Skin_Trucker_Unlocked", "sk_16"},
+          Case{10, 50, "Skin_Robber_Unlocked", "sk_7"},
+          Case{15, 75, "Skin_Prostitute_Unlocked", "sk_10"},
+          Case{20, 100, "Skin_Emo_Unlocked", "sk_31"},
+          Case{50, 500, "Skin_Firefighter_Unlocked", "sk_15"}}) {
         SettingsStore::deleteAll();
         Manager::scorePoints = 0;
         load();
@@ -147,8 +149,8 @@ TEST_F(Ride, EveryMilestonePaysAndUnlocksItsReward) {
 }
 
 TEST_F(Ride, MilestoneTextsInBothLanguages) {
-    const char* chinese[] = {"1KM!\n+5 POINTS",  "2KM!\n+10 分数",  "5KM!\n+25 分数",
-                             "10KM!\n+50 分数",  "15KM!\n+75 分数", "20KM!\n+100 分数",
+    const char* chinese[] = {"1KM!\n+5 POINTS", "2KM!\n+10 分数",  "5KM!\n+25 分数",
+                             "10KM!\n+50 分数", "15KM!\n+75 分数", "20KM!\n+100 分数",
                              "50KM!\n+500 分数"};
     const char* english[] = {"1KM!\n+5 POINTS",   "2KM!\n+10 POINTS",  "5KM!\n+25 POINTS",
                              "10KM!\n+50 POINTS", "15KM!\n+75 POINTS", "20KM!\n+100 POINTS",

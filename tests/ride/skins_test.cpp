@@ -1,7 +1,8 @@
 // The chosen bike stays, the others go; the chosen rider wears the worn skin.
+#include "content/skins/skins.h"
+
 #include <gtest/gtest.h>
 
-#include "content/skins/skins.h"
 #include "frontend/AddCar.h"
 #include "frontend/skinsControllerLevel.h"
 #include "platform/log.h"
@@ -14,7 +15,7 @@ using namespace ls;
 namespace {
 
 struct Case {
-    int selected;  // -1: key absent
+    int selected;    // -1: key absent
     int chosenSkin;  // 0: no marker
     int keptBike;    // -1: all kept
     int wornSkin;
