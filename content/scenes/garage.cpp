@@ -1,6 +1,7 @@
 // "Garage" until the front end is built: the way back from a ride lands here, and two buttons
 // choose the next ride's mode (as the garage's level choice writes it) and load "Desert".
 #include "content/scenes/desert.h"
+#include "content/ui/menu.h"
 #include "platform/app.h"
 #include "platform/render.h"
 #include "platform/store.h"
@@ -32,20 +33,8 @@ ui::Button* modeButton(GameObject& canvas, const char* name, const char* caption
 }
 
 void buildGarage(World& w) {
-    GameObject* cam = w.create("Main Camera");
-    cam->tag = "MainCamera";
-    auto* lens = cam->addComponent<Camera>();
-    lens->clearFlags = CameraClear::SolidColor;
-    lens->backgroundColor = {0.16f, 0.11f, 0.08f, 1};
-    GameObject* canvas = ui::createCanvas(w, "Garage UI", {1280, 720}, 1);
-    GameObject* title =
-        ui::createElement(*canvas, "Title", {0.5f, 1}, {0.5f, 1}, {0, -140}, {900, 120});
-    auto* t = title->addComponent<ui::Text>();
-    t->text = "LANESPLIT";
-    t->fontSize = 96;
-    t->alignment = ui::Align::MiddleCenter;
-    t->fontStyle = ui::FontStyle::Bold;
-    t->color = {0.93f, 0.72f, 0.38f, 1};
+    GameObject* canvas = menuBackdrop(w, "Garage UI");
+    menuText(*canvas, "Title", "LANESPLIT", {0.5f, 1}, {0, -140}, {900, 120}, 96, kMenuGold, true);
     // The real garage asks for a steering method before the first ride; until it exists the
     // on-screen arrows are taken.
     auto go = [](const char* mode) {
