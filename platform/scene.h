@@ -13,10 +13,12 @@
 //   building) and Start at the beginning of the next frame.
 #pragma once
 #include <cassert>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -162,6 +164,18 @@ private:
     mutable std::uint64_t matrixVersion_ = 0, rotationVersion_ = 0;
 };
 
+// The per-frame callbacks a component type overrides. The frame loop calls only these, so the
+// many components with nothing to do each frame cost it no virtual call.
+// kHookBehaviour marks an object with game logic, which may have sequences or delayed calls.
+enum FrameHook : std::uint8_t {
+    kHookFixedUpdate = 1,
+    kHookUpdate = 2,
+    kHookLateUpdate = 4,
+    kHookBehaviour = 8,
+};
+template <class T>
+constexpr std::uint8_t frameHooksOf();
+
 // The other side of a contact, valid during the callback.
 struct Collision {
     GameObject* gameObject = nullptr;
@@ -206,6 +220,7 @@ private:
     friend class World;
     GameObject* owner_ = nullptr;
     Behaviour* behaviour_ = nullptr;
+    std::uint8_t hooks_ = 0;  // FrameHook bits of the concrete type
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -283,6 +298,7 @@ public:
     T* addComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        c->hooks_ = frameHooksOf<T>();
         attach(std::move(c));
         return raw;
     }
@@ -349,15 +365,31 @@ private:
             ch->gameObject().collectInChildren<T>(out, includeInactive);
     }
 
+    bool walkActive() const;
+
     World* world_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    // activeInHierarchy as of a structure version: it can change only with the structure.
+    mutable std::uint64_t activeVersion_ = 0;
+    mutable bool activeCached_ = false;
     mutable std::vector<std::pair<const std::type_info*, void*>> lookups_;
+    std::uint8_t hooks_ = 0;  // FrameHook bits of every component ever attached, and whether
+                              // one was a Behaviour
     bool active_ = true;
     bool live_ = false;        // built and awake-able (false while a template or scene builds)
     bool persistent_ = false;  // survives scene loads
     bool destroyQueued_ = false;
 };
+
+template <class T>
+constexpr std::uint8_t frameHooksOf() {
+    // &T::Update names Component's own empty default unless T or a base between overrides it.
+    using Default = void (Component::*)();
+    return (std::is_same_v<decltype(&T::FixedUpdate), Default> ? 0 : kHookFixedUpdate) |
+           (std::is_same_v<decltype(&T::Update), Default> ? 0 : kHookUpdate) |
+           (std::is_same_v<decltype(&T::LateUpdate), Default> ? 0 : kHookLateUpdate);
+}
 
 // A template ("prefab"): a named builder that fills in a fresh root object. Meshes and
 // materials it uses are built once and shared; the objects are made anew for each copy.
@@ -492,7 +524,10 @@ public:
     void endBuild();
 
     // Internal, for components and objects.
-    void structureChanged() { ++structureVersion_; }
+    void structureChanged() {
+        ++structureVersion_;
+        startsDue_ = true;
+    }
     std::uint64_t structureVersion() const { return structureVersion_; }
     void componentAttached(Component& c);
     void activationChanged(GameObject& obj, bool nowActive);
@@ -501,6 +536,8 @@ public:
 private:
     void fixedStep();
     void startPass();
+    template <class F>
+    void eachStarted(std::uint8_t hook, F&& fn);
     void flushDestroys();
     void doLoad(const std::string& name);
     void awaken(GameObject& obj);
@@ -538,6 +575,9 @@ private:
     };
     mutable std::map<TypeKey, TypeCache> typeCache_;
     std::uint64_t structureVersion_ = 1;
+    // A component may be waiting for Start: something awoke, or the structure changed (an
+    // object shown or reparented, a behaviour enabled) since the last start pass.
+    bool startsDue_ = true;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> pending_;
     int walking_ = 0;

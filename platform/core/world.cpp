@@ -16,23 +16,34 @@ GameObject::GameObject(World& w, std::string n) : name(std::move(n)), world_(&w)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::walkActive() const {
     for (const Transform* t = &transform_; t; t = t->parent())
         if (!t->gameObject().active_) return false;
     return true;
 }
 
+bool GameObject::activeInHierarchy() const {
+    std::uint64_t v = world_->structureVersion();
+    if (activeVersion_ != v) {
+        activeCached_ = walkActive();
+        activeVersion_ = v;
+    }
+    return activeCached_;
+}
+
 void GameObject::setActive(bool a) {
     if (a == active_) return;
-    bool was = activeInHierarchy();
+    // Walked afresh: the structure version moves only once the change is reported.
+    bool was = walkActive();
     active_ = a;
-    bool now = activeInHierarchy();
+    bool now = walkActive();
     if (was != now) world_->activationChanged(*this, now);
 }
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     c->behaviour_ = dynamic_cast<Behaviour*>(c.get());
+    hooks_ |= c->hooks_ | (c->behaviour_ ? kHookBehaviour : 0);
     lookups_.clear();
     Component& ref = *c;
     components_.push_back(std::move(c));
@@ -116,6 +127,7 @@ void World::endBuild() {
 
 void World::awakenComponent(Component& c) {
     if (!c.alive()) return;
+    startsDue_ = true;
     if (!c.awoken_) {
         c.awoken_ = true;
         c.Awake();
@@ -396,6 +408,8 @@ void World::removeSystem(EngineSystem* s) {
 }
 
 void World::startPass() {
+    if (!startsDue_) return;
+    startsDue_ = false;  // what happens during the pass arms the next one
     ++walking_;
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
@@ -412,27 +426,35 @@ void World::startPass() {
     mergePending();
 }
 
+// One callback on every started, enabled component of the active objects. An object none of
+// whose components has the callback is passed over whole: none of them can run to add one.
+template <class F>
+void World::eachStarted(std::uint8_t hook, F&& fn) {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (!(o->hooks_ & hook) || !o->alive() || !o->activeInHierarchy()) continue;
+        for (std::size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            if ((c->hooks_ & hook) && c->alive() && c->enabled_ && c->started_) fn(*c);
+            if (!o->alive()) break;
+        }
+    }
+}
+
 void World::fixedStep() {
     time_.inFixedStep = true;
     ++time_.fixedStepCount;
     time_.fixedTime += time_.fixedDeltaTime;
     time_.deltaTime = time_.fixedDeltaTime;
     ++walking_;
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o->alive() || !o->activeInHierarchy()) continue;
-        for (std::size_t j = 0; j < o->components_.size(); ++j) {
-            Component* c = o->components_[j].get();
-            if (c->alive() && c->enabled_ && c->started_) c->FixedUpdate();
-            if (!o->alive()) break;
-        }
-    }
+    eachStarted(kHookFixedUpdate, [](Component& c) { c.FixedUpdate(); });
     for (auto* s : systems_) s->fixedStep(time_.fixedDeltaTime);
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
-        if (!o->alive() || !o->activeInHierarchy()) continue;
+        if (!(o->hooks_ & kHookBehaviour) || !o->alive() || !o->activeInHierarchy()) continue;
         for (std::size_t j = 0; j < o->components_.size(); ++j)
-            if (auto* b = o->components_[j]->asBehaviour(); b && b->alive())
+            if (auto* b = o->components_[j]->asBehaviour();
+                b && !b->sequences_.empty() && b->alive())
                 b->tickSequences(true);
     }
     --walking_;
@@ -441,18 +463,6 @@ void World::fixedStep() {
     time_.deltaTime = time_.frameDeltaTime;
 }
 
-template <class F>
-static void eachStarted(std::vector<std::unique_ptr<GameObject>>& objects, F&& fn) {
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        GameObject* o = objects[i].get();
-        if (!o->alive() || !o->activeInHierarchy()) continue;
-        for (std::size_t j = 0; j < o->components().size(); ++j) {
-            Component* c = o->components()[j].get();
-            if (c->alive() && c->enabled() && c->started()) fn(*c);
-            if (!o->alive()) break;
-        }
-    }
-}
 
 void World::step(float realDt) {
     ++time_.frameCount;
@@ -472,19 +482,19 @@ void World::step(float realDt) {
     if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
 
     ++walking_;
-    eachStarted(objects_, [](Component& c) { c.Update(); });
+    eachStarted(kHookUpdate, [](Component& c) { c.Update(); });
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
-        if (!o->alive()) continue;
+        if (!(o->hooks_ & kHookBehaviour) || !o->alive()) continue;
         bool active = o->activeInHierarchy();
         for (std::size_t j = 0; j < o->components_.size(); ++j) {
             auto* b = o->components_[j]->asBehaviour();
             if (!b || !b->alive()) continue;
-            b->tickInvokes();
-            if (active && b->alive()) b->tickSequences(false);
+            if (!b->invocations_.empty()) b->tickInvokes();
+            if (active && !b->sequences_.empty() && b->alive()) b->tickSequences(false);
         }
     }
-    eachStarted(objects_, [](Component& c) { c.LateUpdate(); });
+    eachStarted(kHookLateUpdate, [](Component& c) { c.LateUpdate(); });
     --walking_;
     mergePending();
 
