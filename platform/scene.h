@@ -461,14 +461,16 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         TypeCache& slot = typeCache_[TypeKey{&typeid(T), includeInactive}];
-        if (slot.version != structureVersion_) {
+        // Counting inactive ones too, only components coming and going matter.
+        std::uint64_t version = includeInactive ? membersVersion_ : structureVersion_;
+        if (slot.version != version) {
             slot.items.clear();
             forEachObject([&](GameObject& o) {
                 if (!includeInactive && !o.activeInHierarchy()) return;
                 for (auto* t : o.getComponents<T>())
                     if (includeInactive || t->enabled()) slot.items.push_back(static_cast<void*>(t));
             });
-            slot.version = structureVersion_;
+            slot.version = version;
         }
         std::vector<T*> out;
         out.reserve(slot.items.size());
@@ -575,6 +577,7 @@ private:
     };
     mutable std::map<TypeKey, TypeCache> typeCache_;
     std::uint64_t structureVersion_ = 1;
+    std::uint64_t membersVersion_ = 1;  // moves when a component is attached or dies
     // A component may be waiting for Start: something awoke, or the structure changed (an
     // object shown or reparented, a behaviour enabled) since the last start pass.
     bool startsDue_ = true;

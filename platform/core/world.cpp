@@ -145,6 +145,7 @@ void World::awaken(GameObject& obj) {
 
 void World::componentAttached(Component& c) {
     structureChanged();
+    ++membersVersion_;
     if (c.owner_->live_ && c.owner_->activeInHierarchy()) awakenComponent(c);
 }
 
@@ -202,6 +203,7 @@ void World::dontDestroyOnLoad(GameObject* obj) {
 void World::destroyNow(GameObject& obj) {
     if (!obj.alive()) return;
     structureChanged();
+    ++membersVersion_;
     if (obj.transform().parent()) {
         auto& sib = obj.transform().parent()->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &obj.transform()), sib.end());
@@ -248,6 +250,7 @@ void World::flushDestroys() {
             c->life_->alive = false;
             c->owner_->lookups_.clear();
             structureChanged();
+            ++membersVersion_;
             any = true;
         }
         auto objs = std::move(destroyQueue_);
