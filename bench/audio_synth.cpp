@@ -3,10 +3,12 @@
 
 #include "platform/audio/recipes.h"
 
-// As the game does it: every clip, on the library's few threads.
+// As the game does it: every clip on the library's few threads, then the music (made on
+// first use of its samples, so a run without a device never pays for it).
 static void BM_SynthesizeAllClips(benchmark::State& state) {
     auto recipes = ls::synth::allRecipes();
-    for (auto _ : state) benchmark::DoNotOptimize(ls::synth::makeAll(recipes));
+    for (auto _ : state)
+        for (auto& clip : ls::synth::makeAll(recipes)) benchmark::DoNotOptimize(clip->samples());
     state.SetLabel(std::to_string(recipes.size()) + " clips");
 }
 BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,7 +4,8 @@
 // - An AudioClip is immutable mono PCM shared through AudioClipRef; a source or a one-shot holds
 //   its clip alive while it plays. The synthesized clips are made together (a few tens of
 //   milliseconds, on up to four threads) on first use of audio::clip() or audio::clipNames(),
-//   and live until the process ends.
+//   and live until the process ends. The music, the longest, is made on the first use of its
+//   samples (its length is known before): a run without a device never makes it.
 // - AudioSource is a component: add it to a scene object. It plays only while its object is
 //   active and it is enabled; deactivating or destroying the object stops it (one-shots too).
 //   A source with playOnAwake starts its clip each time it becomes active and enabled, so
@@ -20,7 +21,9 @@
 //   game runs silent and says so once in the log.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,18 +35,25 @@ class AudioClip {
 public:
     // Mono 16-bit samples at sampleRate Hz.
     AudioClip(std::string name, int sampleRate, std::vector<std::int16_t> samples);
+    // Samples made by `make` on the first call of samples() (from any thread, once); make must
+    // give exactly sampleCount of them.
+    AudioClip(std::string name, int sampleRate, std::size_t sampleCount,
+              std::function<std::vector<std::int16_t>()> make);
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return rate_; }
     int frequency() const { return rate_; }
-    const std::vector<std::int16_t>& samples() const { return samples_; }
-    std::size_t sampleCount() const { return samples_.size(); }
-    float length() const { return rate_ > 0 ? float(samples_.size()) / float(rate_) : 0.0f; }
+    const std::vector<std::int16_t>& samples() const;
+    std::size_t sampleCount() const { return count_; }
+    float length() const { return rate_ > 0 ? float(count_) / float(rate_) : 0.0f; }
 
 private:
     std::string name_;
     int rate_;
-    std::vector<std::int16_t> samples_;
+    std::size_t count_;
+    mutable std::function<std::vector<std::int16_t>()> make_;
+    mutable std::once_flag made_;
+    mutable std::vector<std::int16_t> samples_;
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 

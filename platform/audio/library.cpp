@@ -1,11 +1,13 @@
 // The named clips: synthesized together on first use and kept for the whole run.
 #include <algorithm>
+#include <cassert>
 #include <atomic>
 #include <cstdio>
 #include <map>
 #include <thread>
 
 #include "platform/audio/recipes.h"
+#include "platform/audio/synth.h"
 #include "platform/log.h"
 
 namespace ls {
@@ -16,18 +18,27 @@ std::vector<Recipe> allRecipes() {
     std::vector<Recipe> r;
     addLoopRecipes(r);
     addEffectRecipes(r);
-    r.push_back({"music", makeMusic});
+    r.push_back({"music", makeMusic, kMusicSeconds});
     return r;
 }
 
 std::vector<AudioClipRef> makeAll(const std::vector<Recipe>& recipes) {
     std::vector<AudioClipRef> out(recipes.size());
+    // Clips of a known length wait for their samples to be asked for.
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+        const Recipe& r = recipes[i];
+        if (r.seconds > 0)
+            out[i] = std::make_shared<AudioClip>(
+                r.name, kRate, std::size_t(std::max(1L, samplesOf(r.seconds))),
+                [make = r.make] { return make()->samples(); });
+    }
     // Longest first (the music is as long as the rest together), then whatever is next.
     std::vector<std::size_t> order(recipes.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t k; (k = next++) < order.size();) out[order[k]] = recipes[order[k]].make();
+        for (std::size_t k; (k = next++) < order.size();)
+            if (!out[order[k]]) out[order[k]] = recipes[order[k]].make();
     };
     unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     std::vector<std::thread> helpers;
@@ -40,7 +51,22 @@ std::vector<AudioClipRef> makeAll(const std::vector<Recipe>& recipes) {
 }  // namespace synth
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<std::int16_t> samples)
-    : name_(std::move(name)), rate_(sampleRate), samples_(std::move(samples)) {}
+    : name_(std::move(name)), rate_(sampleRate), count_(samples.size()), samples_(std::move(samples)) {
+    std::call_once(made_, [] {});
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, std::size_t sampleCount,
+                     std::function<std::vector<std::int16_t>()> make)
+    : name_(std::move(name)), rate_(sampleRate), count_(sampleCount), make_(std::move(make)) {}
+
+const std::vector<std::int16_t>& AudioClip::samples() const {
+    std::call_once(made_, [this] {
+        samples_ = make_();
+        make_ = nullptr;
+        assert(samples_.size() == count_ && "a clip made later than its length was told");
+    });
+    return samples_;
+}
 
 namespace audio {
 

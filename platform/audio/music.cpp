@@ -13,6 +13,7 @@ namespace {
 constexpr float kBeat = 0.5f;  // 120 bpm
 constexpr float kBar = 4 * kBeat;
 constexpr int kBars = 12;
+static_assert(kBars * kBar == kMusicSeconds);
 
 struct Chord {
     int bass;

@@ -48,6 +48,8 @@ TEST(AudioClips, EveryNamedClipExistsWithSaneLengthAndLevel) {
             EXPECT_GE(c->length(), 0.03f);
             EXPECT_LE(c->length(), 5.0f);
         }
+        // A clip made on first use must come out as long as it said it was.
+        EXPECT_EQ(c->samples().size(), c->sampleCount());
         int peak = 0;
         double sum = 0;
         for (std::int16_t s : c->samples()) {
