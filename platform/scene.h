@@ -461,15 +461,20 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         TypeCache& slot = typeCache_[TypeKey{&typeid(T), includeInactive}];
-        // Counting inactive ones too, only components coming and going matter.
+        // Counting inactive ones too, only components coming and going matter. The active
+        // ones are those of that list on shown objects, enabled: no casts when a light blinks.
         std::uint64_t version = includeInactive ? membersVersion_ : structureVersion_;
         if (slot.version != version) {
             slot.items.clear();
-            forEachObject([&](GameObject& o) {
-                if (!includeInactive && !o.activeInHierarchy()) return;
-                for (auto* t : o.getComponents<T>())
-                    if (includeInactive || t->enabled()) slot.items.push_back(static_cast<void*>(t));
-            });
+            if (includeInactive) {
+                forEachObject([&](GameObject& o) {
+                    for (auto* t : o.getComponents<T>()) slot.items.push_back(static_cast<void*>(t));
+                });
+            } else {
+                for (T* t : findObjectsOfType<T>(true))
+                    if (t->enabled() && t->gameObject().activeInHierarchy())
+                        slot.items.push_back(static_cast<void*>(t));
+            }
             slot.version = version;
         }
         std::vector<T*> out;
@@ -566,9 +571,10 @@ private:
     struct TypeKey {
         const std::type_info* type;
         bool includeInactive;
+        // By address: any order serves a cache, and type_info::before compares names.
         bool operator<(const TypeKey& o) const {
             if (includeInactive != o.includeInactive) return includeInactive < o.includeInactive;
-            return type->before(*o.type);
+            return std::less<const std::type_info*>()(type, o.type);
         }
     };
     struct TypeCache {
