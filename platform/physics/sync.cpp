@@ -144,8 +144,10 @@ ShapeKind kindOf(const Collider& c) {
 void PhysicsWorld::Impl::sync(bool full) {
     std::uint64_t poses = Transform::anyVersion(), structure = owner->world().structureVersion();
     if (!full && poses == queriedPoses && structure == queriedStructure) return;
-    // Colliders first: they decide which compound each body needs.
-    for (auto* cs : colliders) syncCollider(*cs, full);
+    // Colliders first: they decide which compound each body needs. A query's sync meets
+    // mostly colliders that have not moved: they are passed over here, without a call.
+    for (auto* cs : colliders)
+        if (full || cs->dirty || cs->transform->version() != cs->seen) syncCollider(*cs, full);
     for (auto& [id, bs] : bodies) syncBody(*bs, full);
     syncJoints();
     queriedPoses = Transform::anyVersion();
@@ -155,8 +157,8 @@ void PhysicsWorld::Impl::sync(bool full) {
 void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool full) {
     Collider& c = *cs.collider;
     std::uint64_t v = cs.transform->version();
-    // Between steps only what moved or was switched on or off; field edits wait for the step.
-    if (!full && !cs.dirty && v == cs.seen) return;
+    // Between steps only what moved or was switched on or off (sync() picks those); field
+    // edits wait for the step.
     cs.dirty = false;
     bool on = participates(c);
     if (v != cs.seen || (on && !cs.aboveKnown)) {
