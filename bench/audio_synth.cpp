@@ -3,12 +3,10 @@
 
 #include "platform/audio/recipes.h"
 
-// As the game does it: every clip on the library's few threads, then the music (made on
-// first use of its samples, so a run without a device never pays for it).
+// As the game does it when a device opens: every clip, on the library's few threads.
 static void BM_SynthesizeAllClips(benchmark::State& state) {
     auto recipes = ls::synth::allRecipes();
-    for (auto _ : state)
-        for (auto& clip : ls::synth::makeAll(recipes)) benchmark::DoNotOptimize(clip->samples());
+    for (auto _ : state) ls::synth::makeAll(ls::synth::deferAll(recipes));
     state.SetLabel(std::to_string(recipes.size()) + " clips");
 }
 BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -17,7 +15,7 @@ BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond)->UseRealTime();
 static void BM_SynthesizeAllClipsOneThread(benchmark::State& state) {
     auto recipes = ls::synth::allRecipes();
     for (auto _ : state)
-        for (auto& r : recipes) benchmark::DoNotOptimize(r.make());
+        for (auto& r : recipes) benchmark::DoNotOptimize(r());
 }
 BENCHMARK(BM_SynthesizeAllClipsOneThread)->Unit(benchmark::kMillisecond);
 

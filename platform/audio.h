@@ -2,10 +2,10 @@
 //
 // Rules of use:
 // - An AudioClip is immutable mono PCM shared through AudioClipRef; a source or a one-shot holds
-//   its clip alive while it plays. The synthesized clips are made together (a few tens of
-//   milliseconds, on up to four threads) on first use of audio::clip() or audio::clipNames(),
-//   and live until the process ends. The music, the longest, is made on the first use of its
-//   samples (its length is known before): a run without a device never makes it.
+//   its clip alive while it plays. The synthesized clips live until the process ends. Their
+//   lengths are known from the start; their samples are made together (a few tens of
+//   milliseconds, on up to four threads) when an audio device opens, or else on the first use
+//   of a clip's samples(), so a run without a device never makes them.
 // - AudioSource is a component: add it to a scene object. It plays only while its object is
 //   active and it is enabled; deactivating or destroying the object stops it (one-shots too).
 //   A source with playOnAwake starts its clip each time it becomes active and enabled, so

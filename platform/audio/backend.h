@@ -44,6 +44,10 @@ public:
     virtual void setPaused(bool paused) = 0;
 };
 
+// Synthesizes every named clip not made yet (on up to four threads): with a device they will
+// be heard, and making one on its first play would stall that frame.
+void makeAllSamples();
+
 std::unique_ptr<Backend> makeNullBackend();
 // nullptr when no device opens (logged only when one opened and then failed).
 std::unique_ptr<Backend> makeOpenAlBackend();

@@ -51,8 +51,8 @@ void addRumble(Track& t, Noise& n, float length, float hz0, float hz1, float t60
     }
 }
 
-AudioClipRef gear() {
-    Track t(0.3f, false);
+AudioClipRef gear(float clipSeconds) {
+    Track t(clipSeconds, false);
     Noise n(31);
     addNoiseHit(t, n, 0, 0.03f, 3500, 1.0f, 0.012f, 0.6f);
     addGlide(t, 0, 0.25f, 160, 90, 0.1f, 0.12f, 0.9f);
@@ -60,8 +60,8 @@ AudioClipRef gear() {
     return finish("gear", t, 0.14f);
 }
 
-AudioClipRef crash() {
-    Track t(1.4f, false);
+AudioClipRef crash(float clipSeconds) {
+    Track t(clipSeconds, false);
     Noise n(41);
     addRumble(t, n, 1.4f, 6000, 350, 1.1f, 1.0f);
     addGlide(t, 0, 0.5f, 90, 45, 0.2f, 0.35f, 0.8f);
@@ -75,8 +75,8 @@ AudioClipRef crash() {
     return finish("crash", t, 0.2f);
 }
 
-AudioClipRef crashLow() {
-    Track t(0.6f, false);
+AudioClipRef crashLow(float clipSeconds) {
+    Track t(clipSeconds, false);
     Noise n(43);
     addGlide(t, 0, 0.55f, 110, 45, 0.15f, 0.35f, 1.0f);
     addRumble(t, n, 0.4f, 700, 200, 0.2f, 0.8f);
@@ -84,8 +84,8 @@ AudioClipRef crashLow() {
 }
 
 // A car horn: two square tones a major third apart, through a small speaker.
-AudioClipRef horn() {
-    Track t(0.7f, false);
+AudioClipRef horn(float clipSeconds) {
+    Track t(clipSeconds, false);
     for (float hz : {370.0f, 466.0f})
         addTone(t, 0, 0.7f, hz, Wave::Square, {0.5f, 0.02f, 0.06f, 0});
     Biquad lp;
@@ -94,8 +94,8 @@ AudioClipRef horn() {
     return finish("horn", t, 0.2f);
 }
 
-AudioClipRef explosion() {
-    Track t(2.2f, false);
+AudioClipRef explosion(float clipSeconds) {
+    Track t(clipSeconds, false);
     Noise n(53);
     addRumble(t, n, 2.2f, 3000, 150, 2.0f, 1.2f);
     addGlide(t, 0, 1.5f, 62, 28, 0.8f, 1.0f, 0.9f);
@@ -106,32 +106,32 @@ AudioClipRef explosion() {
     return finish("explosion", t, 0.22f);
 }
 
-AudioClipRef click() {
-    Track t(0.09f, false);
+AudioClipRef click(float clipSeconds) {
+    Track t(clipSeconds, false);
     Noise n(61);
     addGlide(t, 0, 0.09f, 1000, 350, 0.05f, 0.07f, 1.0f);
     addNoiseHit(t, n, 0, 0.006f, 4000, 1.0f, 0.003f, 0.4f);
     return finish("click", t, 0.2f);
 }
 
-AudioClipRef coin() {
-    Track t(0.5f, false);
+AudioClipRef coin(float clipSeconds) {
+    Track t(clipSeconds, false);
     addTone(t, 0, 0.08f, noteHz(83), Wave::Square, {0.45f, 0.002f, 0.01f, 0});
     addTone(t, samplesOf(0.08f), 0.42f, noteHz(88), Wave::Square, {0.45f, 0.002f, 0.05f, 0.4f});
     addTone(t, samplesOf(0.08f), 0.3f, noteHz(100), Wave::Sine, {0.12f, 0.002f, 0.05f, 0.2f});
     return finish("coin", t, 0.16f);
 }
 
-AudioClipRef jumpBonus() {
-    Track t(0.7f, false);
+AudioClipRef jumpBonus(float clipSeconds) {
+    Track t(clipSeconds, false);
     int notes[] = {72, 76, 79, 84};
     for (int k = 0; k < 4; ++k)
         addBell(t, samplesOf(0.07f * k), notes[k], k == 3 ? 0.45f : 0.3f, 0.5f);
     return finish("jump_bonus", t, 0.17f);
 }
 
-AudioClipRef slowDown() {
-    Track t(0.75f, false);
+AudioClipRef slowDown(float clipSeconds) {
+    Track t(clipSeconds, false);
     double ph = 0;
     for (long i = 0; i < t.size(); ++i) {
         float tt = seconds(i);
@@ -146,8 +146,8 @@ AudioClipRef slowDown() {
 }
 
 // A whoosh past the ear with a small chime: the reward for a close pass.
-AudioClipRef closePass() {
-    Track t(0.6f, false);
+AudioClipRef closePass(float clipSeconds) {
+    Track t(clipSeconds, false);
     Noise n(71);
     Biquad bp;
     for (long i = 0; i < t.size(); ++i) {
@@ -160,8 +160,8 @@ AudioClipRef closePass() {
     return finish("close_pass", t, 0.15f);
 }
 
-AudioClipRef timerTick() {
-    Track t(0.12f, false);
+AudioClipRef timerTick(float clipSeconds) {
+    Track t(clipSeconds, false);
     Noise n(73);
     addTone(t, 0, 0.12f, 1200, Wave::Sine, {0.8f, 0.0005f, 0.02f, 0.04f});
     addTone(t, 0, 0.06f, 2450, Wave::Sine, {0.3f, 0.0005f, 0.01f, 0.02f});
@@ -170,8 +170,8 @@ AudioClipRef timerTick() {
 }
 
 // A record scratched back and forth: band-passed noise and a tone that follow the hand.
-AudioClipRef scratch() {
-    Track t(0.6f, false);
+AudioClipRef scratch(float clipSeconds) {
+    Track t(clipSeconds, false);
     Noise n(79);
     Biquad bp;
     double ph = 0;
@@ -187,8 +187,8 @@ AudioClipRef scratch() {
 }
 
 // Camera: the shutter's two clicks and the film wind.
-AudioClipRef photo() {
-    Track t(0.38f, false);
+AudioClipRef photo(float clipSeconds) {
+    Track t(clipSeconds, false);
     Noise n(83);
     addNoiseHit(t, n, 0, 0.04f, 4500, 0.9f, 0.015f, 1.0f);
     addTone(t, 0, 0.02f, 3000, Wave::Sine, {0.3f, 0.0005f, 0.005f, 0.01f});
@@ -202,8 +202,8 @@ AudioClipRef photo() {
     return finish("photo", t, 0.15f);
 }
 
-AudioClipRef unlock() {
-    Track t(1.3f, false);
+AudioClipRef unlock(float clipSeconds) {
+    Track t(clipSeconds, false);
     int notes[] = {72, 76, 79};
     for (int k = 0; k < 3; ++k) addBell(t, samplesOf(0.09f * k), notes[k], 0.4f, 0.45f);
     for (int m : {84, 88, 91}) addBell(t, samplesOf(0.27f), m, 1.0f, 0.3f);
@@ -211,8 +211,8 @@ AudioClipRef unlock() {
 }
 
 // Two low buzzes: no.
-AudioClipRef accessDenied() {
-    Track t(0.55f, false);
+AudioClipRef accessDenied(float clipSeconds) {
+    Track t(clipSeconds, false);
     for (float at : {0.0f, 0.28f})
         for (float hz : {140.0f, 147.0f})
             addTone(t, samplesOf(at), 0.2f, hz, Wave::Square, {0.5f, 0.005f, 0.03f, 0});
@@ -222,8 +222,8 @@ AudioClipRef accessDenied() {
 }
 
 // The three-chime air horn of a locomotive, each chime two slightly detuned reeds.
-AudioClipRef trainHorn() {
-    Track t(2.0f, false);
+AudioClipRef trainHorn(float clipSeconds) {
+    Track t(clipSeconds, false);
     for (float hz : {311.1f, 370.0f, 466.2f})
         for (float detune : {0.997f, 1.003f})
             addTone(t, 0, 2.0f, hz * detune, Wave::Saw, {0.3f, 0.08f, 0.25f, 0});
@@ -236,22 +236,22 @@ AudioClipRef trainHorn() {
 }  // namespace
 
 void addEffectRecipes(std::vector<Recipe>& out) {
-    out.push_back({"gear", gear});
-    out.push_back({"crash", crash});
-    out.push_back({"crash_low", crashLow});
-    out.push_back({"horn", horn});
-    out.push_back({"explosion", explosion});
-    out.push_back({"click", click});
-    out.push_back({"coin", coin});
-    out.push_back({"jump_bonus", jumpBonus});
-    out.push_back({"slow_down", slowDown});
-    out.push_back({"close_pass", closePass});
-    out.push_back({"timer_tick", timerTick});
-    out.push_back({"scratch", scratch});
-    out.push_back({"photo", photo});
-    out.push_back({"unlock", unlock});
-    out.push_back({"access_denied", accessDenied});
-    out.push_back({"train_horn", trainHorn});
+    out.push_back({"gear", gear, 0.3f});
+    out.push_back({"crash", crash, 1.4f});
+    out.push_back({"crash_low", crashLow, 0.6f});
+    out.push_back({"horn", horn, 0.7f});
+    out.push_back({"explosion", explosion, 2.2f});
+    out.push_back({"click", click, 0.09f});
+    out.push_back({"coin", coin, 0.5f});
+    out.push_back({"jump_bonus", jumpBonus, 0.7f});
+    out.push_back({"slow_down", slowDown, 0.75f});
+    out.push_back({"close_pass", closePass, 0.6f});
+    out.push_back({"timer_tick", timerTick, 0.12f});
+    out.push_back({"scratch", scratch, 0.6f});
+    out.push_back({"photo", photo, 0.38f});
+    out.push_back({"unlock", unlock, 1.3f});
+    out.push_back({"access_denied", accessDenied, 0.55f});
+    out.push_back({"train_horn", trainHorn, 2.0f});
 }
 
 }  // namespace ls::synth

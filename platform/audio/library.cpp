@@ -1,4 +1,5 @@
-// The named clips: synthesized together on first use and kept for the whole run.
+// The named clips: known by length on first use, synthesized when a device wants them, and
+// kept for the whole run.
 #include <algorithm>
 #include <cassert>
 #include <atomic>
@@ -22,30 +23,31 @@ std::vector<Recipe> allRecipes() {
     return r;
 }
 
-std::vector<AudioClipRef> makeAll(const std::vector<Recipe>& recipes) {
-    std::vector<AudioClipRef> out(recipes.size());
-    // Clips of a known length wait for their samples to be asked for.
-    for (std::size_t i = 0; i < recipes.size(); ++i) {
-        const Recipe& r = recipes[i];
-        if (r.seconds > 0)
-            out[i] = std::make_shared<AudioClip>(
-                r.name, kRate, std::size_t(std::max(1L, samplesOf(r.seconds))),
-                [make = r.make] { return make()->samples(); });
-    }
+std::vector<AudioClipRef> deferAll(const std::vector<Recipe>& recipes) {
+    std::vector<AudioClipRef> out;
+    for (const Recipe& r : recipes)
+        out.push_back(std::make_shared<AudioClip>(r.name, kRate,
+                                                  std::size_t(std::max(1L, samplesOf(r.seconds))),
+                                                  [r] { return r()->samples(); }));
+    return out;
+}
+
+void makeAll(const std::vector<AudioClipRef>& clips) {
     // Longest first (the music is as long as the rest together), then whatever is next.
-    std::vector<std::size_t> order(recipes.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+    std::vector<std::size_t> order(clips.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return clips[a]->sampleCount() > clips[b]->sampleCount();
+    });
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t k; (k = next++) < order.size();)
-            if (!out[order[k]]) out[order[k]] = recipes[order[k]].make();
+        for (std::size_t k; (k = next++) < order.size();) clips[order[k]]->samples();
     };
     unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < n; ++i) helpers.emplace_back(work);
     work();
     for (auto& t : helpers) t.join();
-    return out;
 }
 
 }  // namespace synth
@@ -72,15 +74,18 @@ namespace audio {
 
 namespace {
 
+// Only lengths up front: a run without a device never needs the samples, and one with a
+// device makes them all at once when it opens (makeAllSamples).
 struct Library {
     std::vector<std::string> names;
+    std::vector<AudioClipRef> all;
     std::map<std::string, AudioClipRef> clips;
     Library() {
         auto recipes = synth::allRecipes();
-        auto made = synth::makeAll(recipes);
+        all = synth::deferAll(recipes);
         for (std::size_t i = 0; i < recipes.size(); ++i) {
             names.push_back(recipes[i].name);
-            clips[recipes[i].name] = made[i];
+            clips[recipes[i].name] = all[i];
         }
     }
 };
@@ -113,6 +118,10 @@ AudioClipRef clip(const std::string& name) {
 
 const std::vector<std::string>& clipNames() {
     return library().names;
+}
+
+void makeAllSamples() {
+    synth::makeAll(library().all);
 }
 
 bool writeWav(const AudioClip& c, const std::string& path) {

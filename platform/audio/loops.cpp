@@ -12,15 +12,15 @@ namespace {
 // A twin-cylinder engine at a steady rpm: a harmonic stack over the firing frequency f0, a
 // half-rate component for the uneven firing, and a puff of noise on each firing. The bike
 // blends three of these by rpm with volume and pitch.
-AudioClipRef engine(const char* name, int f0, float brightness, std::uint32_t seed) {
-    Track t(1.0f, true);  // f0 and f0 / 2 are whole numbers of hertz: whole cycles per loop
+AudioClipRef engine(const char* name, float clipSeconds, int f0, float brightness, std::uint32_t seed) {
+    Track t(clipSeconds, true);  // f0 and f0 / 2 are whole numbers of hertz: whole cycles per second
     Noise noise(seed);
     float phases[12], amps[12];
     for (int n = 0; n < 12; ++n) {
         phases[n] = 0.5f * (noise.next() + 1.0f);
         amps[n] = std::pow(float(n + 1), -1.25f + brightness);
     }
-    Track puff(1.0f, true);
+    Track puff(clipSeconds, true);
     const float* sin = detail::table(Wave::Sine);
     for (long i = 0; i < t.size(); ++i) {
         double c = double(f0) * i / kRate;  // firing cycles so far
@@ -58,10 +58,10 @@ AudioClipRef siren(const char* name, float length, F hzAt) {
     return finish(name, t, 0.16f);
 }
 
-AudioClipRef nitro() {
-    Track t(1.5f, true);
+AudioClipRef nitro(float clipSeconds) {
+    Track t(clipSeconds, true);
     Noise noise(7);
-    Track hiss(1.5f, true);
+    Track hiss(clipSeconds, true);
     for (long i = 0; i < t.size(); ++i) hiss[i] = noise.next();
     Biquad bp;
     bp.bandpass(2600.0f, 0.8f);
@@ -77,8 +77,8 @@ AudioClipRef nitro() {
 }
 
 // Tyre squeal: a narrow wavering tone over band-limited hiss.
-AudioClipRef skid() {
-    Track t(1.0f, true);
+AudioClipRef skid(float clipSeconds) {
+    Track t(clipSeconds, true);
     std::vector<float> hz(std::size_t(t.size()));
     for (long i = 0; i < t.size(); ++i) {
         double s = seconds(i);
@@ -86,7 +86,7 @@ AudioClipRef skid() {
     }
     auto ph = loopPhase(t.size(), hz);
     Noise noise(11);
-    Track hiss(1.0f, true);
+    Track hiss(clipSeconds, true);
     for (long i = 0; i < t.size(); ++i) hiss[i] = noise.next();
     Biquad bp;
     bp.bandpass(1300.0f, 2.5f);
@@ -114,8 +114,8 @@ void noiseBed(Track& low, Track& band, std::uint32_t seed, float lowHz, float ba
 }
 
 // Rumble of a train with the clack of wheels over rail joints, twice per loop.
-AudioClipRef trainRunning() {
-    Track t(2.4f, true), low(2.4f, true), mid(2.4f, true);
+AudioClipRef trainRunning(float clipSeconds) {
+    Track t(clipSeconds, true), low(clipSeconds, true), mid(clipSeconds, true);
     noiseBed(low, mid, 23, 160.0f, 650.0f, 1.2f);
     for (long i = 0; i < t.size(); ++i) {
         float sway = 1.0f + 0.25f * sine(seconds(i) / 1.2);  // two sways per loop
@@ -137,8 +137,8 @@ AudioClipRef trainRunning() {
 }
 
 // Tyres rolling on asphalt: a low, even roar with a little grit.
-AudioClipRef tyreRoll() {
-    Track t(1.5f, true), grit(1.5f, true);
+AudioClipRef tyreRoll(float clipSeconds) {
+    Track t(clipSeconds, true), grit(clipSeconds, true);
     noiseBed(t, grit, 29, 260.0f, 900.0f, 1.0f);
     for (long i = 0; i < t.size(); ++i) t[i] = 4.0f * t[i] + 0.2f * grit[i];
     return finish("tyre_roll", t, 0.16f);
@@ -147,25 +147,25 @@ AudioClipRef tyreRoll() {
 }  // namespace
 
 void addLoopRecipes(std::vector<Recipe>& out) {
-    out.push_back({"engine_low", [] { return engine("engine_low", 56, 0.0f, 3); }});
-    out.push_back({"engine_mid", [] { return engine("engine_mid", 90, 0.2f, 5); }});
-    out.push_back({"engine_high", [] { return engine("engine_high", 140, 0.4f, 9); }});
-    out.push_back({"nitro", nitro});
-    out.push_back({"siren1", [] {
+    out.push_back({"engine_low", [](float s) { return engine("engine_low", s, 56, 0.0f, 3); }, 1.0f});
+    out.push_back({"engine_mid", [](float s) { return engine("engine_mid", s, 90, 0.2f, 5); }, 1.0f});
+    out.push_back({"engine_high", [](float s) { return engine("engine_high", s, 140, 0.4f, 9); }, 1.0f});
+    out.push_back({"nitro", nitro, 1.5f});
+    out.push_back({"siren1", [](float length) {
                        // Wail: a slow rise and fall, two per loop.
-                       return siren("siren1", 4.0f, [](float s) {
+                       return siren("siren1", length, [](float s) {
                            return 650.0f + 800.0f * (0.5f - 0.5f * sine(0.5 * s + 0.25));
                        });
-                   }});
-    out.push_back({"siren2", [] {
+                   }, 4.0f});
+    out.push_back({"siren2", [](float length) {
                        // Yelp: a fast triangle sweep, six per loop.
-                       return siren("siren2", 2.0f, [](float s) {
+                       return siren("siren2", length, [](float s) {
                            return 700.0f + 900.0f * (0.5f + 0.5f * wave(Wave::Triangle, 3.0 * s));
                        });
-                   }});
-    out.push_back({"skid", skid});
-    out.push_back({"tyre_roll", tyreRoll});
-    out.push_back({"train_running", trainRunning});
+                   }, 2.0f});
+    out.push_back({"skid", skid, 1.0f});
+    out.push_back({"tyre_roll", tyreRoll, 1.5f});
+    out.push_back({"train_running", trainRunning, 2.4f});
 }
 
 }  // namespace ls::synth

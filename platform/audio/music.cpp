@@ -1,6 +1,7 @@
 // The ride music: 12 bars at 120 bpm (24 s) over Am - F - C - G, three times round. The
 // first pass is pad, bass and drums; the second adds an arpeggio; the third a lead tune. The
 // track wraps, so the last bar's tails ring into the first and the loop has no seam.
+#include <cassert>
 #include <cmath>
 
 #include "platform/audio/recipes.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr float kBeat = 0.5f;  // 120 bpm
 constexpr float kBar = 4 * kBeat;
 constexpr int kBars = 12;
-static_assert(kBars * kBar == kMusicSeconds);
 
 struct Chord {
     int bass;
@@ -113,7 +113,7 @@ const std::vector<Note> kTune[4] = {
 
 }  // namespace
 
-AudioClipRef makeMusic() {
+AudioClipRef makeMusic(float clipSeconds) {
     // Pad, bass and drums repeat every four bars: render them once on a four-bar loop of
     // their own and lay it down three times.
     Track bed(4 * kBar, true);
@@ -131,7 +131,8 @@ AudioClipRef makeMusic() {
         snare(bed, n, at(bar, 3), 0.8f);
         for (int e = 0; e < 8; ++e) hat(bed, n, at(bar, e * 0.5f), e % 2 ? 0.22f : 0.12f, 0.045f);
     }
-    Track t(kBars * kBar, true);
+    assert(clipSeconds == kBars * kBar);
+    Track t(clipSeconds, true);
     for (long i = 0; i < t.size(); i += bed.size())
         std::copy(bed.data().begin(), bed.data().end(), t.data().begin() + i);
     for (float b : {3.25f, 3.5f, 3.75f}) snare(t, n, at(kBars - 1, b), 0.5f);  // fill to the top

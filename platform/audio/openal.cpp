@@ -209,6 +209,7 @@ private:
 std::unique_ptr<Backend> makeOpenAlBackend() {
     auto b = std::make_unique<OpenAlBackend>();
     if (!b->open()) return nullptr;
+    makeAllSamples();
     return b;
 }
 

@@ -8,21 +8,25 @@
 
 namespace ls::synth {
 
+// A clip's length is part of its recipe, so the clip can be handed out before it is made.
 struct Recipe {
     const char* name;
-    std::function<AudioClipRef()> make;
-    // Above 0: the clip's length, which lets it be made on first use of its samples.
-    float seconds = 0;
+    std::function<AudioClipRef(float seconds)> make;
+    float seconds;
+    AudioClipRef operator()() const { return make(seconds); }
 };
 
 // Loops (engine, nitro, sirens, skid, train running) and one-shot effects, in library order.
 void addLoopRecipes(std::vector<Recipe>& out);
 void addEffectRecipes(std::vector<Recipe>& out);
-AudioClipRef makeMusic();
-constexpr float kMusicSeconds = 24.0f;  // twelve bars at 120 bpm
+AudioClipRef makeMusic(float seconds);  // twelve bars at 120 bpm: 24 s
+constexpr float kMusicSeconds = 24.0f;
 
 // Every recipe, in library order. Recipes are independent, so they run on a few threads.
 std::vector<Recipe> allRecipes();
-std::vector<AudioClipRef> makeAll(const std::vector<Recipe>& recipes);
+// Clips of the recipes' lengths, each made on the first use of its samples.
+std::vector<AudioClipRef> deferAll(const std::vector<Recipe>& recipes);
+// Makes the samples of every clip not made yet, on up to four threads.
+void makeAll(const std::vector<AudioClipRef>& clips);
 
 }  // namespace ls::synth
