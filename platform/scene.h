@@ -468,7 +468,8 @@ public:
             slot.items.clear();
             if (includeInactive) {
                 forEachObject([&](GameObject& o) {
-                    for (auto* t : o.getComponents<T>()) slot.items.push_back(static_cast<void*>(t));
+                    for (auto* t : o.getComponents<T>())
+                        slot.items.push_back(static_cast<void*>(t));
                 });
             } else {
                 for (T* t : findObjectsOfType<T>(true))

@@ -26,9 +26,9 @@ std::vector<Recipe> allRecipes() {
 std::vector<AudioClipRef> deferAll(const std::vector<Recipe>& recipes) {
     std::vector<AudioClipRef> out;
     for (const Recipe& r : recipes)
-        out.push_back(std::make_shared<AudioClip>(r.name, kRate,
-                                                  std::size_t(std::max(1L, samplesOf(r.seconds))),
-                                                  [r] { return r()->samples(); }));
+        out.push_back(std::make_shared<AudioClip>(
+            r.name, kRate, std::size_t(std::max(1L, samplesOf(r.seconds))),
+            [r] { return r()->samples(); }));
     return out;
 }
 
@@ -53,8 +53,11 @@ void makeAll(const std::vector<AudioClipRef>& clips) {
 }  // namespace synth
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<std::int16_t> samples)
-    : name_(std::move(name)), rate_(sampleRate), count_(samples.size()), samples_(std::move(samples)) {
-    std::call_once(made_, [] {});
+    : name_(std::move(name)),
+      rate_(sampleRate),
+      count_(samples.size()),
+      samples_(std::move(samples)) {
+    std::call_once(made_, [] {});  // made already
 }
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::size_t sampleCount,

@@ -12,8 +12,10 @@ namespace {
 // A twin-cylinder engine at a steady rpm: a harmonic stack over the firing frequency f0, a
 // half-rate component for the uneven firing, and a puff of noise on each firing. The bike
 // blends three of these by rpm with volume and pitch.
-AudioClipRef engine(const char* name, float clipSeconds, int f0, float brightness, std::uint32_t seed) {
-    Track t(clipSeconds, true);  // f0 and f0 / 2 are whole numbers of hertz: whole cycles per second
+AudioClipRef engine(const char* name, float clipSeconds, int f0, float brightness,
+                    std::uint32_t seed) {
+    // f0 and f0 / 2 are whole numbers of hertz: whole cycles in a loop of whole seconds.
+    Track t(clipSeconds, true);
     Noise noise(seed);
     float phases[12], amps[12];
     for (int n = 0; n < 12; ++n) {
@@ -147,9 +149,12 @@ AudioClipRef tyreRoll(float clipSeconds) {
 }  // namespace
 
 void addLoopRecipes(std::vector<Recipe>& out) {
-    out.push_back({"engine_low", [](float s) { return engine("engine_low", s, 56, 0.0f, 3); }, 1.0f});
-    out.push_back({"engine_mid", [](float s) { return engine("engine_mid", s, 90, 0.2f, 5); }, 1.0f});
-    out.push_back({"engine_high", [](float s) { return engine("engine_high", s, 140, 0.4f, 9); }, 1.0f});
+    auto engineAt = [](const char* name, int f0, float brightness, std::uint32_t seed) {
+        return [=](float s) { return engine(name, s, f0, brightness, seed); };
+    };
+    out.push_back({"engine_low", engineAt("engine_low", 56, 0.0f, 3), 1.0f});
+    out.push_back({"engine_mid", engineAt("engine_mid", 90, 0.2f, 5), 1.0f});
+    out.push_back({"engine_high", engineAt("engine_high", 140, 0.4f, 9), 1.0f});
     out.push_back({"nitro", nitro, 1.5f});
     out.push_back({"siren1", [](float length) {
                        // Wail: a slow rise and fall, two per loop.
