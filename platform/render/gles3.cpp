@@ -117,6 +117,8 @@ private:
     GLuint tex(TextureId id) const;
     GLint minFilter(const TextureParams& p) const;
     void applyQualityFilters();
+    void uploadMips(const std::vector<std::uint8_t>& base, int w, int h, int ch, GLenum fmt, GLenum ifmt,
+                    bool fresh);
     int filterLevel_ = -1;
     void ensureTarget(int w, int h);
     void sceneUniforms(Program& p, const FramePlan& plan, const View& v);
@@ -370,7 +372,35 @@ void Gles3::syncTextures() {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, e.w, e.h, fmt[e.channels], GL_UNSIGNED_BYTE,
                             e.pixels.data());
         }
-        if (e.params.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        if (e.params.mipmaps) uploadMips(e.pixels, e.w, e.h, e.channels, fmt[e.channels], ifmt[e.channels], fresh);
+    }
+}
+
+// The mip chain is averaged here rather than with glGenerateMipmap: on a software rasteriser
+// that call draws each level with a blit shader the driver compiles first, the dearest single
+// step of the first frame.
+void Gles3::uploadMips(const std::vector<std::uint8_t>& base, int w, int h, int ch, GLenum fmt,
+                       GLenum ifmt, bool fresh) {
+    std::vector<std::uint8_t> src = base, dst;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        dst.assign(std::size_t(nw) * nh * ch, 0);
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x) {
+                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                for (int c = 0; c < ch; ++c) {
+                    auto at = [&](int px, int py) { return int(src[(std::size_t(py) * w + px) * ch + c]); };
+                    int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                    dst[(std::size_t(y) * nw + x) * ch + c] = std::uint8_t((sum + 2) / 4);
+                }
+            }
+        if (fresh)
+            glTexImage2D(GL_TEXTURE_2D, level, GLint(ifmt), nw, nh, 0, fmt, GL_UNSIGNED_BYTE, dst.data());
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, nw, nh, fmt, GL_UNSIGNED_BYTE, dst.data());
+        src.swap(dst);
+        w = nw, h = nh;
     }
 }
 
