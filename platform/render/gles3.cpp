@@ -240,8 +240,10 @@ Gles3::~Gles3() {
 }
 
 void Gles3::buildDome() {
-    // Elevations in degrees, dense near the horizon where the colours change fastest.
-    const float rings[] = {-90, -30, -10, -3, 0, 2, 5, 9, 15, 24, 36, 52, 70, 90};
+    // Elevations in degrees, dense near the horizon where the colours change fastest. The dome
+    // stops 10 degrees below the horizon, where its colour has reached the ground colour: the
+    // view's clear colour carries on from there, so the pass covers only the upper screen.
+    const float rings[] = {-10, -3, 0, 2, 5, 9, 15, 24, 36, 52, 70, 90};
     const int segments = 32;
     std::vector<Vec3> tris;
     auto dir = [](float elev, float az) {
@@ -726,9 +728,18 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
         glScissor(v.vx, v.vy, v.vw, v.vh);
         glDepthMask(GL_TRUE);
         const Camera& cam = *v.camera;
-        if (cam.clearFlags == CameraClear::DepthOnly ||
-            (cam.clearFlags == CameraClear::Skybox && plan.sky)) {
-            glClear(GL_DEPTH_BUFFER_BIT);  // the sky dome covers every pixel left uncovered
+        bool sky = cam.clearFlags == CameraClear::Skybox && plan.sky;
+        if (cam.clearFlags == CameraClear::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        } else if (sky) {
+            Color g = plan.sky->getColor("_GroundColor");
+            float e = plan.sky->getFloat("_Exposure");
+            glClearColor(g.r * e, g.g * e, g.b * e, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            // The sky goes first, without the depth test: it is the background, and a pixel
+            // costs less painted than tested (a software rasteriser tests every one).
+            glDisable(GL_DEPTH_TEST);
+            drawSky(plan, v, st);
         } else {
             Color bg = cam.clearFlags == CameraClear::SolidColor ? cam.backgroundColor : plan.fogColor;
             glClearColor(bg.r, bg.g, bg.b, 1);
@@ -752,7 +763,6 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
         drawBlobs(plan, v, st);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_BLEND);
-        if (cam.clearFlags == CameraClear::Skybox) drawSky(plan, v, st);
 
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
