@@ -87,6 +87,28 @@ void buildRoad(World& world) {
         m->mainTexture = textures::noise({0.82f, 0.7f, 0.5f, 1}, 0.12f);
         return m;
     }();
+    // Below top quality the road is flat colour with its lines as geometry, and the sand flat
+    // colour: texture reads are what a software rasteriser pays most for.
+    bool textured = QualitySettings::level() >= 2;
+    static MeshRef flatRoadMesh = [] {
+        struct Line {
+            float u, width;
+            bool dashed;
+        };
+        const Line lines[] = {{0.5f, 0.01f, true}, {0.25f, 0.008f, true}, {0.75f, 0.008f, true},
+                              {0.02f, 0.01f, false}, {0.98f, 0.01f, false}};
+        MeshBuilder mb;
+        mb.plane({kRoadWidth, kPiece}, {0.3f, 0.3f, 0.31f, 1});
+        for (const Line& l : lines) {
+            float x0 = (l.u - 0.5f - l.width / 2) * kRoadWidth, x1 = (l.u - 0.5f + l.width / 2) * kRoadWidth;
+            for (float z = -kPiece / 2; z < kPiece / 2; z += l.dashed ? 16 : kPiece)
+                mb.quad({x0, 0.01f, z}, {x0, 0.01f, z + (l.dashed ? 8 : kPiece)},
+                        {x1, 0.01f, z + (l.dashed ? 8 : kPiece)}, {x1, 0.01f, z}, {0.93f, 0.92f, 0.88f, 1});
+        }
+        return mb.build("lab road, flat");
+    }();
+    static MaterialRef flatRoad = Material::make({1, 1, 1, 1});
+    static MaterialRef flatSand = Material::make({0.82f, 0.7f, 0.5f, 1});
     static MeshRef post = MeshBuilder().box({0.3f, 1.6f, 0.3f}, {0.9f, 0.9f, 0.9f, 1}).build("lab post");
     static MaterialRef postMat = Material::make({1, 1, 1, 1});
     // The road texture's u runs across the road: turn its pieces so their x lies along z.
@@ -94,10 +116,10 @@ void buildRoad(World& world) {
     for (float x = 1000 - kPiece / 2; x > 1000 - kRoadLength; x -= kPiece) {
         GameObject* r = world.create("road piece", &road->transform());
         r->transform().setPositionAndRotation({x, 0.0f, 0}, across);
-        addMeshRenderer(*r, roadMesh, asphalt);
+        addMeshRenderer(*r, textured ? roadMesh : flatRoadMesh, textured ? asphalt : flatRoad);
         GameObject* g = world.create("sand piece", &sand->transform());
         g->transform().setPositionAndRotation({x, -0.02f, 0}, kIdentity);
-        addMeshRenderer(*g, sandMesh, sandMat);
+        addMeshRenderer(*g, sandMesh, textured ? sandMat : flatSand);
     }
     // Posts every 50 m on both sides.
     for (float x = 1000; x > 1000 - kRoadLength; x -= 50)

@@ -77,6 +77,80 @@ void hills(MeshBuilder& mb) {
     }
 }
 
+// Below the top quality the road and the sand are drawn without textures (a software
+// rasteriser pays most for texture reads, and they cover most of the screen): flat asphalt with
+// its paint, tyre wear and dusty shoulders as geometry, and sand with darker and lighter drifts.
+// Both patterns repeat every kTile, like the textures, so they can follow the textures' scroll.
+constexpr Color kAsphalt{0.27f, 0.26f, 0.25f, 1};
+
+MeshRef paintMesh() {
+    MeshBuilder mb;
+    float x0 = -kLength / 2 - kTile, x1 = kLength / 2 + kTile;
+    auto band = [&](float z0, float z1, float y, Color c, float a = 0, float b = 0) {
+        if (a == b) a = x0, b = x1;
+        mb.quad({a, y, z0}, {a, y, z1}, {b, y, z1}, {b, y, z0}, c);
+    };
+    Color wear{kAsphalt.r * 0.9f, kAsphalt.g * 0.9f, kAsphalt.b * 0.9f, 1};
+    Color dust = lerp(kAsphalt, pal::sandDark, 0.5f);
+    for (float side : {-1.0f, 1.0f}) {
+        for (float lane : {2.0f, 6.0f})  // tyre tracks either side of each lane's centre
+            for (float d : {-1.0f, 1.0f}) {
+                float c = side * lane + d * 0.9f;
+                band(c - 0.3f, c + 0.3f, 0.006f, wear);
+            }
+        band(side > 0 ? 8.2f : -kRoadHalf, side > 0 ? kRoadHalf : -8.2f, 0.006f, dust);
+        float edge = side * 7.7f, centre = side * 0.18f;
+        band(edge - 0.14f, edge + 0.14f, 0.012f, pal::white);
+        band(centre - 0.08f, centre + 0.08f, 0.012f, {0.95f, 0.78f, 0.25f, 1});
+        for (float x = x0; x < x1; x += kTile) band(side * 4 - 0.1f, side * 4 + 0.1f, 0.012f, pal::white, x, x + kTile / 2);
+    }
+    return mb.build("desert road paint");
+}
+
+MeshRef driftMesh() {
+    MeshBuilder mb;
+    // Only where they can be seen: the road object sits just behind the rider, who rides
+    // toward -x, and the haze has swallowed the sand by 430 units ahead.
+    float x0 = kRoadBehind - 440, x1 = kRoadBehind + 30;
+    for (int k = 0; k < 8; ++k) {  // one tile's drifts, repeated along the road
+        float side = k % 2 ? 1.0f : -1.0f;
+        float cx = hash01(700 + unsigned(k)) * kTile;
+        float cz = side * (kRoadHalf + 3 + hash01(730 + unsigned(k)) * 70);
+        float rx = 2 + hash01(760 + unsigned(k)) * 5, rz = 1.5f + hash01(790 + unsigned(k)) * 4;
+        Color c = lerp(pal::sand, k % 3 ? pal::sandDark : pal::white, 0.2f + 0.15f * hash01(820 + unsigned(k)));
+        for (float x = x0 + cx; x < x1; x += kTile) {
+            Vec3 centre{x, -0.012f, cz};  // a flat hexagon
+            Vec3 pts[6];
+            for (int i = 0; i < 6; ++i) {
+                float a = float(i) * kPi / 3;
+                pts[i] = centre + Vec3{std::cos(a) * rx, 0, std::sin(a) * rz};
+            }
+            for (int i = 1; i + 1 < 6; ++i) mb.triangle(pts[0], pts[i], pts[i + 1], c);
+        }
+    }
+    return mb.build("desert sand drifts");
+}
+
+// Keeps a pattern child where the scrolled texture would put its paint: the texture's offset,
+// in repeats, moves its pattern by that many tiles along x.
+class FollowScroll : public Behaviour {
+public:
+    MaterialRef source;
+    void LateUpdate() override {
+        if (!source) return;
+        float f = source->mainTextureOffset.x - std::floor(source->mainTextureOffset.x);
+        Vec3 p = transform().localPosition();
+        p.x = f * kTile;
+        transform().setLocalPosition(p);
+    }
+};
+
+void addPattern(GameObject& parent, const char* name, const MeshRef& mesh, const MaterialRef& follow) {
+    GameObject* o = child(parent, name);
+    addMeshRenderer(*o, mesh, Material::make({1, 1, 1, 1}));
+    o->addComponent<FollowScroll>()->source = follow;
+}
+
 }  // namespace
 
 Ground buildGround(World& w) {
@@ -100,12 +174,15 @@ Ground buildGround(World& w) {
     }();
 
     Ground g;
-    auto roadMat = Material::make({1, 1, 1, 1});
+    bool textured = QualitySettings::level() >= 2;
+    auto roadMat = Material::make(textured ? Color{1, 1, 1, 1} : kAsphalt);
     roadMat->name = "road";
-    roadMat->mainTexture = asphalt;
-    auto sandMat = Material::make({1, 1, 1, 1});
+    auto sandMat = Material::make(textured ? Color{1, 1, 1, 1} : pal::sand);
     sandMat->name = "sand";
-    sandMat->mainTexture = sandTex;
+    if (textured) {
+        roadMat->mainTexture = asphalt;
+        sandMat->mainTexture = sandTex;
+    }
     g.scrolled = {roadMat, sandMat};
 
     GameObject* road = w.create("road");
@@ -118,6 +195,11 @@ Ground buildGround(World& w) {
 
     GameObject* sand = child(*road, "sand");
     addMeshRenderer(*sand, sandMesh, sandMat);
+    if (!textured) {
+        static const MeshRef paint = paintMesh(), drifts = driftMesh();
+        addPattern(*road, "paint", paint, roadMat);
+        addPattern(*road, "drifts", drifts, sandMat);
+    }
     GameObject* far = child(*road, "hills");
     addMeshRenderer(*far, hillMesh, body());
 

@@ -95,13 +95,17 @@ void windows(MeshBuilder& mb, Vec3 centre, Vec3 normal, float width, float heigh
     Vec3 right = cross(kUp, normal);  // along the face, left to right seen from outside
     float yaw = std::atan2(normal.x, normal.z) * kRad2Deg;
     float cw = width / float(cols), rh = height / float(rows);
-    Vec3 size{cw * 0.55f, rh * 0.5f, 0.12f};
+    (void)yaw;
+    // Each pane is one quad standing just proud of the wall: a box's thin sides cost five times
+    // the triangles and show only at grazing angles.
+    Vec3 hw = right * (cw * 0.275f), hh = kUp * (rh * 0.25f);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             Vec3 at = centre + right * ((float(c) + 0.5f) * cw - width / 2) +
-                      kUp * ((float(r) + 0.5f) * rh - height / 2) + normal * 0.02f;
+                      kUp * ((float(r) + 0.5f) * rh - height / 2) + normal * 0.08f;
             bool on = hash01(seed * 131u + unsigned(r * 17 + c)) < litShare;
-            (on ? glowing(mb) : lit(mb)).box(size, on ? pal::litWindow : pal::glass, {at, {0, yaw, 0}});
+            (on ? glowing(mb) : lit(mb))
+                .quad(at - hw - hh, at + hw - hh, at + hw + hh, at - hw + hh, on ? pal::litWindow : pal::glass);
         }
     lit(mb);
 }

@@ -64,6 +64,7 @@ struct Window {
     render::detail::Gpu* gpu = nullptr;
 
     bool open(const Config& cfg) {
+        audio::warmUp();  // the clips are made while SDL and the driver load
         // Mesa's software rasteriser starts a thread per core of the machine, not per core this
         // process may use; on a pinned run the extra threads only contend. GPU drivers ignore it.
         cpu_set_t cpus;

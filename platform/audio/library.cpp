@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "platform/audio/recipes.h"
@@ -98,6 +99,14 @@ const Library& library() {
     return lib;
 }
 
+// Joined at exit, so the process never ends with the helper still writing samples.
+struct WarmUp {
+    std::thread thread;
+    ~WarmUp() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 void put16(std::FILE* f, std::uint16_t v) {
     unsigned char b[2] = {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)};
     std::fwrite(b, 1, 2, f);
@@ -117,6 +126,12 @@ AudioClipRef clip(const std::string& name) {
         return nullptr;
     }
     return it->second;
+}
+
+void warmUp() {
+    static WarmUp w;
+    static std::once_flag once;
+    std::call_once(once, [] { w.thread = std::thread([] { library(); }); });
 }
 
 const std::vector<std::string>& clipNames() {

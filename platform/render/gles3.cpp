@@ -117,6 +117,8 @@ private:
     GLuint tex(TextureId id) const;
     GLint minFilter(const TextureParams& p) const;
     void applyQualityFilters();
+    void uploadMips(const std::vector<std::uint8_t>& base, int w, int h, int ch, GLenum fmt, GLenum ifmt,
+                    bool fresh);
     int filterLevel_ = -1;
     void ensureTarget(int w, int h);
     void sceneUniforms(Program& p, const FramePlan& plan, const View& v);
@@ -238,8 +240,10 @@ Gles3::~Gles3() {
 }
 
 void Gles3::buildDome() {
-    // Elevations in degrees, dense near the horizon where the colours change fastest.
-    const float rings[] = {-90, -30, -10, -3, 0, 2, 5, 9, 15, 24, 36, 52, 70, 90};
+    // Elevations in degrees, dense near the horizon where the colours change fastest. The dome
+    // stops 10 degrees below the horizon, where its colour has reached the ground colour: the
+    // view's clear colour carries on from there, so the pass covers only the upper screen.
+    const float rings[] = {-10, -3, 0, 2, 5, 9, 15, 24, 36, 52, 70, 90};
     const int segments = 32;
     std::vector<Vec3> tris;
     auto dir = [](float elev, float az) {
@@ -370,7 +374,35 @@ void Gles3::syncTextures() {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, e.w, e.h, fmt[e.channels], GL_UNSIGNED_BYTE,
                             e.pixels.data());
         }
-        if (e.params.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        if (e.params.mipmaps) uploadMips(e.pixels, e.w, e.h, e.channels, fmt[e.channels], ifmt[e.channels], fresh);
+    }
+}
+
+// The mip chain is averaged here rather than with glGenerateMipmap: on a software rasteriser
+// that call draws each level with a blit shader the driver compiles first, the dearest single
+// step of the first frame.
+void Gles3::uploadMips(const std::vector<std::uint8_t>& base, int w, int h, int ch, GLenum fmt,
+                       GLenum ifmt, bool fresh) {
+    std::vector<std::uint8_t> src = base, dst;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        dst.assign(std::size_t(nw) * nh * ch, 0);
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x) {
+                int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                for (int c = 0; c < ch; ++c) {
+                    auto at = [&](int px, int py) { return int(src[(std::size_t(py) * w + px) * ch + c]); };
+                    int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                    dst[(std::size_t(y) * nw + x) * ch + c] = std::uint8_t((sum + 2) / 4);
+                }
+            }
+        if (fresh)
+            glTexImage2D(GL_TEXTURE_2D, level, GLint(ifmt), nw, nh, 0, fmt, GL_UNSIGNED_BYTE, dst.data());
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, nw, nh, fmt, GL_UNSIGNED_BYTE, dst.data());
+        src.swap(dst);
+        w = nw, h = nh;
     }
 }
 
@@ -696,9 +728,18 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
         glScissor(v.vx, v.vy, v.vw, v.vh);
         glDepthMask(GL_TRUE);
         const Camera& cam = *v.camera;
-        if (cam.clearFlags == CameraClear::DepthOnly ||
-            (cam.clearFlags == CameraClear::Skybox && plan.sky)) {
-            glClear(GL_DEPTH_BUFFER_BIT);  // the sky dome covers every pixel left uncovered
+        bool sky = cam.clearFlags == CameraClear::Skybox && plan.sky;
+        if (cam.clearFlags == CameraClear::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        } else if (sky) {
+            Color g = plan.sky->getColor("_GroundColor");
+            float e = plan.sky->getFloat("_Exposure");
+            glClearColor(g.r * e, g.g * e, g.b * e, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            // The sky goes first, without the depth test: it is the background, and a pixel
+            // costs less painted than tested (a software rasteriser tests every one).
+            glDisable(GL_DEPTH_TEST);
+            drawSky(plan, v, st);
         } else {
             Color bg = cam.clearFlags == CameraClear::SolidColor ? cam.backgroundColor : plan.fogColor;
             glClearColor(bg.r, bg.g, bg.b, 1);
@@ -722,7 +763,6 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
         drawBlobs(plan, v, st);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_BLEND);
-        if (cam.clearFlags == CameraClear::Skybox) drawSky(plan, v, st);
 
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);

@@ -90,8 +90,8 @@ void main() {
 
 // The sky: a dome around the eye pushed to the far plane, its colours worked out per vertex
 // (the dome's rings crowd the horizon, where the gradient turns), so a sky pixel costs no more
-// than passing a colour through. Drawn after opaque geometry: covered pixels fail the depth
-// test first. The sun is a glow sprite drawn over it.
+// than passing a colour through. Drawn first, as the background, with no depth test. The sun
+// is a glow sprite drawn over it.
 inline const char* kSkyVs = R"(#version 300 es
 layout(location = 0) in vec3 aDir;
 uniform mat4 uViewProjRot;  // projection x view rotation (no translation)

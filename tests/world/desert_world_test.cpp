@@ -10,6 +10,10 @@
 #include "world/destroyBuildings.h"
 #include "world/destroyBuildingsAlpha.h"
 #include "world/playerPosition.h"
+#include "bike/BikeControl.h"
+#include "content/world/ground.h"
+#include "platform/render.h"
+#include "world/ScrollTexture.h"
 
 using namespace ls;
 
@@ -59,4 +63,44 @@ TEST(DesertWorld, StreamsAndShiftsWithAFlatObjectCount) {
         ++traffic;
     }
     EXPECT_GT(traffic, 5) << "traffic about";
+}
+
+namespace {
+// Rides the fixture's bike toward -x at its controller's speed (2.7 speed units per unit/s).
+struct SteadyBike : Behaviour {
+    void FixedUpdate() override {
+        Vec3 p = transform().position();
+        p.x -= gameObject().getComponent<BikeControl>()->speed / 2.7f * Time::fixedDeltaTime();
+        transform().setPosition(p);
+    }
+};
+}  // namespace
+
+TEST(DesertWorld, TheUntexturedRoadsPaintStaysPutWhileTheRoadFollowsTheRider) {
+    QualitySettings::setLevel(1, false);
+    RideFixture f;
+    f.w.destroy(&f.road->gameObject());
+    f.bike->transform().setEulerAngles({0, 270, 0});
+    f.bike->addComponent<BikeControl>()->speed = 150;
+    f.bike->addComponent<SteadyBike>();
+    content::Ground g = content::buildGround(f.w);
+    auto* scroll = f.w.create("scroller")->addComponent<ScrollTexture>();
+    scroll->materials = g.scrolled;
+    scroll->targetObject = scroll->moto1 = f.bike;
+    Transform* paintAt = g.road->transform().find("paint");
+    GameObject* paint = paintAt ? &paintAt->gameObject() : nullptr;
+    ASSERT_NE(paint, nullptr) << "quality 1 draws the paint as geometry";
+    ASSERT_EQ(g.scrolled[0]->mainTexture, nullptr);
+
+    const float tile = 1.0f / (2.7f * 0.025f);
+    auto dashPhase = [&] {
+        float x = paint->transform().position().x;
+        return x - std::floor(x / tile) * tile;
+    };
+    f.w.run(0.5f);
+    float roadBefore = g.road->transform().position().x, before = dashPhase();
+    f.w.run(1.3f);  // not a whole number of tiles at either the right or twice the speed
+    EXPECT_LT(g.road->transform().position().x, roadBefore - 70) << "the road followed the rider";
+    float drift = std::abs(dashPhase() - before);
+    EXPECT_LT(std::min(drift, tile - drift), 0.3f) << "the dashes slid along the road";
 }
