@@ -139,8 +139,9 @@ bool paused();
 AudioClipRef clip(const std::string& name);
 // Every synthesized clip's name, in a fixed order.
 const std::vector<std::string>& clipNames();
-// Starts making the clips on a helper thread, so the work overlaps whatever the caller does
-// next (opening the window); the first clip() then waits only for what is left. Idempotent.
+// Starts making the clips' samples on a helper thread, so the work overlaps whatever the caller
+// does next (opening the window); the audio device then waits only for what is left.
+// Idempotent.
 void warmUp();
 // Writes a clip as a 16-bit mono WAV file (for checking sounds by ear). False on failure.
 bool writeWav(const AudioClip& clip, const std::string& path);

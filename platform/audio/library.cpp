@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/audio/backend.h"
 #include "platform/audio/recipes.h"
 #include "platform/audio/synth.h"
 #include "platform/log.h"
@@ -128,18 +129,18 @@ AudioClipRef clip(const std::string& name) {
     return it->second;
 }
 
+void makeAllSamples() {
+    synth::makeAll(library().all);
+}
+
 void warmUp() {
     static WarmUp w;
     static std::once_flag once;
-    std::call_once(once, [] { w.thread = std::thread([] { library(); }); });
+    std::call_once(once, [] { w.thread = std::thread(makeAllSamples); });
 }
 
 const std::vector<std::string>& clipNames() {
     return library().names;
-}
-
-void makeAllSamples() {
-    synth::makeAll(library().all);
 }
 
 bool writeWav(const AudioClip& c, const std::string& path) {
