@@ -67,6 +67,7 @@ void BM_BotRaceWindowed30s(benchmark::State& state) {
         char tmpl[] = "/tmp/lanesplit-bench-XXXXXX";
         std::string dir = mkdtemp(tmpl);
         app::Config cfg;
+        cfg.scene = "Desert";  // straight into the ride, past the splash and the garage
         cfg.bot = true;
         cfg.mode = "race";
         cfg.seed = 11;
