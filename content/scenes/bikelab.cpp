@@ -75,11 +75,13 @@ void buildRoad(World& world) {
     static MeshRef sandMesh = MeshBuilder()
                                   .plane({kPiece, kSandWidth}, {1, 1, 1, 1}, {}, {kPiece / 8, 50})
                                   .build("lab sand");
+    // Across the road (u from 0 to 1): centre and lane dashes, solid edges.
+    static const std::vector<textures::LaneLine> lines = {{0.5f, 0.01f, true}, {0.25f, 0.008f, true},
+                                                          {0.75f, 0.008f, true}, {0.02f, 0.01f, false},
+                                                          {0.98f, 0.01f, false}};
     static MaterialRef asphalt = [] {
         auto m = Material::make({1, 1, 1, 1});
-        m->mainTexture = textures::road({{0.5f, 0.01f, true}, {0.25f, 0.008f, true},
-                                         {0.75f, 0.008f, true}, {0.02f, 0.01f, false},
-                                         {0.98f, 0.01f, false}});
+        m->mainTexture = textures::road(lines);
         return m;
     }();
     static MaterialRef sandMat = [] {
@@ -91,15 +93,9 @@ void buildRoad(World& world) {
     // colour: texture reads are what a software rasteriser pays most for.
     bool textured = QualitySettings::level() >= 2;
     static MeshRef flatRoadMesh = [] {
-        struct Line {
-            float u, width;
-            bool dashed;
-        };
-        const Line lines[] = {{0.5f, 0.01f, true}, {0.25f, 0.008f, true}, {0.75f, 0.008f, true},
-                              {0.02f, 0.01f, false}, {0.98f, 0.01f, false}};
         MeshBuilder mb;
         mb.plane({kRoadWidth, kPiece}, {0.3f, 0.3f, 0.31f, 1});
-        for (const Line& l : lines) {
+        for (const auto& l : lines) {
             float x0 = (l.u - 0.5f - l.width / 2) * kRoadWidth, x1 = (l.u - 0.5f + l.width / 2) * kRoadWidth;
             for (float z = -kPiece / 2; z < kPiece / 2; z += l.dashed ? 16 : kPiece)
                 mb.quad({x0, 0.01f, z}, {x0, 0.01f, z + (l.dashed ? 8 : kPiece)},
