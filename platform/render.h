@@ -132,6 +132,12 @@ public:
     // Triangles, three indices each, per submesh.
     std::vector<std::vector<std::uint32_t>> submeshes;
 
+    // A cheaper stand-in drawn while the mesh looks small: once the radius of its bounding
+    // sphere covers fewer than `farPixels` pixels of the view's height (half as many at the top
+    // quality level). It must keep the submesh layout, since it takes the same materials.
+    std::shared_ptr<Mesh> far;
+    float farPixels = 0;
+
     std::size_t vertexCount() const { return positions.size(); }
     std::size_t triangleCount() const;
     Bounds bounds() const { return bounds_; }
@@ -389,6 +395,7 @@ struct QualitySettings {
     // Derived knobs the backend reads.
     static int msaaSamples();
     static float drawDistanceScale();
+    static float farMeshScale();  // scales Mesh::farPixels
     static bool softShadows();
     static float particleScale();
 };
@@ -432,6 +439,7 @@ struct FrameStats {
     int culledByFrustum = 0;
     int batches = 0;     // instanced draws of scene meshes
     int instances = 0;
+    int farMeshes = 0;   // renderers drawn with their mesh's far stand-in
     int drawCalls = 0;   // everything the backend issued (0 headless)
     int triangles = 0;
     int particles = 0;

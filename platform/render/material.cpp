@@ -134,6 +134,7 @@ const char* QualitySettings::name(int level) {
     return names[std::clamp(level, 0, 2)];
 }
 int QualitySettings::msaaSamples() { return gQuality >= 2 ? 4 : 0; }
+float QualitySettings::farMeshScale() { return gQuality >= 2 ? 0.5f : 1.0f; }
 float QualitySettings::drawDistanceScale() { return gQuality >= 2 ? 1.0f : gQuality == 1 ? 0.8f : 0.6f; }
 bool QualitySettings::softShadows() { return gQuality >= 2; }
 float QualitySettings::particleScale() { return gQuality >= 2 ? 1.0f : gQuality == 1 ? 0.6f : 0.35f; }

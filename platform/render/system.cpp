@@ -151,6 +151,10 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
     v.vw = std::max(1, int(cam.rect.w * W)), v.vh = std::max(1, int(cam.rect.h * H));
     Frustum fr(v.proj * v.view);
     float farCull = cam.farClipPlane * QualitySettings::drawDistanceScale();
+    // Pixels of the view's height per world unit of radius at distance 1 (perspective only).
+    bool perspective = v.proj[2][3] != 0.0f;
+    float pixelsAt1 = std::abs(v.proj[1][1]) * 0.5f * float(v.vh);
+    float farScale = QualitySettings::farMeshScale();
 
     s.items.clear();
     std::size_t transparentStart = 0;
@@ -174,13 +178,18 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
         }
         r->visible_ = true;
         ++st.renderersVisible;
+        const Mesh* mesh = r->mesh.get();
+        if (mesh->far && perspective && sp.w * pixelsAt1 < mesh->farPixels * farScale * dist) {
+            mesh = mesh->far.get();
+            ++st.farMeshes;
+        }
         const auto& mats = r->sharedMaterials;
-        int subs = int(r->mesh->submeshes.size());
+        int subs = int(mesh->submeshes.size());
         for (int k = 0; k < subs; ++k) {
-            if (r->mesh->submeshes[k].empty()) continue;
+            if (mesh->submeshes[k].empty()) continue;
             const Material* m = mats[std::min<std::size_t>(k, mats.size() - 1)].get();
             if (!m || !m->shader) continue;
-            s.items.push_back({m, r->mesh.get(), k, dist, sp.w, {s.world[i], m->color}});
+            s.items.push_back({m, mesh, k, dist, sp.w, {s.world[i], m->color}});
         }
     }
     // Transparent items after opaque ones; opaque sorted by state, transparent far to near.

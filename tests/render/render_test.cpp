@@ -219,6 +219,28 @@ TEST_F(SceneTest, BatchesByMeshAndMaterialStateNotColour) {
     EXPECT_EQ(frame().batches, 4);
 }
 
+TEST_F(SceneTest, FarMeshStandsInOnceTheMeshLooksSmall) {
+    device::setScreen(1280, 720, 96);
+    // The box's bounding radius (0.87) covers 24 pixels of a 720-pixel, 60-degree view at 22.5.
+    auto detailed = MeshBuilder().box({1, 1, 1}, {}).build("detailed");  // 12 triangles
+    detailed->far = MeshBuilder().plane({1, 1}, {}).build("stand-in");  // 2
+    detailed->farPixels = 24;
+    GameObject* o = w.create("car");
+    addMeshRenderer(*o, detailed, mat);
+    struct Case {
+        float z;
+        int quality;
+        int triangles, far;
+    } cases[] = {{10, 1, 12, 0}, {30, 1, 2, 1}, {30, 2, 12, 0}, {60, 2, 2, 1}};
+    for (const Case& c : cases) {
+        QualitySettings::setLevel(c.quality);
+        o->transform().setPosition({0, 0, c.z});
+        const auto& st = frame();
+        EXPECT_EQ(st.triangles, c.triangles) << "at " << c.z << ", quality " << c.quality;
+        EXPECT_EQ(st.farMeshes, c.far) << "at " << c.z << ", quality " << c.quality;
+    }
+}
+
 TEST_F(SceneTest, MainCameraAndProjection) {
     GameObject* other = w.create("Map Camera");
     other->addComponent<Camera>();
