@@ -41,7 +41,15 @@ MeshRef carMesh() {
             for (float z : {-1.35f, 1.35f}) b.cylinder(0.38f, 0.3f, kTyre, {{x, 0.38f, z}, {0, 0, 90}}, 8);
         b.box({0.3f, 0.12f, 0.05f}, {1, 0.95f, 0.7f, 1}, {{-0.6f, 0.75f, 2.11f}});
         b.box({0.3f, 0.12f, 0.05f}, {1, 0.95f, 0.7f, 1}, {{0.6f, 0.75f, 2.11f}});
-        return b.build("lab_car");
+        MeshRef car = b.build("lab_car");
+        // From a distance: body, cabin and a dark band for the wheels.
+        car->far = MeshBuilder()
+                       .box({1.9f, 0.7f, 4.2f}, white, {{0, 0.65f, 0}})
+                       .box({1.7f, 0.6f, 2.2f}, white, {{0, 1.3f, -0.2f}})
+                       .box({2.0f, 0.5f, 3.4f}, kTyre, {{0, 0.3f, 0}})
+                       .build("lab_car far");
+        car->farPixels = 24;
+        return car;
     }();
     return m;
 }

@@ -33,7 +33,9 @@ float heightOf(Shape s) {
     }
 }
 
-MeshRef model(const Spec& s, bool taxi) {
+// far: the stand-in drawn while the vehicle is small on screen, with boxes for wheels (a round
+// wheel is most of a car's triangles and a few pixels at that size).
+MeshRef model(const Spec& s, bool taxi, bool far = false) {
     MeshBuilder mb;
     const float l = s.length, w = s.width, hl = l / 2, hw = w / 2;
     const float wheelR = s.shape == Shape::Bus || s.shape == Shape::Truck ? 0.55f : 0.36f;
@@ -98,17 +100,25 @@ MeshRef model(const Spec& s, bool taxi) {
         glowing(mb).box({0.4f, 0.22f, 0.06f}, pal::taillight, {{x, sill + 0.45f, -hl - 0.02f}});
     }
     float axle = hl - wheelR - 0.35f;
-    for (float z : {-axle, axle})
-        for (float x : {-hw + 0.12f, hw - 0.12f})
+    auto wheel = [&](float x, float z) {
+        if (far)
+            lit(mb).box({0.3f, wheelR * 1.8f, wheelR * 1.8f}, pal::tyre, {{x, wheelR, z}});
+        else
             lit(mb).cylinder(wheelR, 0.3f, pal::tyre, {{x, wheelR, z}, {0, 0, 90}}, 10);
+    };
+    for (float z : {-axle, axle})
+        for (float x : {-hw + 0.12f, hw - 0.12f}) wheel(x, z);
     if (s.shape == Shape::Bus || s.shape == Shape::Truck)
-        for (float x : {-hw + 0.12f, hw - 0.12f})
-            lit(mb).cylinder(wheelR, 0.3f, pal::tyre, {{x, wheelR, -axle + 1.3f}, {0, 0, 90}}, 10);
+        for (float x : {-hw + 0.12f, hw - 0.12f}) wheel(x, -axle + 1.3f);
     if (taxi) {
         lit(mb).box({0.9f, 0.3f, 0.4f}, pal::dark, {{0, h + 0.15f, -l * 0.04f}});
         glowing(mb).box({0.8f, 0.22f, 0.42f}, pal::litWindow, {{0, h + 0.2f, -l * 0.04f}});
     }
-    return mb.build(s.name);
+    if (far) return mb.build(std::string(s.name) + " far");
+    MeshRef m = mb.build(s.name);
+    m->far = model(s, taxi, true);
+    m->farPixels = 24;
+    return m;
 }
 
 // The two turn lights of a side: one lamp object with a light at each corner.
