@@ -241,9 +241,10 @@ Gles3::~Gles3() {
 
 void Gles3::buildDome() {
     // Elevations in degrees, dense near the horizon where the colours change fastest. The dome
-    // stops 10 degrees below the horizon, where its colour has reached the ground colour: the
-    // view's clear colour carries on from there, so the pass covers only the upper screen.
-    const float rings[] = {-10, -3, 0, 2, 5, 9, 15, 24, 36, 52, 70, 90};
+    // stops 3 degrees below the horizon, where its colour has reached the ground colour: the
+    // view's clear colour carries on from there, so the pass covers little more than the sky (a
+    // chase camera looking down sees mostly ground, and a dome pixel under it is paid twice).
+    const float rings[] = {-3, -1, 0, 2, 5, 9, 15, 24, 36, 52, 70, 90};
     const int segments = 32;
     std::vector<Vec3> tris;
     auto dir = [](float elev, float az) {

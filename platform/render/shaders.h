@@ -111,7 +111,7 @@ void main() {
   zenith = mix(zenith, uHorizon, clamp((thick - 1.0) * 0.25, 0.0, 0.6));
   vec3 horizon = mix(mix(zenith, uHorizon, 0.55), uHorizon, t1);
   float h = dir.y;
-  vec3 col = h >= 0.0 ? mix(horizon, zenith, sqrt(h)) : mix(horizon, uGround, clamp(-h * 8.0, 0.0, 1.0));
+  vec3 col = h >= 0.0 ? mix(horizon, zenith, sqrt(h)) : mix(horizon, uGround, clamp(-h * 19.2, 0.0, 1.0));
   // Forward scattering brightens the sky around the sun.
   float s = max(dot(dir, -uSunDir), 0.0);
   col += uSunColor * (s * s * s * 0.12 * (0.4 + 0.6 * t1));
@@ -157,8 +157,9 @@ in vec4 vColor;
 in float vFog;
 out vec4 frag;
 void main() {
-  float d = dot(vUV, vUV);
-  if (d > 1.0) discard;
+  // Past the rim the alpha is zero, which blends to nothing: no discard, so the depth test
+  // can run before the shader (a discard would make every covered pixel pay for it).
+  float d = min(dot(vUV, vUV), 1.0);
   float a = vColor.a * (1.0 - d) * (1.0 - d);
   float keep = vFog;
   vec3 c = mix(mix(uFogColor, vColor.rgb, keep), vColor.rgb, uAdditive);
@@ -188,8 +189,8 @@ in vec2 vUV;
 in float vAlpha;
 out vec4 frag;
 void main() {
+  // Zero alpha past the rim, without a discard (see the particles).
   float d = length(vUV);
-  if (d > 1.0) discard;
   float a = (1.0 - smoothstep(uEdge.x, 1.0, d)) * uEdge.y * vAlpha;
   frag = vec4(0.0, 0.0, 0.0, a);
 }
