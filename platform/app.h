@@ -32,6 +32,10 @@ struct Config {
     bool bench = false;       // scene-specific benchmark load
     float warp = 0;           // windowed: simulate this many game seconds undrawn first
     float frameDt = 1.0f / 60.0f;  // headless frame time
+    // Windowed: after 60 frames of warm-up, draw this many frames at the fixed frame time, then
+    // quit. The work per frame is then the same on every run, and under callgrind only these
+    // frames are counted (bench/instructions).
+    int countFrames = 0;
 };
 
 // Returns false with a message for --help (exitCode 0) or a bad argument (exitCode 2).

@@ -1,10 +1,15 @@
 // The yardstick for the window's frame time: a plain SDL2 + OpenGL ES 3 program, no engine,
-// drawing what "RenderLab --bench" draws (sand, a road, 300 boxes, 40 moving car-sized boxes,
+// drawing what the benchmark scenes draw (sand, a road, 300 boxes, 40 moving car-sized boxes,
 // linear fog, a sky-coloured clear) with one instanced draw per kind of thing. Whatever this
 // program takes on a machine is the floor under the game's frame time there; bench/run prints
 // both so the engine's own share can be read off.
 //
-//   plain_boxes [frames] [width] [height]   prints {"frames", "frame_ms_median", "frame_ms_p99"}
+// The view matters as much as the boxes (on a software rasteriser the frame is mostly pixels):
+// "road" is RenderLab's camera at eye height, "chase" is BikeLab's chase camera behind the
+// bike, which looks down and sees far more ground and far less sky.
+//
+//   plain_boxes [frames] [width] [height] [road|chase]
+//   prints {"frames", "frame_ms_median", "frame_ms_p99"}
 #include <SDL.h>
 #include <GLES3/gl3.h>
 
@@ -17,6 +22,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>  // the client requests are no-ops outside valgrind
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,6 +43,7 @@ layout(location = 5) in vec4 iM3;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uView;
+uniform float uFogSign;
 flat out vec4 vColor;
 out float vFog;
 void main() {
@@ -39,7 +52,7 @@ void main() {
   vec3 n = normalize(mat3(M) * aNormal);
   float ndl = max(dot(n, normalize(vec3(0.5, 0.7, 0.3))), 0.0);
   vColor = vec4(iColor.rgb * (0.45 + 0.6 * ndl), 1.0);
-  vFog = (380.0 + (uView * wp).z) / 340.0;
+  vFog = (380.0 + uFogSign * (uView * wp).z) / 340.0;
   gl_Position = uViewProj * wp;
 }
 )";
@@ -161,15 +174,28 @@ int main(int argc, char** argv) {
     std::vector<Instance> all = statics;
     all.resize(statics.size() + 40);
 
+    bool chase = argc > 4 && std::string(argv[4]) == "chase";
     glm::mat4 proj = glm::perspective(glm::radians(60.0f), float(width) / float(height), 0.3f, 1000.0f);
     glm::mat4 view = glm::rotate(glm::mat4(1), glm::radians(8.0f), {1, 0, 0}) *
                      glm::rotate(glm::mat4(1), glm::radians(-268.0f), {0, 1, 0}) *
                      glm::translate(glm::mat4(1), {-14, -3.2f, -3.5f});
+    float fogSign = 1;  // view-space z of a point ahead: negative here, positive in the game
+    if (chase) {
+        // The game's own matrices for BikeLab's chase camera with the bike at its start (eye at
+        // (4.7, 3.11, 2), pitched 20 degrees down, looking along -x). The game's view space looks
+        // along +z, so ahead is positive z there.
+        const float s = 0.34202f, c = 0.93969f;
+        view = glm::mat4(0, -s, -c, 0, 0, c, -s, 0, 1, 0, 0, 0, -2.0f, -1.31557f, 5.47883f, 1);
+        proj = glm::mat4(0.974279f, 0, 0, 0, 0, 1.732051f, 0, 0, 0, 0, 1.0004f, 1, 0, 0, -0.60012f, 0);
+        fogSign = -1;
+    }
     glm::mat4 vp = proj * view;
     glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
     glUniformMatrix4fv(glGetUniformLocation(prog, "uView"), 1, GL_FALSE, glm::value_ptr(view));
+    glUniform1f(glGetUniformLocation(prog, "uFogSign"), fogSign);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
+    if (chase) glFrontFace(GL_CW);  // the game's projection mirrors the image, and so the winding
     glViewport(0, 0, width, height);
     glClearColor(0.55f, 0.7f, 0.9f, 1);
 
@@ -195,6 +221,9 @@ int main(int argc, char** argv) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
         glDrawElementsInstanced(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_SHORT, nullptr, GLsizei(all.size()));
         SDL_GL_SwapWindow(win);
+        // Under callgrind (bench/instructions) only the measured frames are counted.
+        if (f == 59) CALLGRIND_ZERO_STATS;
+        if (f == frames + 59) CALLGRIND_DUMP_STATS_AT("counted frames");
         auto now = std::chrono::steady_clock::now();
         if (f >= 60) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         last = now;

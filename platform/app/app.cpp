@@ -91,6 +91,8 @@ std::string usage() {
            "  --width N --height N --fullscreen  window size\n"
            "  --fps N             frame cap (default 60; 0 uncapped)\n"
            "  --bench             add the scene's benchmark load\n"
+           "  --count-frames N    in a window, draw N frames at a fixed 1/60 s after 60 of\n"
+           "                      warm-up, then quit (under callgrind only those are counted)\n"
            "  --version           print the version\n"
            "  --help              print this text\n";
 }
@@ -157,13 +159,15 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
                 c.screenshotAt = f;
                 sawScreenshotAt = true;
             }
-        } else if (a == "--seed" || a == "--width" || a == "--height" || a == "--fps") {
+        } else if (a == "--seed" || a == "--width" || a == "--height" || a == "--fps" ||
+                   a == "--count-frames") {
             long long n;
             if (!value(v) || !parseInt(v, n) || n < 0) return bad(a + " needs a whole number >= 0");
             if (a == "--seed") c.seed = static_cast<std::uint64_t>(n);
             if (a == "--width") c.width = static_cast<int>(std::max(160ll, std::min(n, 16384ll)));
             if (a == "--height") c.height = static_cast<int>(std::max(120ll, std::min(n, 16384ll)));
             if (a == "--fps") c.fps = static_cast<int>(std::min(n, 1000ll));
+            if (a == "--count-frames") c.countFrames = static_cast<int>(std::min(n, 1000000ll));
         } else {
             return bad("unknown option " + a);
         }

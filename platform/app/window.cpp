@@ -10,6 +10,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -214,6 +220,11 @@ int runWindow(const Config& cfg, World& world) {
     Pause pause;
     double endGame = cfg.seconds > 0 ? world.time().time + cfg.seconds : -1;
     double endReal = cfg.seconds > 0 ? cfg.seconds * 4.0 + 60 : -1;
+    // A counted run is ended by its frame count alone: under a profiler it runs far slower.
+    constexpr int kWarmUpFrames = 60;
+    const bool counting = cfg.countFrames > 0;
+    if (counting) endGame = endReal = -1;
+    int drawn = 0;
     auto period = cfg.fps > 0 ? std::chrono::duration_cast<Clock::duration>(
                                     std::chrono::duration<double>(1.0 / cfg.fps))
                               : Clock::duration::zero();
@@ -230,7 +241,7 @@ int runWindow(const Config& cfg, World& world) {
     }
     auto last = Clock::now();
     auto deadline = last;
-    float dt = cfg.fps > 0 ? 1.0f / float(cfg.fps) : 1.0f / 60.0f;
+    float dt = counting ? cfg.frameDt : cfg.fps > 0 ? 1.0f / float(cfg.fps) : 1.0f / 60.0f;
 
     while (!quitRequested()) {
         auto frameStart = Clock::now();
@@ -255,6 +266,15 @@ int runWindow(const Config& cfg, World& world) {
             shot = true;
         }
         SDL_GL_SwapWindow(win.window);
+        ++drawn;
+        if (counting) {
+            // The client requests are no-ops outside valgrind.
+            if (drawn == kWarmUpFrames) CALLGRIND_ZERO_STATS;
+            if (drawn == kWarmUpFrames + cfg.countFrames) {
+                CALLGRIND_DUMP_STATS_AT("counted frames");
+                break;
+            }
+        }
 
         auto done = Clock::now();
         float ms = std::chrono::duration<float, std::milli>(done - frameStart).count();
@@ -274,7 +294,7 @@ int runWindow(const Config& cfg, World& world) {
             std::this_thread::sleep_until(deadline);
         }
         auto now = Clock::now();
-        dt = std::chrono::duration<float>(now - last).count();
+        dt = counting ? cfg.frameDt : std::chrono::duration<float>(now - last).count();
         last = now;
     }
     if (!shot) log::warn("screenshot: the run ended before " + std::to_string(cfg.screenshotAt) + " s");
@@ -283,6 +303,7 @@ int runWindow(const Config& cfg, World& world) {
     s["frame_ms_median"] = percentile(frameMs, 0.5);
     s["frame_ms_p99"] = percentile(frameMs, 0.99);
     s["first_frame_ms"] = firstFrameMs;
+    if (counting) s["counted_frames"] = std::max(0, drawn - kWarmUpFrames);
     s["peak_rss_mb"] = peakRssMb();
     s["quality_level"] = QualitySettings::level();
     s["draw_calls"] = render::lastFrameStats().drawCalls;
