@@ -443,6 +443,7 @@ struct FrameStats {
     int drawCalls = 0;   // everything the backend issued (0 headless)
     int triangles = 0;
     int particles = 0;
+    int blobs = 0;       // blob shadows drawn
     int overlayQuads = 0;
     int worldQuads = 0;
 };

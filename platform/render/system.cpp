@@ -301,12 +301,6 @@ void RenderSystem::render(float alpha) {
         Vec3 c = Vec3(m * Vec4(b.center(), 1.0f));
         float sc = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
         s.sphere[i] = Vec4(c, glm::length(b.extents()) * sc);
-        if (r->blobShadow > 0) {
-            Vec3 pos(m[3]);
-            float h = pos.y;
-            float a = clamp01(1.0f - h / (r->blobShadow * 3.0f));
-            if (h > -0.5f && a > 0.01f) p.blobs.push_back({Vec4(pos.x, 0.0f, pos.z, r->blobShadow), a});
-        }
     }
 
     s.cams.assign(cameras().begin(), cameras().end());
@@ -314,6 +308,17 @@ void RenderSystem::render(float alpha) {
     p.views.resize(s.cams.size());
     for (std::size_t i = 0; i < s.cams.size(); ++i) planView(p.views[i], *s.cams[i], alpha, st);
     st.cameras = int(s.cams.size());
+
+    // Shadows under what some camera shows: a vehicle culled by distance leaves no blob behind.
+    for (std::size_t i = 0; i < regs.size(); ++i) {
+        MeshRenderer* r = regs[i];
+        if (!r->visible_ || r->blobShadow <= 0) continue;
+        Vec3 pos(s.world[i][3]);
+        float h = pos.y;
+        float a = clamp01(1.0f - h / (r->blobShadow * 3.0f));
+        if (h > -0.5f && a > 0.01f) p.blobs.push_back({Vec4(pos.x, 0.0f, pos.z, r->blobShadow), a});
+    }
+    st.blobs = int(p.blobs.size());
 
     Camera* mainCam = Camera::main();
     p.hasMainCamera = mainCam != nullptr;

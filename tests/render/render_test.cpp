@@ -192,10 +192,15 @@ TEST_F(SceneTest, CullsByLayerDistanceFrustumAndMask) {
     EXPECT_EQ(st.culledByFrustum, 1);
     EXPECT_EQ(st.renderersVisible, 2);
 
+    // Blob shadows go with what is drawn: none under the culled one.
+    near8->blobShadow = far8->blobShadow = 1;
+    EXPECT_EQ(frame().blobs, 1);
+
     // Hidden objects and disabled renderers are not drawn at all.
     near8->gameObject().setActive(false);
     far0->setEnabled(false);
     EXPECT_EQ(frame().renderersVisible, 0);
+    EXPECT_EQ(frame().blobs, 0);
 }
 
 TEST_F(SceneTest, BatchesByMeshAndMaterialStateNotColour) {
