@@ -122,11 +122,13 @@ void buildRiding(GameObject& canvas, RideScreen& s) {
         button(*steering, "ButtonHandbrake", "HANDBRAKE", {{1, 0}, {-300, 250}, {190, 70}},
                {kTeal.r, kTeal.g, kTeal.b, 0.9f}, "rounded", 22);
 
+    // Demolition's count and clock take the Race's distance and score places, clear of the
+    // speedometer the camera carries at the top right of the middle.
     GameObject* demScore = label(*gameUI, "ScoreDemolishion label", "WRECKED", 26,
-                                 {{0.5f, 1}, {-160, -84}, {260, 40}});
+                                 {{0, 1}, {130, -84}, {260, 40}});
     label(*demScore, "ScoreDemolishion text", "0", 56, {{0.5f, 0}, {0, -36}, {260, 70}});
-    label(*gameUI, "TimeDemolishion label", "TIME", 26, {{0.5f, 1}, {160, -84}, {200, 40}});
-    label(*gameUI, "TimeDemolishion text", "2:00", 56, {{0.5f, 1}, {160, -144}, {220, 70}},
+    label(*gameUI, "TimeDemolishion label", "TIME", 26, {{0, 1}, {380, -84}, {200, 40}});
+    label(*gameUI, "TimeDemolishion text", "2:00", 56, {{0, 1}, {380, -144}, {220, 70}},
           Align::MiddleCenter, {0.996f, 1, 0.619f, 1});
 }
 
