@@ -93,9 +93,7 @@ float hash01(unsigned seed) {
 void windows(MeshBuilder& mb, Vec3 centre, Vec3 normal, float width, float height, int cols,
              int rows, float litShare, unsigned seed) {
     Vec3 right = cross(kUp, normal);  // along the face, left to right seen from outside
-    float yaw = std::atan2(normal.x, normal.z) * kRad2Deg;
     float cw = width / float(cols), rh = height / float(rows);
-    (void)yaw;
     // Each pane is one quad standing just proud of the wall: a box's thin sides cost five times
     // the triangles and show only at grazing angles.
     Vec3 hw = right * (cw * 0.275f), hh = kUp * (rh * 0.25f);
