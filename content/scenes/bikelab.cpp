@@ -72,9 +72,17 @@ void buildRoad(World& world) {
     static MeshRef roadMesh = MeshBuilder()
                                   .plane({kRoadWidth, kPiece}, {1, 1, 1, 1}, {}, {1, kPiece / 16})
                                   .build("lab road");
-    static MeshRef sandMesh = MeshBuilder()
-                                  .plane({kPiece, kSandWidth}, {1, 1, 1, 1}, {}, {kPiece / 8, 50})
-                                  .build("lab sand");
+    // Sand either side of the road, reaching half a unit under its edges, and none beneath it:
+    // on a software rasteriser a pixel hidden by the depth test costs nearly what a drawn one
+    // does, and the road covers a third of the chase camera's view.
+    static MeshRef sandMesh = [] {
+        const float inner = kRoadWidth / 2 - 0.5f, width = kSandWidth / 2 - inner;
+        MeshBuilder mb;
+        for (float side : {-1.0f, 1.0f})
+            mb.plane({kPiece, width}, {1, 1, 1, 1}, {{0, 0, side * (inner + width / 2)}},
+                     {kPiece / 8, 50 * width / kSandWidth});
+        return mb.build("lab sand");
+    }();
     // Across the road (u from 0 to 1): centre and lane dashes, solid edges.
     static const std::vector<textures::LaneLine> lines = {{0.5f, 0.01f, true}, {0.25f, 0.008f, true},
                                                           {0.75f, 0.008f, true}, {0.02f, 0.01f, false},
