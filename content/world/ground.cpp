@@ -1,6 +1,8 @@
 #include "content/world/ground.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/world/kit.h"
 #include "platform/physics.h"
@@ -83,28 +85,68 @@ void hills(MeshBuilder& mb) {
 // Both patterns repeat every kTile, like the textures, so they can follow the textures' scroll.
 constexpr Color kAsphalt{0.27f, 0.26f, 0.25f, 1};
 
+// The paint across the road (z), each band along its whole length or, dashed, on the first
+// half of every tile. Sorted across the road, none overlapping another.
+struct Band {
+    float z0, z1, y;
+    Color c;
+    bool dashed = false;
+};
+std::vector<Band> paintBands() {
+    Color wear{kAsphalt.r * 0.9f, kAsphalt.g * 0.9f, kAsphalt.b * 0.9f, 1};
+    Color dust = lerp(kAsphalt, pal::sandDark, 0.5f);
+    const Color centre{0.95f, 0.78f, 0.25f, 1};
+    std::vector<Band> bands;
+    for (float side : {-1.0f, 1.0f}) {
+        auto add = [&](float a, float b, float y, Color c, bool dashed = false) {
+            bands.push_back({std::min(side * a, side * b), std::max(side * a, side * b), y, c, dashed});
+        };
+        for (float lane : {2.0f, 6.0f})  // tyre tracks either side of each lane's centre
+            for (float d : {-1.0f, 1.0f}) add(lane + d * 0.9f - 0.3f, lane + d * 0.9f + 0.3f, 0.006f, wear);
+        add(8.2f, kRoadHalf, 0.006f, dust);
+        add(7.7f - 0.14f, 7.7f + 0.14f, 0.012f, pal::white);
+        add(0.18f - 0.08f, 0.18f + 0.08f, 0.012f, centre);
+        add(4 - 0.1f, 4 + 0.1f, 0.012f, pal::white, true);
+    }
+    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.z0 < b.z0; });
+    return bands;
+}
+
 MeshRef paintMesh() {
     MeshBuilder mb;
     float x0 = -kLength / 2 - kTile, x1 = kLength / 2 + kTile;
-    auto band = [&](float z0, float z1, float y, Color c, float a = 0, float b = 0) {
-        if (a == b) a = x0, b = x1;
+    auto band = [&](float z0, float z1, float y, Color c, float a, float b) {
         mb.quad({a, y, z0}, {a, y, z1}, {b, y, z1}, {b, y, z0}, c);
     };
-    Color wear{kAsphalt.r * 0.9f, kAsphalt.g * 0.9f, kAsphalt.b * 0.9f, 1};
-    Color dust = lerp(kAsphalt, pal::sandDark, 0.5f);
-    for (float side : {-1.0f, 1.0f}) {
-        for (float lane : {2.0f, 6.0f})  // tyre tracks either side of each lane's centre
-            for (float d : {-1.0f, 1.0f}) {
-                float c = side * lane + d * 0.9f;
-                band(c - 0.3f, c + 0.3f, 0.006f, wear);
-            }
-        band(side > 0 ? 8.2f : -kRoadHalf, side > 0 ? kRoadHalf : -8.2f, 0.006f, dust);
-        float edge = side * 7.7f, centre = side * 0.18f;
-        band(edge - 0.14f, edge + 0.14f, 0.012f, pal::white);
-        band(centre - 0.08f, centre + 0.08f, 0.012f, {0.95f, 0.78f, 0.25f, 1});
-        for (float x = x0; x < x1; x += kTile) band(side * 4 - 0.1f, side * 4 + 0.1f, 0.012f, pal::white, x, x + kTile / 2);
+    for (const Band& b : paintBands()) {
+        if (!b.dashed) {
+            band(b.z0, b.z1, b.y, b.c, x0, x1);
+            continue;
+        }
+        for (float x = x0; x < x1; x += kTile) band(b.z0, b.z1, b.y, b.c, x, x + kTile / 2);
     }
     return mb.build("desert road paint");
+}
+
+// The flat road: asphalt only between the solid paint bands, reaching a few centimetres under
+// their edges so no crack opens between them (the dashes, which scroll, lie over it). A pixel
+// the depth test hides still costs a software rasteriser nearly what a drawn one does, and the
+// road fills much of the view.
+MeshRef flatRoadMesh() {
+    constexpr float kTuck = 0.03f;
+    MeshBuilder mb;
+    float z = -kRoadHalf;
+    auto asphalt = [&](float z0, float z1) {
+        z0 = std::max(-kRoadHalf, z0 - kTuck), z1 = std::min(kRoadHalf, z1 + kTuck);
+        if (z1 > z0) strip(mb, 0, z0, z1, {1, 1, 1, 1}, 1);
+    };
+    for (const Band& b : paintBands()) {
+        if (b.dashed) continue;
+        if (b.z0 > z) asphalt(z, b.z0);
+        z = std::max(z, b.z1);
+    }
+    if (z < kRoadHalf) asphalt(z, kRoadHalf);
+    return mb.build("desert road, flat");
 }
 
 MeshRef driftMesh() {
@@ -161,6 +203,7 @@ Ground buildGround(World& w) {
         strip(mb, 0, -kRoadHalf, kRoadHalf, {1, 1, 1, 1}, 1);
         return mb.build("desert road");
     }();
+    static const MeshRef flatRoad = flatRoadMesh();
     static const MeshRef sandMesh = [] {
         MeshBuilder mb;
         strip(mb, -0.02f, kRoadHalf, kSandHalf, {1, 1, 1, 1}, 40);
@@ -188,7 +231,7 @@ Ground buildGround(World& w) {
     GameObject* road = w.create("road");
     road->tag = "street";
     road->transform().setPosition({-kRoadBehind, 0, 0});
-    addMeshRenderer(*road, roadMesh, roadMat);
+    addMeshRenderer(*road, textured ? roadMesh : flatRoad, roadMat);
     // One surface for asphalt and sand, top at y = 0.
     box(*road, {kLength, 2, 2 * kSandHalf}, {0, -1, 0});
     road->addComponent<moveroad>();
