@@ -20,14 +20,16 @@ Place at(Vec3 p, Vec3 rot = kZero, Vec3 scale = kOne) { return Place{p, rot, sca
 
 std::map<std::string, MeshRef> buildMeshes() {
     std::map<std::string, MeshRef> m;
+    // Limbs are a dozen pixels across from the chase camera: seven sides read as round there,
+    // and the rider's eight limbs are a fifth of a bike frame's triangles.
     auto limb = [](const char* name, float radius, float length, Color c) {
         MeshBuilder b;
-        b.capsule(radius, length, c, at({0, -length / 2 + radius * 0.5f, 0}));
+        b.capsule(radius, length, c, at({0, -length / 2 + radius * 0.5f, 0}), 7);
         return b.build(name);
     };
     {
         MeshBuilder b;
-        b.capsule(0.13f, 0.38f, kTrousers, at({0, 0, 0}, {0, 0, 90}));
+        b.capsule(0.13f, 0.38f, kTrousers, at({0, 0, 0}, {0, 0, 90}), 8);
         b.box({0.3f, 0.14f, 0.2f}, kTrousers, at({0, -0.02f, -0.04f}));
         m["Pelvis"] = b.build("rider_pelvis");
     }
@@ -35,7 +37,7 @@ std::map<std::string, MeshRef> buildMeshes() {
         MeshBuilder b;
         b.box({0.36f, 0.5f, 0.22f}, kCloth, at({0, 0.27f, 0}));
         b.box({0.38f, 0.08f, 0.24f}, kStripe, at({0, 0.2f, 0}));
-        b.capsule(0.1f, 0.42f, kCloth, at({0, 0.46f, 0}, {0, 0, 90}));  // shoulders
+        b.capsule(0.1f, 0.42f, kCloth, at({0, 0.46f, 0}, {0, 0, 90}), 8);  // shoulders
         b.cylinder(0.06f, 0.1f, kLeather, at({0, 0.53f, 0}));               // collar
         m["Torso"] = b.build("rider_torso");
     }

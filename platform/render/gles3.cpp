@@ -172,7 +172,17 @@ bool Gles3::init() {
     glGenBuffers(6, bufs);
     instanceVbo_ = bufs[0], cornerVbo_ = bufs[1], particleVbo_ = bufs[2], blobVbo_ = bufs[3];
     quadVbo_ = bufs[4], quadIbo_ = bufs[5];
-    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    // The unit quad of the particles (a strip of four corners), then the blobs' octagon round
+    // the unit circle (a strip of eight): a sixth fewer pixels than a quad, and the blob is
+    // blended over the ground wherever it is drawn.
+    float corners[24] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const int octagon[8] = {0, 1, 7, 2, 6, 3, 5, 4};
+    const float reach = 1.0f / std::cos(kPi / 8);
+    for (int i = 0; i < 8; ++i) {
+        float a = kPi / 8 + float(octagon[i]) * kPi / 4;
+        corners[8 + 2 * i] = reach * std::cos(a);
+        corners[9 + 2 * i] = reach * std::sin(a);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, cornerVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
 
@@ -614,7 +624,7 @@ void Gles3::drawBlobs(const FramePlan& plan, const View& v, FrameStats& st) {
     else
         glUniform2f(p.u("uEdge"), 0.8f, 0.42f);
     glBindVertexArray(blobVao_);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(plan.blobs.size()));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 4, 8, GLsizei(plan.blobs.size()));
     glBindVertexArray(0);
     ++st.drawCalls;
 }
