@@ -471,6 +471,11 @@ const FrameStats& lastFrameStats();
 // Overlay quads: screen pixels (origin bottom-left, y up), drawn in submission order, alpha
 // blended, no depth. uv per platform/rect.h. texture 0 draws plain colour.
 void drawOverlayQuad(Rect screenPixels, Rect uv, TextureId texture, Color color);
+// The same, but only the convex part of the rectangle inside `outline` (up to 8 corners in
+// order, as fractions of the rectangle: x from its left edge, y down from its top edge, the
+// way the uv rectangle's rows run). Fewer than 3 corners draw the whole quad.
+void drawOverlayShape(Rect screenPixels, Rect uv, const Vec2* outline, int corners,
+                      TextureId texture, Color color);
 // World quads: the unit square x, y in [-0.5, 0.5] (z = 0) placed by model, seen by the main
 // camera with depth test, alpha blended, in submission order. uv's row-0 edge is at y = +0.5.
 void drawWorldQuad(const Mat4& model, Rect uv, TextureId texture, Color color);

@@ -28,6 +28,7 @@
 // - Pointer events are delivered in the UISystem's late-frame step, after every Update.
 // - The components implement the localisation targets (platform/textsink.h).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -170,6 +171,11 @@ struct SpriteRegion {
     int width = 0, height = 0;
     int border = 0;  // pixels kept unscaled at each edge (nine-slice); 0 stretches the whole
     bool found = false;
+    // Where the sprite has any cover: a convex outline of up to 8 corners (fractions across and
+    // down the sprite), its bounds with the corners cut at 45 degrees. Drawn whole, a sprite is
+    // drawn only inside it; 0 corners when it would save little.
+    std::array<Vec2, 8> outline{};
+    int outlineCorners = 0;
 };
 
 class Image : public Graphic, public ImageTarget {
@@ -327,11 +333,16 @@ struct DrawItem {
     Atlas atlas = Atlas::Sprites;
     Color color;
     const Component* source = nullptr;  // the element that drew it
+    // Drawn only inside this outline (the sprite's, see SpriteRegion) when it has corners.
+    std::array<Vec2, 8> outline{};
+    int outlineCorners = 0;
 };
 struct DrawList {
     std::vector<DrawItem> items;
-    void add(Rect screen, Rect uv, Atlas atlas, Color c, const Component* source) {
+    void add(Rect screen, Rect uv, Atlas atlas, Color c, const Component* source,
+             const SpriteRegion* shape = nullptr) {
         items.push_back({screen, uv, atlas, c, source});
+        if (shape) items.back().outline = shape->outline, items.back().outlineCorners = shape->outlineCorners;
     }
 };
 

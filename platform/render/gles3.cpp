@@ -140,7 +140,7 @@ private:
     std::vector<GpuTexture> textures_;
     GLuint white_ = 0;
     GLuint instanceVbo_ = 0, cornerVbo_ = 0, particleVbo_ = 0, blobVbo_ = 0, quadVbo_ = 0, quadIbo_ = 0;
-    std::size_t instanceCap_ = 0, particleCap_ = 0, blobCap_ = 0, quadCap_ = 0, quadIndexCount_ = 0;
+    std::size_t instanceCap_ = 0, particleCap_ = 0, blobCap_ = 0, quadCap_ = 0, quadIndexCap_ = 0;
     GLuint particleVao_ = 0, blobVao_ = 0, quadVao_ = 0, skyVao_ = 0;
     void releaseTarget();
     // Quality 2 draws into a multisampled target, resolved into a plain one of the same format
@@ -150,6 +150,7 @@ private:
     bool drewToFbo_ = false;
     std::vector<QuadVertex> quadVerts_;
     std::vector<GLuint> quadIndices_;
+    std::vector<std::size_t> quadFirstIndex_;  // per quad, into quadIndices_, and one past the end
 };
 
 bool Gles3::init() {
@@ -670,24 +671,41 @@ void Gles3::drawTriangles(const std::vector<QuadVertex>& verts, const Mat4& mvp,
 void Gles3::drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStats& st) {
     if (quads.empty()) return;
     quadVerts_.clear();
+    quadIndices_.clear();
+    quadFirstIndex_.clear();
     for (const Quad& q : quads) {
         const Rect& r = q.uv;
+        auto add = [&](Vec3 p, Vec2 uv) {
+            quadVerts_.push_back({{p.x, p.y, p.z}, {uv.x, uv.y}, {q.color.r, q.color.g, q.color.b, q.color.a}});
+        };
+        auto base = GLuint(quadVerts_.size());
+        quadFirstIndex_.push_back(quadIndices_.size());
+        if (q.shapeCorners >= 3) {
+            // A fan over the outline; its points placed across the quad as they lie in the
+            // sprite, so the texture maps exactly as on the whole quad.
+            for (int k = 0; k < q.shapeCorners; ++k) {
+                Vec2 f = q.shape[k];
+                Vec3 top = q.corners[0] + (q.corners[1] - q.corners[0]) * f.x;
+                Vec3 bottom = q.corners[3] + (q.corners[2] - q.corners[3]) * f.x;
+                add(top + (bottom - top) * f.y, {r.x + r.w * f.x, r.y + r.h * f.y});
+            }
+            for (int k = 1; k + 1 < q.shapeCorners; ++k)
+                for (GLuint v : {0u, GLuint(k), GLuint(k + 1)}) quadIndices_.push_back(base + v);
+            continue;
+        }
         Vec2 uv[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
-        for (int i = 0; i < 4; ++i)
-            quadVerts_.push_back({{q.corners[i].x, q.corners[i].y, q.corners[i].z},
-                                  {uv[i].x, uv[i].y},
-                                  {q.color.r, q.color.g, q.color.b, q.color.a}});
+        for (int k = 0; k < 4; ++k) add(q.corners[k], uv[k]);
+        for (GLuint v : {0u, 1u, 2u, 0u, 2u, 3u}) quadIndices_.push_back(base + v);
     }
+    quadFirstIndex_.push_back(quadIndices_.size());
     glBindVertexArray(quadVao_);
     upload(quadVbo_, quadVerts_.data(), quadVerts_.size() * sizeof(QuadVertex), quadCap_);
-    if (quadIndexCount_ < quads.size()) {
-        quadIndexCount_ = std::max(quads.size(), quadIndexCount_ * 2);
-        quadIndices_.clear();
-        for (GLuint i = 0; i < quadIndexCount_; ++i)
-            for (GLuint k : {0u, 1u, 2u, 0u, 2u, 3u}) quadIndices_.push_back(i * 4 + k);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices_.size() * 4), quadIndices_.data(),
-                     GL_STATIC_DRAW);
-    }
+    // Indices are rebuilt each frame, as outlines vary in corners (fresh storage, as upload()).
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+    std::size_t bytes = quadIndices_.size() * sizeof(GLuint);
+    quadIndexCap_ = std::max(bytes, quadIndexCap_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndexCap_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes), quadIndices_.data());
     glUseProgram(quad_.id);
     glUniformMatrix4fv(quad_.u("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
     // Consecutive quads on the same texture go in one call; order is kept.
@@ -695,8 +713,8 @@ void Gles3::drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStat
     for (std::size_t i = 1; i <= quads.size(); ++i) {
         if (i < quads.size() && quads[i].texture == quads[start].texture) continue;
         glBindTexture(GL_TEXTURE_2D, tex(quads[start].texture));
-        glDrawElements(GL_TRIANGLES, GLsizei((i - start) * 6), GL_UNSIGNED_INT,
-                       (void*)(start * 6 * sizeof(GLuint)));
+        std::size_t first = quadFirstIndex_[start], count = quadFirstIndex_[i] - first;
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, (void*)(first * sizeof(GLuint)));
         ++st.drawCalls;
         start = i;
     }

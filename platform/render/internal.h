@@ -95,6 +95,10 @@ struct Quad {
     Rect uv;
     TextureId texture;
     Color color;
+    // A convex outline inside the quad (fractions across and down from the top-left corner);
+    // fewer than 3 points draw the whole quad.
+    Vec2 shape[8];
+    int shapeCorners = 0;
 };
 std::vector<Quad>& overlayQueue();
 std::vector<Quad>& worldQueue();

@@ -376,6 +376,15 @@ void drawOverlayQuad(Rect r, Rect uv, TextureId texture, Color color) {
     overlayQueue().push_back(q);
 }
 
+void drawOverlayShape(Rect r, Rect uv, const Vec2* outline, int corners, TextureId texture,
+                      Color color) {
+    drawOverlayQuad(r, uv, texture, color);
+    if (!outline || corners < 3) return;
+    Quad& q = overlayQueue().back();
+    q.shapeCorners = std::min(corners, 8);
+    std::copy_n(outline, q.shapeCorners, q.shape);
+}
+
 void drawWorldQuad(const Mat4& model, Rect uv, TextureId texture, Color color) {
     Quad q;
     q.corners[0] = Vec3(model * Vec4(-0.5f, 0.5f, 0, 1));

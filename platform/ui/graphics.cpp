@@ -62,20 +62,22 @@ void Image::draw(DrawList& out) const {
         sliced(out, r, s, pixelsPerUnit(*rt), c, this);
         return;
     }
+    if (fill >= 1) {
+        out.add(r, s.uv, Atlas::Sprites, c, this, &s);  // only inside the sprite's outline
+        return;
+    }
     Rect uv = s.uv;
-    if (fill < 1) {
-        if (fillMethod == FillMethod::Horizontal) {
-            if (fillOrigin == 1) r.x += r.w * (1 - fill), uv.x += uv.w * (1 - fill);
-            r.w *= fill, uv.w *= fill;
-        } else {
-            // Screen y runs up, sprite rows run down: the bottom of the rectangle is the
-            // sprite's last rows.
-            if (fillOrigin == 1)
-                r.y += r.h * (1 - fill);
-            else
-                uv.y += uv.h * (1 - fill);
-            r.h *= fill, uv.h *= fill;
-        }
+    if (fillMethod == FillMethod::Horizontal) {
+        if (fillOrigin == 1) r.x += r.w * (1 - fill), uv.x += uv.w * (1 - fill);
+        r.w *= fill, uv.w *= fill;
+    } else {
+        // Screen y runs up, sprite rows run down: the bottom of the rectangle is the
+        // sprite's last rows.
+        if (fillOrigin == 1)
+            r.y += r.h * (1 - fill);
+        else
+            uv.y += uv.h * (1 - fill);
+        r.h *= fill, uv.h *= fill;
     }
     out.add(r, uv, Atlas::Sprites, c, this);
 }

@@ -2,6 +2,7 @@
 // anti-aliased at any size they are made) plus whatever the content registers. Sprites are
 // kept by pixel rectangle; UVs are worked out on lookup, so the atlas may grow under them.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -20,7 +21,59 @@ constexpr int kPad = 2;
 
 struct Entry {
     int x, y, w, h, border;
+    std::array<Vec2, 8> outline{};
+    int outlineCorners = 0;
 };
+
+// Clips a convex polygon to the half-plane dot(n, p) <= c.
+std::vector<Vec2> clip(const std::vector<Vec2>& poly, Vec2 n, float c) {
+    std::vector<Vec2> out;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+        float da = glm::dot(n, a) - c, db = glm::dot(n, b) - c;
+        if (da <= 0) out.push_back(a);
+        if ((da < 0 && db > 0) || (da > 0 && db < 0)) out.push_back(a + (b - a) * (da / (da - db)));
+    }
+    return out;
+}
+
+// The part of a sprite with any cover, as its bounds with the corners cut at 45 degrees
+// (fractions across and down). Each covered texel counts with a texel of margin all round, for
+// the bilinear filter's reach when the sprite is scaled up. No corners when the outline would
+// keep nearly all of the sprite, or nothing is covered.
+int outlineOf(int w, int h, const std::vector<std::uint8_t>& rgba, std::array<Vec2, 8>& out) {
+    constexpr float kBig = 1e9f;
+    float x0 = kBig, x1 = -kBig, y0 = kBig, y1 = -kBig;  // bounds
+    float s0 = kBig, s1 = -kBig, d0 = kBig, d1 = -kBig;  // x + y and x - y
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (rgba[(std::size_t(y) * w + x) * 4 + 3] == 0) continue;
+            for (float cy : {float(y - 1), float(y + 2)})
+                for (float cx : {float(x - 1), float(x + 2)}) {
+                    x0 = std::min(x0, cx), x1 = std::max(x1, cx);
+                    y0 = std::min(y0, cy), y1 = std::max(y1, cy);
+                    s0 = std::min(s0, cx + cy), s1 = std::max(s1, cx + cy);
+                    d0 = std::min(d0, cx - cy), d1 = std::max(d1, cx - cy);
+                }
+        }
+    if (x0 > x1) return 0;
+    x0 = std::max(x0, 0.f), y0 = std::max(y0, 0.f);
+    x1 = std::min(x1, float(w)), y1 = std::min(y1, float(h));
+    std::vector<Vec2> poly = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    poly = clip(poly, {1, 1}, s1);
+    poly = clip(poly, {-1, -1}, -s0);
+    poly = clip(poly, {1, -1}, d1);
+    poly = clip(poly, {-1, 1}, -d0);
+    if (poly.size() < 3 || poly.size() > 8) return 0;
+    float area = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (std::fabs(area) / 2 > 0.98f * float(w) * float(h)) return 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) out[i] = {poly[i].x / float(w), poly[i].y / float(h)};
+    return int(poly.size());
+}
 
 struct SpriteStore {
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(std::size_t(kWidth) * 256 * 4);
@@ -138,7 +191,9 @@ void registerSprite(const std::string& name, int width, int height,
     for (int row = 0; row < height; ++row)
         std::copy_n(&rgba[std::size_t(row) * width * 4], std::size_t(width) * 4,
                     &a.pixels[(std::size_t(y + row) * kWidth + x) * 4]);
-    a.entries[name] = {x, y, width, height, std::max(0, border)};
+    Entry e{x, y, width, height, std::max(0, border)};
+    if (e.border == 0) e.outlineCorners = outlineOf(width, height, rgba, e.outline);
+    a.entries[name] = e;
     ++a.version;
 }
 
@@ -166,6 +221,7 @@ SpriteRegion sprite(const std::string& name) {
         r.uv = {e.x / W, e.y / H, e.w / W, e.h / H};
     }
     r.width = e.w, r.height = e.h, r.border = e.border;
+    r.outline = e.outline, r.outlineCorners = e.outlineCorners;
     r.found = found || name.empty();
     return r;
 }

@@ -46,8 +46,8 @@ void submit(const DrawList& overlay, const std::vector<WorldItem>& world) {
     render::TextureId glyphs =
         sync(textTexture(), t.width, t.height, t.channels, t.pixels, t.version);
     for (const DrawItem& it : overlay.items)
-        render::drawOverlayQuad(it.screen, it.uv, it.atlas == Atlas::Text ? glyphs : sprites,
-                                it.color);
+        render::drawOverlayShape(it.screen, it.uv, it.outline.data(), it.outlineCorners,
+                                 it.atlas == Atlas::Text ? glyphs : sprites, it.color);
     for (const WorldItem& it : world) render::drawWorldQuad(it.model, it.uv, glyphs, it.color);
 }
 

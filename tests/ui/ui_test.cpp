@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/device.h"
@@ -341,4 +343,86 @@ TEST_F(UiTest, TextMeshPlacesGlyphsInWorldUnits) {
     speedo->setActive(false);
     frames(1);
     EXPECT_TRUE(sys().lastWorldDraw().empty()) << "hidden 3D text is not drawn";
+}
+
+namespace {
+
+// Whether p lies inside (or on) a convex polygon, whichever way round its corners run.
+bool inside(const std::array<Vec2, 8>& poly, int n, Vec2 p) {
+    float sign = 0;
+    for (int i = 0; i < n; ++i) {
+        Vec2 a = poly[std::size_t(i)], b = poly[std::size_t((i + 1) % n)];
+        float c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (std::fabs(c) < 1e-6f) continue;
+        if (sign == 0) sign = c;
+        if (c * sign < 0) return false;
+    }
+    return true;
+}
+
+float area(const std::array<Vec2, 8>& poly, int n) {
+    float a = 0;
+    for (int i = 0; i < n; ++i) {
+        Vec2 p = poly[std::size_t(i)], q = poly[std::size_t((i + 1) % n)];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(a) / 2;
+}
+
+}  // namespace
+
+// The overlay draws a sprite only inside its outline: every texel with any cover must stay
+// inside it, with the bilinear filter's reach (half a texel past the texel) round it, while
+// the empty margins of round and arrow-shaped sprites are cut away.
+TEST_F(UiTest, SpriteOutlinesKeepEveryCoveredTexelAndCutTheEmptyMargins) {
+    std::vector<std::uint8_t> corner(16 * 16 * 4, 0);
+    corner[(14 * 16 + 1) * 4 + 3] = 255;  // one texel near the bottom-left corner
+    registerSprite("test corner dot", 16, 16, corner);
+    registerSprite("test solid", 8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 255));
+    struct Case {
+        const char* name;
+        float maxArea;  // of the outline, as a share of the sprite
+    } cases[] = {{"circle", 0.86f},      {"ring", 0.86f},     {"arrow_right", 0.6f},
+                 {"arrow_up", 0.6f},     {"triangle", 0.75f}, {"pedal", 0.97f},
+                 {"test corner dot", 0.2f}};
+    SpriteAtlasView atlas = spriteAtlas();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteRegion s = sprite(c.name);
+        ASSERT_GE(s.outlineCorners, 3);
+        ASSERT_LE(s.outlineCorners, 8);
+        EXPECT_LT(area(s.outline, s.outlineCorners), c.maxArea);
+        int x0 = int(std::lround(s.uv.x * float(atlas.width)));
+        int y0 = int(std::lround(s.uv.y * float(atlas.height)));
+        int missed = 0;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                if (atlas.pixels[(std::size_t(y0 + y) * std::size_t(atlas.width) + std::size_t(x0 + x)) * 4 + 3] == 0)
+                    continue;
+                for (float dy : {-0.5f, 1.5f})
+                    for (float dx : {-0.5f, 1.5f}) {
+                        Vec2 p{std::clamp((float(x) + dx) / float(s.width), 0.f, 1.f),
+                               std::clamp((float(y) + dy) / float(s.height), 0.f, 1.f)};
+                        missed += !inside(s.outline, s.outlineCorners, p);
+                    }
+            }
+        EXPECT_EQ(missed, 0);
+    }
+    EXPECT_EQ(sprite("test solid").outlineCorners, 0) << "nothing to cut: drawn as a quad";
+    EXPECT_EQ(sprite("white").outlineCorners, 0);
+
+    // Whole images carry the outline to the renderer; a partly filled one is a plain quad.
+    Image* dot = image(canvas, "dot", {0, 0}, {64, 64});
+    dot->sprite = "circle";
+    Image* bar = image(canvas, "bar", {0, 100}, {64, 64});
+    bar->sprite = "circle";
+    bar->fillAmount = 0.5f;
+    frames(1);
+    for (const DrawItem& it : sys().lastDraw().items) {
+        if (it.source == dot) {
+            EXPECT_EQ(it.outlineCorners, sprite("circle").outlineCorners);
+        } else if (it.source == bar) {
+            EXPECT_EQ(it.outlineCorners, 0);
+        }
+    }
 }
