@@ -152,8 +152,10 @@ MeshRef flatRoadMesh() {
 MeshRef driftMesh() {
     MeshBuilder mb;
     // Only where they can be seen: the road object sits just behind the rider, who rides
-    // toward -x, and the haze has swallowed the sand by 430 units ahead.
-    float x0 = kRoadBehind - 440, x1 = kRoadBehind + 30;
+    // toward -x, and past 260 units ahead the haze has taken over half the sand's colour, so a
+    // drift, a faint shade of it, no longer shows (there a drift's triangles would be slivers a
+    // pixel high, each costing its set-up for nothing).
+    float x0 = kRoadBehind - 260, x1 = kRoadBehind + 30;
     for (int k = 0; k < 8; ++k) {  // one tile's drifts, repeated along the road
         float side = k % 2 ? 1.0f : -1.0f;
         float cx = hash01(700 + unsigned(k)) * kTile;
