@@ -104,3 +104,48 @@ TEST(DesertWorld, TheUntexturedRoadsPaintStaysPutWhileTheRoadFollowsTheRider) {
     float drift = std::abs(dashPhase() - before);
     EXPECT_LT(std::min(drift, tile - drift), 0.3f) << "the dashes slid along the road";
 }
+
+namespace {
+
+// Whether the point (x, z) of a mesh's plane lies on one of its triangles (seen from above).
+bool covers(const Mesh& m, float x, float z) {
+    for (const auto& idx : m.submeshes)
+        for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+            Vec3 a = m.positions[idx[i]], b = m.positions[idx[i + 1]], c = m.positions[idx[i + 2]];
+            auto side = [&](Vec3 p, Vec3 q) { return (q.x - p.x) * (z - p.z) - (q.z - p.z) * (x - p.x); };
+            float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+            if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+// At quality 1 the asphalt and the paint bands tile the road's width: no crack where the sand
+// would show through, and next to no asphalt hidden under paint (drawn twice for nothing).
+TEST(DesertWorld, TheUntexturedRoadIsCoveredOnceAcrossItsWidth) {
+    const int before = QualitySettings::level();
+    QualitySettings::setLevel(1, false);
+    World w;
+    content::Ground g = content::buildGround(w);
+    const Mesh& road = *g.road->getComponent<MeshRenderer>()->mesh;
+    const Mesh& paint = *g.road->transform().find("paint")->gameObject().getComponent<MeshRenderer>()->mesh;
+    constexpr float kStep = 0.005f;
+    int gaps = 0, twice = 0;
+    for (float x : {-300.0f, 0.0f, 211.3f})
+        for (float z = -8.9975f; z < 9.0f; z += kStep) {
+            bool asphalt = covers(road, x, z);
+            // The lane dashes scroll over the asphalt; only the solid paint is meant to replace it.
+            bool dashLane = std::abs(std::abs(z) - 4.0f) < 0.1f;
+            bool painted = !dashLane && covers(paint, x, z);
+            gaps += !asphalt && !painted && !dashLane;
+            twice += asphalt && painted;
+            if (dashLane) {
+                EXPECT_TRUE(asphalt) << "asphalt under the dashes at z = " << z;
+            }
+        }
+    EXPECT_EQ(gaps, 0) << "samples with neither asphalt nor paint";
+    // Three cuts at x; each solid band's edges are tucked 3 cm under the asphalt.
+    EXPECT_LT(float(twice) * kStep / 3, 1.0f) << "metres of asphalt under solid paint across the road";
+    QualitySettings::setLevel(before, false);
+}
