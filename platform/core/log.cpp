@@ -1,12 +1,16 @@
 #include "platform/log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
+#include <mutex>
 
 namespace ls::log {
 namespace {
-bool gQuiet = false;
-int gErrors = 0;
+// Downloads log from their own threads: the kept lines are shared.
+std::atomic<bool> gQuiet{false};
+std::atomic<int> gErrors{0};
+std::mutex gLock;
 std::deque<std::string>& lines() {
     static std::deque<std::string> l;
     return l;
@@ -15,6 +19,7 @@ std::deque<std::string>& lines() {
 
 void write(Level level, const std::string& line) {
     const char* tag = level == Level::Error ? "error" : level == Level::Warn ? "warn" : "info";
+    std::lock_guard<std::mutex> hold(gLock);
     if (level == Level::Error) ++gErrors;
     auto& l = lines();
     l.push_back(std::string(tag) + ": " + line);
@@ -24,13 +29,18 @@ void write(Level level, const std::string& line) {
 
 void setQuiet(bool quiet) { gQuiet = quiet; }
 int errorCount() { return gErrors; }
-std::vector<std::string> recent() { return {lines().begin(), lines().end()}; }
+std::vector<std::string> recent() {
+    std::lock_guard<std::mutex> hold(gLock);
+    return {lines().begin(), lines().end()};
+}
 bool contains(const std::string& fragment) {
+    std::lock_guard<std::mutex> hold(gLock);
     for (auto& l : lines())
         if (l.find(fragment) != std::string::npos) return true;
     return false;
 }
 void clear() {
+    std::lock_guard<std::mutex> hold(gLock);
     lines().clear();
     gErrors = 0;
 }
