@@ -171,6 +171,7 @@ struct SpriteRegion {
     int width = 0, height = 0;
     int border = 0;  // pixels kept unscaled at each edge (nine-slice); 0 stretches the whole
     bool found = false;
+    bool plain = false;  // no picture: plain white (an image with no sprite draws its colour)
     // Where the sprite has any cover: a convex outline of up to 8 corners (fractions across and
     // down the sprite), its bounds with the corners cut at 45 degrees. Drawn whole, a sprite is
     // drawn only inside it; 0 corners when it would save little.
@@ -326,7 +327,7 @@ struct SpriteAtlasView {
 SpriteAtlasView spriteAtlas();
 
 // --- drawing: what the UI hands the renderer, also kept for tests.
-enum class Atlas { Sprites, Text };
+enum class Atlas { Sprites, Text, None };  // None: the colour alone
 struct DrawItem {
     Rect screen;
     Rect uv;

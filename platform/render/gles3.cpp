@@ -133,7 +133,7 @@ private:
     void drawSun(const FramePlan& plan, const View& v, FrameStats& st);
     void buildDome();
 
-    Program sceneTex_, sceneFlat_, sky_, particle_, blob_, quad_;
+    Program sceneTex_, sceneFlat_, sky_, particle_, blob_, quad_, quadPlain_;
     GLuint domeVbo_ = 0, sunVbo_ = 0;
     GLsizei domeVerts_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -159,7 +159,8 @@ bool Gles3::init() {
         !link(sky_, glsl::kSkyVs, glsl::kSkyFs, "sky") ||
         !link(particle_, glsl::kParticleVs, glsl::kParticleFs, "particle") ||
         !link(blob_, glsl::kBlobVs, glsl::kBlobFs, "blob") ||
-        !link(quad_, glsl::kQuadVs, glsl::kQuadFs, "quad"))
+        !link(quad_, glsl::kQuadVs, glsl::kQuadFs, "quad") ||
+        !link(quadPlain_, glsl::kQuadVs, glsl::kQuadPlainFs, "quad (plain colour)"))
         return false;
 
     glGenTextures(1, &white_);
@@ -246,7 +247,7 @@ Gles3::~Gles3() {
     releaseTarget();
     glDeleteBuffers(1, &domeVbo_);
     glDeleteBuffers(1, &sunVbo_);
-    for (Program* p : {&sceneTex_, &sceneFlat_, &sky_, &particle_, &blob_, &quad_})
+    for (Program* p : {&sceneTex_, &sceneFlat_, &sky_, &particle_, &blob_, &quad_, &quadPlain_})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -706,18 +707,38 @@ void Gles3::drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStat
     quadIndexCap_ = std::max(bytes, quadIndexCap_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndexCap_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes), quadIndices_.data());
-    glUseProgram(quad_.id);
-    glUniformMatrix4fv(quad_.u("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
-    // Consecutive quads on the same texture go in one call; order is kept.
+    for (Program* p : {&quad_, &quadPlain_}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->u("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
+    }
+    // Consecutive quads of one kind go in one call; order is kept. Plain colour skips the
+    // texture, and an opaque plain quad skips blending too (it would give the same pixels).
+    // The caller leaves blending on.
+    auto kind = [&](const Quad& q) -> int {
+        if (q.texture != 0) return 0;
+        return q.color.a >= 1 ? 2 : 1;
+    };
+    GLuint program = quadPlain_.id;  // the one set up last
+    bool blending = true;
     std::size_t start = 0;
     for (std::size_t i = 1; i <= quads.size(); ++i) {
-        if (i < quads.size() && quads[i].texture == quads[start].texture) continue;
-        glBindTexture(GL_TEXTURE_2D, tex(quads[start].texture));
+        if (i < quads.size() && quads[i].texture == quads[start].texture &&
+            kind(quads[i]) == kind(quads[start]))
+            continue;
+        int k = kind(quads[start]);
+        GLuint want = k == 0 ? quad_.id : quadPlain_.id;
+        if (want != program) glUseProgram(program = want);
+        if ((k != 2) != blending) {
+            blending = k != 2;
+            if (blending) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+        }
+        if (k == 0) glBindTexture(GL_TEXTURE_2D, tex(quads[start].texture));
         std::size_t first = quadFirstIndex_[start], count = quadFirstIndex_[i] - first;
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, (void*)(first * sizeof(GLuint)));
         ++st.drawCalls;
         start = i;
     }
+    if (!blending) glEnable(GL_BLEND);
     glBindVertexArray(0);
 }
 

@@ -220,6 +220,15 @@ out vec4 frag;
 void main() { frag = texture(uTex, vUV) * vColor; }
 )";
 
+// Quads of plain colour: no texture to sample, which on a software rasteriser is most of a
+// blended pixel's cost.
+inline const char* kQuadPlainFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 frag;
+void main() { frag = vColor; }
+)";
+
 #undef LS_FOG_VS
 
 }  // namespace ls::render::glsl

@@ -58,12 +58,13 @@ void Image::draw(DrawList& out) const {
     Rect r = rt->screenRect();
     SpriteRegion s = ui::sprite(sprite);
     Color c = drawColor();
+    const Atlas atlas = s.plain ? Atlas::None : Atlas::Sprites;
     if (s.border > 0 && fill >= 1) {
         sliced(out, r, s, pixelsPerUnit(*rt), c, this);
         return;
     }
     if (fill >= 1) {
-        out.add(r, s.uv, Atlas::Sprites, c, this, &s);  // only inside the sprite's outline
+        out.add(r, s.uv, atlas, c, this, &s);  // only inside the sprite's outline
         return;
     }
     Rect uv = s.uv;
@@ -79,7 +80,7 @@ void Image::draw(DrawList& out) const {
             uv.y += uv.h * (1 - fill);
         r.h *= fill, uv.h *= fill;
     }
-    out.add(r, uv, Atlas::Sprites, c, this);
+    out.add(r, uv, atlas, c, this);
 }
 
 Vec2 Text::preferredSize() const {

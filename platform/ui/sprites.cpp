@@ -217,6 +217,7 @@ SpriteRegion sprite(const std::string& name) {
     if (it->first == "white") {
         // Sample the middle of the block so filtering never reaches its neighbours.
         r.uv = {(e.x + 1.5f) / W, (e.y + 1.5f) / H, 1 / W, 1 / H};
+        r.plain = true;
     } else {
         r.uv = {e.x / W, e.y / H, e.w / W, e.h / H};
     }

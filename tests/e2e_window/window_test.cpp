@@ -133,6 +133,7 @@ struct Expect {
     Box box;
     Pick pick;
     int atLeast;  // pixels of the box that must match
+    int atMost = 1 << 30;  // and at most (a caption's letters, not solid blocks)
 };
 
 int countIn(const Image& img, Box b, Pick pick) {
@@ -173,7 +174,7 @@ TEST(WindowRun, RideScreensShowWhatThePlayerExpects) {
           {"road", {560, 640, 720, 720}, greyRoad, 6000},
           {"bike", {590, 300, 690, 560}, bikeOrange, 300}}},
         {"race", "--scene Desert --mode race --bot --seed 3 --warp 11 --at 12 --seconds 12.2",
-         {{"distance caption", {40, 60, 240, 105}, white, 150},
+         {{"distance caption", {40, 60, 240, 105}, white, 150, 1600},
           {"road", {560, 640, 720, 720}, greyRoad, 6000},
           {"rider", {590, 320, 690, 520}, riderRed, 300}}},
         {"game over", "--scene Desert --mode race --bot --seed 4 --warp 18.6 --at 18.9 --seconds 19",
@@ -203,8 +204,11 @@ TEST(WindowRun, RideScreensShowWhatThePlayerExpects) {
         stbi_image_free(data);
         ASSERT_EQ(img.w, 1280);
         ASSERT_EQ(img.h, 720);
-        for (const Expect& e : s.expect)
-            EXPECT_GE(countIn(img, e.box, e.pick), e.atLeast) << s.name << ": " << e.what;
+        for (const Expect& e : s.expect) {
+            int n = countIn(img, e.box, e.pick);
+            EXPECT_GE(n, e.atLeast) << s.name << ": " << e.what;
+            EXPECT_LE(n, e.atMost) << s.name << ": " << e.what;
+        }
         if (const char* keep = std::getenv("LANESPLIT_KEEP_SCREENS"))
             fs::copy_file(png, fs::path(keep) / (std::string(s.name) + ".png"),
                           fs::copy_options::overwrite_existing);
