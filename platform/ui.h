@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,7 @@ struct SpriteRegion {
     int border = 0;  // pixels kept unscaled at each edge (nine-slice); 0 stretches the whole
     bool found = false;
     bool plain = false;  // no picture: plain white (an image with no sprite draws its colour)
+    std::optional<Color> middle;  // a nine-slice sprite's middle, when it is of one colour
     // Where the sprite has any cover: a convex outline of up to 8 corners (fractions across and
     // down the sprite), its bounds with the corners cut at 45 degrees. Drawn whole, a sprite is
     // drawn only inside it; 0 corners when it would save little.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/log.h"
@@ -23,7 +24,21 @@ struct Entry {
     int x, y, w, h, border;
     std::array<Vec2, 8> outline{};
     int outlineCorners = 0;
+    std::optional<Color> middle;
 };
+
+// A nine-slice sprite's middle, when it is one colour: then it is drawn as plain colour. The
+// texels a texel beyond it count too, as the bilinear filter reaches them.
+std::optional<Color> plainMiddle(int w, int h, const std::vector<std::uint8_t>& rgba, int border) {
+    int x0 = std::max(border - 1, 0), x1 = std::min(w - border + 1, w);
+    int y0 = std::max(border - 1, 0), y1 = std::min(h - border + 1, h);
+    if (border <= 0 || x0 >= x1 || y0 >= y1) return std::nullopt;
+    const std::uint8_t* first = &rgba[(std::size_t(y0) * w + x0) * 4];
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (!std::equal(first, first + 4, &rgba[(std::size_t(y) * w + x) * 4])) return std::nullopt;
+    return Color{first[0] / 255.f, first[1] / 255.f, first[2] / 255.f, first[3] / 255.f};
+}
 
 // Clips a convex polygon to the half-plane dot(n, p) <= c.
 std::vector<Vec2> clip(const std::vector<Vec2>& poly, Vec2 n, float c) {
@@ -193,6 +208,7 @@ void registerSprite(const std::string& name, int width, int height,
                     &a.pixels[(std::size_t(y + row) * kWidth + x) * 4]);
     Entry e{x, y, width, height, std::max(0, border)};
     if (e.border == 0) e.outlineCorners = outlineOf(width, height, rgba, e.outline);
+    e.middle = plainMiddle(width, height, rgba, e.border);
     a.entries[name] = e;
     ++a.version;
 }
@@ -223,6 +239,7 @@ SpriteRegion sprite(const std::string& name) {
     }
     r.width = e.w, r.height = e.h, r.border = e.border;
     r.outline = e.outline, r.outlineCorners = e.outlineCorners;
+    r.middle = e.middle;
     r.found = found || name.empty();
     return r;
 }

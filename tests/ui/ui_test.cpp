@@ -426,3 +426,62 @@ TEST_F(UiTest, SpriteOutlinesKeepEveryCoveredTexelAndCutTheEmptyMargins) {
         }
     }
 }
+
+// Plain colour needs no texture: an image without a sprite, and the middle of a nine-slice
+// sprite when that middle (and the texel round it the filter reaches) is one colour.
+TEST_F(UiTest, PlainColourIsDrawnWithoutTheAtlas) {
+    auto panel = [](std::uint8_t middleTexel) {
+        std::vector<std::uint8_t> px(16 * 16 * 4, 0);
+        for (int y = 2; y < 14; ++y)
+            for (int x = 2; x < 14; ++x)
+                for (int c = 0; c < 4; ++c) px[(y * 16 + x) * 4 + c] = c == 3 ? 255 : 200;
+        px[(8 * 16 + 8) * 4] = middleTexel;  // one texel of the middle
+        return px;
+    };
+    registerSprite("test panel", 16, 16, panel(200), 5);
+    registerSprite("test panel spotted", 16, 16, panel(90), 5);
+    // Uniform only when the ring just outside the middle is ignored: still textured.
+    std::vector<std::uint8_t> ringed = panel(200);
+    ringed[(4 * 16 + 8) * 4 + 3] = 128;
+    registerSprite("test panel ringed", 16, 16, ringed, 5);
+
+    Image* plain = image(canvas, "plain", {0, 0}, {40, 40});
+    plain->color = {0.2f, 0.4f, 0.6f, 0.5f};
+    struct Case {
+        const char* sprite;
+        bool plainMiddle;
+    } cases[] = {{"test panel", true}, {"test panel spotted", false}, {"test panel ringed", false}};
+    std::vector<Image*> panels;
+    for (const Case& c : cases) {
+        Image* p = image(canvas, c.sprite, {0, 100}, {200, 120});
+        p->sprite = c.sprite;
+        p->color = {1, 0.5f, 1, 1};
+        panels.push_back(p);
+    }
+    frames(1);
+    int plainItems = 0;
+    std::vector<int> middles(panels.size(), 0), pieces(panels.size(), 0);
+    for (const DrawItem& it : sys().lastDraw().items) {
+        if (it.source == plain) {
+            ++plainItems;
+            EXPECT_EQ(it.atlas, Atlas::None);
+            EXPECT_FLOAT_EQ(it.color.b, 0.6f);
+        }
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            if (it.source != panels[i]) continue;
+            ++pieces[i];
+            if (it.atlas != Atlas::None) continue;
+            ++middles[i];
+            // The middle's texel colour times the image's: 200/255 and 0.5 for green.
+            EXPECT_NEAR(it.color.g, 0.5f * 200 / 255.f, 1e-4f);
+            EXPECT_FLOAT_EQ(it.color.a, 1.f);
+            EXPECT_GT(it.screen.w, 150.f) << "the stretched middle, not a border piece";
+        }
+    }
+    EXPECT_EQ(plainItems, 1);
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        SCOPED_TRACE(cases[i].sprite);
+        EXPECT_EQ(pieces[i], 9);
+        EXPECT_EQ(middles[i], cases[i].plainMiddle ? 1 : 0);
+    }
+}
