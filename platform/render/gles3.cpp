@@ -20,6 +20,12 @@ namespace {
 struct Program {
     GLuint id = 0;
     int lastLit = -1;
+    Vec4 dim{0, 0, 0, 1};
+    // How it was built, for its variant with a folded dim (linked when first needed).
+    const char *vs = nullptr, *fs = nullptr, *what = "";
+    std::string defines;
+    std::unique_ptr<Program> dimmed;
+    bool dimFailed = false;
     std::unordered_map<std::string, GLint> loc;
     GLint u(const char* name) {
         auto it = loc.find(name);
@@ -47,6 +53,7 @@ GLuint compile(GLenum type, const char* src, const char* what) {
 }
 
 bool link(Program& p, const char* vs, const char* fs, const char* what, const char* defines = "") {
+    p.vs = vs, p.fs = fs, p.what = what, p.defines = defines;
     std::string fsFull = fs;
     if (fsFull.rfind("#version", 0) != 0)
         fsFull = std::string("#version 300 es\nprecision mediump float;\n") + defines + fsFull;
@@ -122,11 +129,15 @@ private:
     int filterLevel_ = -1;
     void ensureTarget(int w, int h);
     void sceneUniforms(Program& p, const FramePlan& plan, const View& v);
+    // p itself, or for a dimmed frame its variant that folds the dim in, in use with the dim
+    // set when `use` is true.
+    static Program& variant(Program& p, const Vec4& dim, bool use = true);
     void drawBatches(const std::vector<Batch>& batches, const FramePlan& plan, const View& v, FrameStats& st);
     void drawSky(const FramePlan& plan, const View& v, FrameStats& st);
     void drawBlobs(const FramePlan& plan, const View& v, FrameStats& st);
     void drawParticles(const FramePlan& plan, const View& v, FrameStats& st);
-    void drawTriangles(const std::vector<QuadVertex>& verts, const Mat4& mvp, GLuint texture, FrameStats& st);
+    void drawTriangles(const std::vector<QuadVertex>& verts, const Mat4& mvp, GLuint texture, const Vec4& dim,
+                       FrameStats& st);
     void drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStats& st);
     void upload(GLuint buffer, const void* data, std::size_t bytes, std::size_t& capacity);
 
@@ -247,8 +258,10 @@ Gles3::~Gles3() {
     releaseTarget();
     glDeleteBuffers(1, &domeVbo_);
     glDeleteBuffers(1, &sunVbo_);
-    for (Program* p : {&sceneTex_, &sceneFlat_, &sky_, &particle_, &blob_, &quad_, &quadPlain_})
+    for (Program* p : {&sceneTex_, &sceneFlat_, &sky_, &particle_, &blob_, &quad_, &quadPlain_}) {
         if (p->id) glDeleteProgram(p->id);
+        if (p->dimmed && p->dimmed->id) glDeleteProgram(p->dimmed->id);
+    }
 }
 
 void Gles3::buildDome() {
@@ -508,10 +521,38 @@ void Gles3::sceneUniforms(Program& p, const FramePlan& plan, const View& v) {
     glUniform3f(p.u("uFogColor"), plan.fogColor.r, plan.fogColor.g, plan.fogColor.b);
 }
 
+Program& Gles3::variant(Program& p, const Vec4& dim, bool use) {
+    Program* chosen = &p;
+    if (dim != Vec4(0, 0, 0, 1) && !p.dimFailed) {
+        if (!p.dimmed) {
+            auto d = std::make_unique<Program>();
+            std::string what = std::string(p.what) + " (dimmed)";
+            if (link(*d, p.vs, p.fs, what.c_str(), (p.defines + "#define DIM\n").c_str())) {
+                d->what = p.what;
+                p.dimmed = std::move(d);
+            } else {
+                p.dimFailed = true;  // logged by link; the frame is then drawn undimmed
+            }
+        }
+        if (p.dimmed) chosen = p.dimmed.get();
+    }
+    if (use) {
+        glUseProgram(chosen->id);
+        if (chosen != &p && chosen->dim != dim) {
+            chosen->dim = dim;
+            glUniform4f(chosen->u("uDim"), dim.x, dim.y, dim.z, dim.w);
+        }
+    }
+    return *chosen;
+}
+
 void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan, const View& v,
                         FrameStats& st) {
     if (batches.empty()) return;
-    for (Program* p : {&sceneTex_, &sceneFlat_}) {
+    Program& texturedProgram = variant(sceneTex_, plan.dim, false);
+    Program& flatProgram = variant(sceneFlat_, plan.dim, false);
+    for (Program* base : {&sceneTex_, &sceneFlat_}) {
+        Program* p = &variant(*base, plan.dim);
         sceneUniforms(*p, plan, v);
         glUniform3f(p->u("uSunDir"), plan.sunDir.x, plan.sunDir.y, plan.sunDir.z);
         glUniform3f(p->u("uSunColor"), plan.sunColor.r, plan.sunColor.g, plan.sunColor.b);
@@ -526,7 +567,7 @@ void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan
         GpuMesh& g = meshFor(*b.mesh);
         if (b.submesh >= int(g.subs.size())) continue;
         bool textured = m.mainTexture && tex(m.mainTexture->id()) != white_;
-        Program* p = textured ? &sceneTex_ : &sceneFlat_;
+        Program* p = textured ? &texturedProgram : &flatProgram;
         if (p != current) {
             glUseProgram(p->id);
             current = p;
@@ -562,8 +603,7 @@ void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan
 void Gles3::drawSky(const FramePlan& plan, const View& v, FrameStats& st) {
     const Material* m = plan.sky;
     if (!m) return;
-    Program& p = sky_;
-    glUseProgram(p.id);
+    Program& p = variant(sky_, plan.dim);
     Mat4 rotView = v.view;
     rotView[3] = Vec4(0, 0, 0, 1);
     Mat4 vp = v.proj * rotView;
@@ -599,7 +639,7 @@ void Gles3::drawSun(const FramePlan& plan, const View& v, FrameStats& st) {
                     Vec4(at, size * 1.6f), Vec4(1, 0.98f, 0.92f, 1)};
     glBindBuffer(GL_ARRAY_BUFFER, sunVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof data, data, GL_STREAM_DRAW);
-    Program& p = particle_;
+    Program& p = variant(particle_, plan.dim);
     sceneUniforms(p, plan, v);
     glUniform4f(p.u("uFog"), 0, 1, 0, 0);  // the sun shows through the haze
     glUniform1f(p.u("uAdditive"), 1);
@@ -619,7 +659,7 @@ void Gles3::drawSun(const FramePlan& plan, const View& v, FrameStats& st) {
 
 void Gles3::drawBlobs(const FramePlan& plan, const View& v, FrameStats& st) {
     if (plan.blobs.empty()) return;
-    Program& p = blob_;
+    Program& p = variant(blob_, plan.dim);
     sceneUniforms(p, plan, v);
     if (QualitySettings::softShadows())
         glUniform2f(p.u("uEdge"), 0.15f, 0.5f);
@@ -634,7 +674,7 @@ void Gles3::drawBlobs(const FramePlan& plan, const View& v, FrameStats& st) {
 void Gles3::drawParticles(const FramePlan& plan, const View& v, FrameStats& st) {
     int total = int(plan.particlePos.size());
     if (!total) return;
-    Program& p = particle_;
+    Program& p = variant(particle_, plan.dim);
     sceneUniforms(p, plan, v);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
@@ -657,11 +697,11 @@ void Gles3::drawParticles(const FramePlan& plan, const View& v, FrameStats& st) 
 }
 
 void Gles3::drawTriangles(const std::vector<QuadVertex>& verts, const Mat4& mvp, GLuint texture,
-                          FrameStats& st) {
+                          const Vec4& dim, FrameStats& st) {
     if (verts.empty()) return;
     upload(quadVbo_, verts.data(), verts.size() * sizeof(QuadVertex), quadCap_);
-    glUseProgram(quad_.id);
-    glUniformMatrix4fv(quad_.u("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
+    Program& p = variant(quad_, dim);
+    glUniformMatrix4fv(p.u("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(quadVao_);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
@@ -674,10 +714,17 @@ void Gles3::drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStat
     quadVerts_.clear();
     quadIndices_.clear();
     quadFirstIndex_.clear();
+    const Vec4 undimmed{0, 0, 0, 1};
     for (const Quad& q : quads) {
         const Rect& r = q.uv;
+        Color col = q.color;
+        if (q.texture == 0 && q.dim != undimmed) {
+            // Plain colour takes its dim here, so its shader stays the rasteriser's fast one.
+            Vec3 c = glm::clamp(Vec3(col.r, col.g, col.b), 0.0f, 1.0f) * q.dim.w + Vec3(q.dim);
+            col = {c.r, c.g, c.b, col.a};
+        }
         auto add = [&](Vec3 p, Vec2 uv) {
-            quadVerts_.push_back({{p.x, p.y, p.z}, {uv.x, uv.y}, {q.color.r, q.color.g, q.color.b, q.color.a}});
+            quadVerts_.push_back({{p.x, p.y, p.z}, {uv.x, uv.y}, {col.r, col.g, col.b, col.a}});
         };
         auto base = GLuint(quadVerts_.size());
         quadFirstIndex_.push_back(quadIndices_.size());
@@ -707,10 +754,6 @@ void Gles3::drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStat
     quadIndexCap_ = std::max(bytes, quadIndexCap_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndexCap_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes), quadIndices_.data());
-    for (Program* p : {&quad_, &quadPlain_}) {
-        glUseProgram(p->id);
-        glUniformMatrix4fv(p->u("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
-    }
     // Consecutive quads of one kind go in one call; order is kept. Plain colour skips the
     // texture, and an opaque plain quad skips blending too (it would give the same pixels).
     // The caller leaves blending on.
@@ -718,16 +761,23 @@ void Gles3::drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStat
         if (q.texture != 0) return 0;
         return q.color.a >= 1 ? 2 : 1;
     };
-    GLuint program = quadPlain_.id;  // the one set up last
+    auto dimOf = [&](const Quad& q) -> const Vec4& { return q.texture == 0 ? undimmed : q.dim; };
+    Program* program = nullptr;
+    Vec4 programDim{0, 0, 0, 1};
     bool blending = true;
     std::size_t start = 0;
     for (std::size_t i = 1; i <= quads.size(); ++i) {
         if (i < quads.size() && quads[i].texture == quads[start].texture &&
-            kind(quads[i]) == kind(quads[start]))
+            kind(quads[i]) == kind(quads[start]) && dimOf(quads[i]) == dimOf(quads[start]))
             continue;
         int k = kind(quads[start]);
-        GLuint want = k == 0 ? quad_.id : quadPlain_.id;
-        if (want != program) glUseProgram(program = want);
+        const Vec4& dim = dimOf(quads[start]);
+        Program& want = variant(k == 0 ? quad_ : quadPlain_, dim, false);
+        if (&want != program || dim != programDim) {
+            variant(k == 0 ? quad_ : quadPlain_, dim);
+            glUniformMatrix4fv(want.u("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
+            program = &want, programDim = dim;
+        }
         if ((k != 2) != blending) {
             blending = k != 2;
             if (blending) glEnable(GL_BLEND); else glDisable(GL_BLEND);
@@ -770,7 +820,7 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
     if (plan.views.empty()) {
         glViewport(0, 0, plan.width, plan.height);
         glScissor(0, 0, plan.width, plan.height);
-        glClearColor(0, 0, 0, 1);
+        glClearColor(plan.dim.x, plan.dim.y, plan.dim.z, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (const View& v : plan.views) {
@@ -784,7 +834,8 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
         } else if (sky) {
             Color g = plan.sky->getColor("_GroundColor");
             float e = plan.sky->getFloat("_Exposure");
-            glClearColor(g.r * e, g.g * e, g.b * e, 1);
+            Vec3 c = Vec3(g.r * e, g.g * e, g.b * e) * plan.dim.w + Vec3(plan.dim);
+            glClearColor(c.r, c.g, c.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             // The sky goes first, without the depth test: it is the background, and a pixel
             // costs less painted than tested (a software rasteriser tests every one).
@@ -797,7 +848,8 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
             glFlush();
         } else {
             Color bg = cam.clearFlags == CameraClear::SolidColor ? cam.backgroundColor : plan.fogColor;
-            glClearColor(bg.r, bg.g, bg.b, 1);
+            Vec3 c = Vec3(bg.r, bg.g, bg.b) * plan.dim.w + Vec3(plan.dim);
+            glClearColor(c.r, c.g, c.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         glEnable(GL_DEPTH_TEST);
@@ -813,7 +865,7 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
         glPolygonOffset(-1, -2);
         if (!skid.empty()) {
             glActiveTexture(GL_TEXTURE0);
-            drawTriangles(skid, v.proj * v.view, white_, st);
+            drawTriangles(skid, v.proj * v.view, white_, plan.dim, st);
         }
         drawBlobs(plan, v, st);
         glDisable(GL_POLYGON_OFFSET_FILL);

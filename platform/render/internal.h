@@ -87,6 +87,11 @@ struct FramePlan {
     std::vector<Color> skidColors;
     Mat4 mainViewProj{1.0f};
     bool hasMainCamera = false;
+    // Screen-wide plain overlays (the dim behind a panel) folded into the scene's shading:
+    // each pixel's colour becomes colour * w + rgb, which is what blending them over the
+    // frame would give, without a pass over every pixel. Identity (0, 0, 0, 1) otherwise.
+    Vec4 dim{0, 0, 0, 1};
+    bool sceneDrawn = true;  // false until present draws the scene planned this frame
 };
 
 // --- queued quads (flushed at present)
@@ -99,6 +104,7 @@ struct Quad {
     // fewer than 3 points draw the whole quad.
     Vec2 shape[8];
     int shapeCorners = 0;
+    Vec4 dim{0, 0, 0, 1};  // the folded dims above this quad (see FramePlan::dim)
 };
 std::vector<Quad>& overlayQueue();
 std::vector<Quad>& worldQueue();
@@ -118,6 +124,10 @@ Gpu* gpu();
 void setGpu(Gpu* g);
 // The last plan (kept so finishFrame and tests can use it).
 FramePlan& plan();
+// Takes the screen-wide plain quads (dims) out of the overlay queue and works out, for the
+// scene (p.dim, world quads) and for each remaining overlay quad, what the dims above it do
+// to its colour. Run by present before the scene is drawn.
+void foldDims(FramePlan& p);
 FrameStats& mutableStats();
 
 }  // namespace ls::render::detail

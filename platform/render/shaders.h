@@ -21,6 +21,23 @@ namespace ls::render::glsl {
     "  return exp(-uFog.z * d);\n"                                              \
     "}\n"
 
+// A screen-wide dim folded into the shading (see FramePlan::dim): programs built with DIM
+// turn each colour into colour * uDim.a + uDim.rgb. Only those: llvmpipe draws pass-through
+// and texture-times-colour shaders without a depth test (the sky, the overlay) on a fast
+// path, and any more arithmetic there costs about a sixth of a riding frame. Plain quads are
+// dimmed on the CPU and the sky per vertex for the same reason.
+#define LS_DIM_FS                                          \
+    "#ifdef DIM\n"                                         \
+    "uniform vec4 uDim;\n"                                 \
+    "vec3 dimmed(vec3 c) { return c * uDim.a + uDim.rgb; }\n" \
+    "vec3 dimmedLight(vec3 c) { return c * uDim.a; }\n"   \
+    "vec3 dimColour() { return uDim.rgb; }\n"             \
+    "#else\n"                                              \
+    "vec3 dimmed(vec3 c) { return c; }\n"                 \
+    "vec3 dimmedLight(vec3 c) { return c; }\n"            \
+    "vec3 dimColour() { return vec3(0.0); }\n"            \
+    "#endif\n"
+
 inline const char* kSceneVs = LS_FOG_VS R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -67,7 +84,7 @@ void main() {
 
 // Compiled twice: with TEXTURED for materials with a main texture, and without, so plain
 // vertex-coloured models skip the texture fetch (the dearest step on a software rasteriser).
-inline const char* kSceneFs = R"(
+inline const char* kSceneFs = LS_DIM_FS R"(
 uniform vec3 uFogColor;
 #ifdef TEXTURED
 uniform sampler2D uTex;
@@ -84,7 +101,7 @@ void main() {
 #else
   vec4 c = vColor;
 #endif
-  frag = vec4(mix(uFogColor, c.rgb, clamp(vFog, 0.0, 1.0)), c.a);
+  frag = vec4(dimmed(mix(uFogColor, c.rgb, clamp(vFog, 0.0, 1.0))), c.a);
 }
 )";
 
@@ -92,7 +109,7 @@ void main() {
 // (the dome's rings crowd the horizon, where the gradient turns), so a sky pixel costs no more
 // than passing a colour through. Drawn first, as the background, with no depth test. The sun
 // is a glow sprite drawn over it.
-inline const char* kSkyVs = R"(#version 300 es
+inline const char* kSkyVs = R"(
 layout(location = 0) in vec3 aDir;
 uniform mat4 uViewProjRot;  // projection x view rotation (no translation)
 uniform vec3 uHorizon;
@@ -101,6 +118,9 @@ uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uParams;  // atmosphere thickness, sun size, exposure
+#ifdef DIM
+uniform vec4 uDim;
+#endif
 out vec3 vColor;
 void main() {
   vec3 dir = normalize(aDir);
@@ -116,13 +136,17 @@ void main() {
   float s = max(dot(dir, -uSunDir), 0.0);
   col += uSunColor * (s * s * s * 0.12 * (0.4 + 0.6 * t1));
   vColor = col * uParams.z;
+#ifdef DIM
+  // Per vertex, so the fragment shader stays a plain pass-through, which the software
+  // rasteriser draws on its fast path.
+  vColor = clamp(vColor, 0.0, 1.0) * uDim.a + uDim.rgb;
+#endif
   vec4 p = uViewProjRot * vec4(dir, 1.0);
   gl_Position = p.xyww;
 }
 )";
 
-inline const char* kSkyFs = R"(#version 300 es
-precision mediump float;
+inline const char* kSkyFs = R"(
 in vec3 vColor;
 out vec4 frag;
 void main() { frag = vec4(vColor, 1.0); }
@@ -149,7 +173,7 @@ void main() {
 }
 )";
 
-inline const char* kParticleFs = R"(
+inline const char* kParticleFs = LS_DIM_FS R"(
 uniform vec3 uFogColor;
 uniform float uAdditive;
 in vec2 vUV;
@@ -163,6 +187,8 @@ void main() {
   float a = vColor.a * (1.0 - d) * (1.0 - d);
   float keep = vFog;
   vec3 c = mix(mix(uFogColor, vColor.rgb, keep), vColor.rgb, uAdditive);
+  // Added light is only dimmed: the dim's own colour is already below it.
+  c = uAdditive > 0.5 ? dimmedLight(c) : dimmed(c);
   frag = vec4(c, a * mix(1.0, keep, uAdditive));
 }
 )";
@@ -183,7 +209,7 @@ void main() {
 }
 )";
 
-inline const char* kBlobFs = R"(
+inline const char* kBlobFs = LS_DIM_FS R"(
 uniform vec2 uEdge;  // falloff start and strength: soft shadows start the fade nearer the centre
 in vec2 vUV;
 in float vAlpha;
@@ -192,7 +218,7 @@ void main() {
   // Zero alpha past the rim, without a discard (see the particles).
   float d = length(vUV);
   float a = (1.0 - smoothstep(uEdge.x, 1.0, d)) * uEdge.y * vAlpha;
-  frag = vec4(0.0, 0.0, 0.0, a);
+  frag = vec4(dimColour(), a);
 }
 )";
 
@@ -211,24 +237,26 @@ void main() {
 }
 )";
 
-inline const char* kQuadFs = R"(#version 300 es
-precision mediump float;
+inline const char* kQuadFs = LS_DIM_FS R"(
 uniform sampler2D uTex;
 in vec2 vUV;
 in vec4 vColor;
 out vec4 frag;
-void main() { frag = texture(uTex, vUV) * vColor; }
+void main() {
+  vec4 c = texture(uTex, vUV) * vColor;
+  frag = vec4(dimmed(c.rgb), c.a);
+}
 )";
 
 // Quads of plain colour: no texture to sample, which on a software rasteriser is most of a
 // blended pixel's cost.
-inline const char* kQuadPlainFs = R"(#version 300 es
-precision mediump float;
+inline const char* kQuadPlainFs = R"(
 in vec4 vColor;
 out vec4 frag;
 void main() { frag = vColor; }
 )";
 
 #undef LS_FOG_VS
+#undef LS_DIM_FS
 
 }  // namespace ls::render::glsl

@@ -19,6 +19,8 @@ namespace {
 Gpu* gGpu = nullptr;
 bool gSuspended = false;
 bool gPlanWithoutDisplay = true;
+// Marks a dim taken out of the overlay queue (no texture has this id).
+constexpr TextureId kFoldedAway = ~TextureId(0);
 }
 void setSuspended(bool s) { gSuspended = s; }
 Gpu* gpu() { return gGpu; }
@@ -40,10 +42,53 @@ std::vector<Quad>& worldQueue() {
     return q;
 }
 
+namespace {
+// A plain overlay quad over the whole screen: a dim, which can be folded into the shading.
+bool dimsScreen(const Quad& q, int w, int h) {
+    if (q.texture != 0 || q.shapeCorners >= 3) return false;
+    const Vec3* c = q.corners;
+    bool square = c[0].x == c[3].x && c[1].x == c[2].x && c[0].y == c[1].y && c[2].y == c[3].y;
+    return square && std::min(c[0].x, c[1].x) <= 0 && std::max(c[0].x, c[1].x) >= float(w) &&
+           std::min(c[0].y, c[3].y) <= 0 && std::max(c[0].y, c[3].y) >= float(h);
+}
+}  // namespace
+
+void foldDims(FramePlan& p) {
+    std::vector<Quad>& q = overlayQueue();
+    Vec4 above{0, 0, 0, 1};
+    bool any = false;
+    for (std::size_t j = q.size(); j-- > 0;) {
+        if (!dimsScreen(q[j], p.width, p.height)) {
+            q[j].dim = above;
+            continue;
+        }
+        // Blended over x it gives x * (1 - a) + colour * a (the output clamped, as the
+        // framebuffer would); then the dims above it apply.
+        float a = clamp01(q[j].color.a);
+        Vec3 c = glm::clamp(Vec3(q[j].color.r, q[j].color.g, q[j].color.b), 0.0f, 1.0f);
+        above = Vec4(c * a * above.w + Vec3(above), (1 - a) * above.w);
+        q[j].texture = kFoldedAway;
+        any = true;
+    }
+    p.dim = above;
+    if (!any) return;
+    q.erase(std::remove_if(q.begin(), q.end(), [](const Quad& x) { return x.texture == kFoldedAway; }),
+            q.end());
+    for (Quad& w : worldQueue()) w.dim = above;
+}
+
 void present() {
     mutableStats().overlayQuads = int(overlayQueue().size());
     mutableStats().worldQuads = int(worldQueue().size());
-    if (gGpu && !gSuspended) gGpu->finishFrame(plan(), mutableStats());
+    FramePlan& p = plan();
+    if (gGpu && !gSuspended) {
+        if (!p.sceneDrawn) {
+            foldDims(p);
+            gGpu->drawScene(p, mutableStats());
+        }
+        gGpu->finishFrame(p, mutableStats());
+    }
+    p.sceneDrawn = true;
     overlayQueue().clear();
     worldQueue().clear();
 }
@@ -344,7 +389,8 @@ void RenderSystem::render(float alpha) {
     planParticles(p, st);
     planSkids(p);
 
-    if (gpu() && !gSuspended) gpu()->drawScene(p, st);
+    // Drawn at present, once the frame's overlay is known (see foldDims).
+    p.sceneDrawn = false;
 }
 
 void install(World& w) {

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/render.h"
+#include "platform/render/internal.h"
 
 using namespace ls;
 
@@ -331,3 +332,52 @@ TEST_F(SceneTest, QualityLevelsClampAndDiffer) {
 }
 
 }  // namespace
+
+// Screen-wide plain quads (the dim behind a panel) leave the overlay and are folded into the
+// colours of what lies below them; the result must be what blending them would have given.
+TEST(Overlay, ScreenDimsFoldIntoWhatLiesBelow) {
+    using render::detail::Quad;
+    auto& plan = render::detail::plan();
+    plan.width = 200, plan.height = 100;
+    auto& overlay = render::detail::overlayQueue();
+    auto& world = render::detail::worldQueue();
+    overlay.clear(), world.clear();
+    const Color dark{0, 0, 0, 0.5f}, red{1, 0, 0, 0.25f};
+    render::drawOverlayQuad({5, 5, 20, 20}, {0, 0, 1, 1}, 7, {1, 1, 1, 1});  // 0: textured
+    render::drawOverlayQuad({-10, -10, 220, 120}, {0, 0, 1, 1}, 0, dark);   // a dim
+    render::drawOverlayQuad({10, 10, 50, 50}, {0, 0, 1, 1}, 0, {0, 1, 0, 0.5f});  // 1: plain, kept
+    render::drawOverlayQuad({0, 0, 200, 100}, {0, 0, 1, 1}, 0, red);        // a dim
+    render::drawOverlayQuad({0, 0, 200, 100}, {0, 0, 1, 1}, 3, dark);       // 2: textured: kept
+    render::drawOverlayQuad({0, 0, 199, 100}, {0, 0, 1, 1}, 0, dark);       // 3: short of the edge
+    render::drawWorldQuad(Mat4(1.0f), {0, 0, 1, 1}, 0, {});
+    render::detail::foldDims(plan);
+    ASSERT_EQ(overlay.size(), 4u);
+
+    // Blending a colour under the dims, as the framebuffer would.
+    auto blendUp = [&](Vec3 x, std::initializer_list<Color> dims) {
+        for (const Color& d : dims) x = x * (1 - d.a) + Vec3(d.r, d.g, d.b) * d.a;
+        return x;
+    };
+    auto folded = [](Vec3 x, Vec4 dim) { return x * dim.w + Vec3(dim); };
+    for (Vec3 x : {Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(0.2f, 0.6f, 0.9f)}) {
+        Vec3 both = blendUp(x, {dark, red}), top = blendUp(x, {red});
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(folded(x, plan.dim)[c], both[c], 1e-5f) << "the scene";
+            EXPECT_NEAR(folded(x, world[0].dim)[c], both[c], 1e-5f) << "world quads";
+            EXPECT_NEAR(folded(x, overlay[0].dim)[c], both[c], 1e-5f) << "below both dims";
+            EXPECT_NEAR(folded(x, overlay[1].dim)[c], top[c], 1e-5f) << "between the dims";
+        }
+    }
+    EXPECT_EQ(overlay[2].dim, Vec4(0, 0, 0, 1)) << "above every dim";
+    EXPECT_EQ(overlay[3].dim, Vec4(0, 0, 0, 1));
+    EXPECT_EQ(overlay[2].texture, 3u);
+    EXPECT_FLOAT_EQ(overlay[3].corners[1].x, 199.f);
+
+    // With no dim nothing changes.
+    overlay.clear(), world.clear();
+    render::drawOverlayQuad({0, 0, 50, 50}, {0, 0, 1, 1}, 0, dark);
+    render::detail::foldDims(plan);
+    EXPECT_EQ(overlay.size(), 1u);
+    EXPECT_EQ(plan.dim, Vec4(0, 0, 0, 1));
+    overlay.clear();
+}
