@@ -455,6 +455,9 @@ public:
     ~RenderSystem() override;
     void lateFrame(float dt) override;  // particles
     void render(float interpolation) override;
+    // Draws the planned scene once every system has queued its quads (a dim over the whole
+    // screen is folded into the scene's colours), while what the plan points at still lives.
+    void drawLists() override;
     void endFrame() override;
 
 private:

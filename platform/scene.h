@@ -407,6 +407,7 @@ public:
     virtual void fixedStep(float /*dt*/) {}        // after FixedUpdate of every behaviour
     virtual void lateFrame(float /*dt*/) {}        // after LateUpdate: animation, IK, audio
     virtual void render(float /*interpolation*/) {}  // after lateFrame
+    virtual void drawLists() {}  // after every system's render, before any destroy
     virtual void endFrame() {}                     // after deferred destroys and loads
     virtual void objectDestroyed(GameObject&) {}   // before its components' OnDestroy
     virtual void sceneLoaded() {}

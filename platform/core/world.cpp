@@ -504,6 +504,7 @@ void World::step(float realDt) {
     for (auto* s : systems_) s->lateFrame(dt);
     float alpha = static_cast<float>(time_.fixedAccumulator / time_.fixedDeltaTime);
     for (auto* s : systems_) s->render(alpha);
+    for (auto* s : systems_) s->drawLists();
 
     for (std::size_t i = 0; i < delayed_.size();) {
         if (!delayed_[i].obj) {

@@ -90,8 +90,11 @@ struct FramePlan {
     // Screen-wide plain overlays (the dim behind a panel) folded into the scene's shading:
     // each pixel's colour becomes colour * w + rgb, which is what blending them over the
     // frame would give, without a pass over every pixel. Identity (0, 0, 0, 1) otherwise.
+    // One difference: where added light (fire, the sun's glow) saturates a pixel, the frame
+    // clamps before a blended dim but after a folded one, so such glows show brighter
+    // through the dim (by up to about 50 steps of 255 behind the game-over dim).
     Vec4 dim{0, 0, 0, 1};
-    bool sceneDrawn = true;  // false until present draws the scene planned this frame
+    bool sceneDrawn = true;  // false until RenderSystem::drawLists draws this frame's plan
 };
 
 // --- queued quads (flushed at present)
@@ -126,7 +129,7 @@ void setGpu(Gpu* g);
 FramePlan& plan();
 // Takes the screen-wide plain quads (dims) out of the overlay queue and works out, for the
 // scene (p.dim, world quads) and for each remaining overlay quad, what the dims above it do
-// to its colour. Run by present before the scene is drawn.
+// to its colour. Run before the scene is drawn.
 void foldDims(FramePlan& p);
 FrameStats& mutableStats();
 

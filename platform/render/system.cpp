@@ -80,15 +80,7 @@ void foldDims(FramePlan& p) {
 void present() {
     mutableStats().overlayQuads = int(overlayQueue().size());
     mutableStats().worldQuads = int(worldQueue().size());
-    FramePlan& p = plan();
-    if (gGpu && !gSuspended) {
-        if (!p.sceneDrawn) {
-            foldDims(p);
-            gGpu->drawScene(p, mutableStats());
-        }
-        gGpu->finishFrame(p, mutableStats());
-    }
-    p.sceneDrawn = true;
+    if (gGpu && !gSuspended) gGpu->finishFrame(plan(), mutableStats());
     overlayQueue().clear();
     worldQueue().clear();
 }
@@ -389,8 +381,17 @@ void RenderSystem::render(float alpha) {
     planParticles(p, st);
     planSkids(p);
 
-    // Drawn at present, once the frame's overlay is known (see foldDims).
+    // Drawn in drawLists, once the frame's overlay is known (see foldDims).
     p.sceneDrawn = false;
+}
+
+void RenderSystem::drawLists() {
+    FramePlan& p = plan();
+    if (p.sceneDrawn) return;
+    p.sceneDrawn = true;
+    if (!gGpu || gSuspended) return;
+    foldDims(p);
+    gGpu->drawScene(p, mutableStats());
 }
 
 void install(World& w) {

@@ -2,6 +2,7 @@
 // particles and the quad queues. (The GL backend is exercised by tests/e2e_window.)
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/device.h"
@@ -380,4 +381,40 @@ TEST(Overlay, ScreenDimsFoldIntoWhatLiesBelow) {
     EXPECT_EQ(overlay.size(), 1u);
     EXPECT_EQ(plan.dim, Vec4(0, 0, 0, 1));
     overlay.clear();
+}
+
+namespace {
+// Stands in for the GL backend: notes when the scene is drawn.
+struct RecordingGpu : render::detail::Gpu {
+    std::function<void()> onDraw;
+    int draws = 0;
+    void drawScene(const render::detail::FramePlan&, render::FrameStats&) override {
+        ++draws;
+        if (onDraw) onDraw();
+    }
+    void finishFrame(const render::detail::FramePlan&, render::FrameStats&) override {}
+    bool readPixels(int, int, std::vector<std::uint8_t>&) override { return false; }
+    void meshReleased(const Mesh*) override {}
+};
+struct NotesItsEnd : Behaviour {
+    bool* ended = nullptr;
+    void Update() override { destroy(&gameObject()); }
+    void OnDestroy() override { *ended = true; }
+};
+}  // namespace
+
+// The plan points at the frame's renderers and materials: the scene must be drawn within the
+// step, before the objects destroyed this frame are gone.
+TEST_F(SceneTest, TheSceneIsDrawnBeforeTheFramesDestroys) {
+    RecordingGpu gpu;
+    render::detail::setGpu(&gpu);
+    bool ended = false, endedBeforeDraw = false;
+    MeshRenderer* r = add("doomed", {0, 0, 5}, mat);
+    r->gameObject().addComponent<NotesItsEnd>()->ended = &ended;
+    gpu.onDraw = [&] { endedBeforeDraw = ended; };
+    w.step(1.0f / 60.0f);
+    render::detail::setGpu(nullptr);
+    EXPECT_EQ(gpu.draws, 1) << "drawn within the step, once";
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(endedBeforeDraw);
 }
