@@ -129,9 +129,9 @@ private:
     int filterLevel_ = -1;
     void ensureTarget(int w, int h);
     void sceneUniforms(Program& p, const FramePlan& plan, const View& v);
-    // p itself, or for a dimmed frame its variant that folds the dim in, in use with the dim
-    // set when `use` is true.
-    static Program& variant(Program& p, const Vec4& dim, bool use = true);
+    // p itself or, for a dimmed frame, its variant that folds the dim in; put in use, with
+    // the dim set.
+    static Program& variant(Program& p, const Vec4& dim);
     void drawBatches(const std::vector<Batch>& batches, const FramePlan& plan, const View& v, FrameStats& st);
     void drawSky(const FramePlan& plan, const View& v, FrameStats& st);
     void drawBlobs(const FramePlan& plan, const View& v, FrameStats& st);
@@ -521,7 +521,7 @@ void Gles3::sceneUniforms(Program& p, const FramePlan& plan, const View& v) {
     glUniform3f(p.u("uFogColor"), plan.fogColor.r, plan.fogColor.g, plan.fogColor.b);
 }
 
-Program& Gles3::variant(Program& p, const Vec4& dim, bool use) {
+Program& Gles3::variant(Program& p, const Vec4& dim) {
     Program* chosen = &p;
     if (dim != Vec4(0, 0, 0, 1) && !p.dimFailed) {
         if (!p.dimmed) {
@@ -536,12 +536,10 @@ Program& Gles3::variant(Program& p, const Vec4& dim, bool use) {
         }
         if (p.dimmed) chosen = p.dimmed.get();
     }
-    if (use) {
-        glUseProgram(chosen->id);
-        if (chosen != &p && chosen->dim != dim) {
-            chosen->dim = dim;
-            glUniform4f(chosen->u("uDim"), dim.x, dim.y, dim.z, dim.w);
-        }
+    glUseProgram(chosen->id);
+    if (chosen != &p && chosen->dim != dim) {
+        chosen->dim = dim;
+        glUniform4f(chosen->u("uDim"), dim.x, dim.y, dim.z, dim.w);
     }
     return *chosen;
 }
@@ -549,10 +547,9 @@ Program& Gles3::variant(Program& p, const Vec4& dim, bool use) {
 void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan, const View& v,
                         FrameStats& st) {
     if (batches.empty()) return;
-    Program& texturedProgram = variant(sceneTex_, plan.dim, false);
-    Program& flatProgram = variant(sceneFlat_, plan.dim, false);
-    for (Program* base : {&sceneTex_, &sceneFlat_}) {
-        Program* p = &variant(*base, plan.dim);
+    Program& texturedProgram = variant(sceneTex_, plan.dim);
+    Program& flatProgram = variant(sceneFlat_, plan.dim);
+    for (Program* p : {&texturedProgram, &flatProgram}) {
         sceneUniforms(*p, plan, v);
         glUniform3f(p->u("uSunDir"), plan.sunDir.x, plan.sunDir.y, plan.sunDir.z);
         glUniform3f(p->u("uSunColor"), plan.sunColor.r, plan.sunColor.g, plan.sunColor.b);
@@ -762,8 +759,8 @@ void Gles3::drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStat
         return q.color.a >= 1 ? 2 : 1;
     };
     auto dimOf = [&](const Quad& q) -> const Vec4& { return q.texture == 0 ? undimmed : q.dim; };
-    Program* program = nullptr;
-    Vec4 programDim{0, 0, 0, 1};
+    const Program* lastBase = nullptr;
+    Vec4 lastDim{0, 0, 0, 1};
     bool blending = true;
     std::size_t start = 0;
     for (std::size_t i = 1; i <= quads.size(); ++i) {
@@ -772,11 +769,11 @@ void Gles3::drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStat
             continue;
         int k = kind(quads[start]);
         const Vec4& dim = dimOf(quads[start]);
-        Program& want = variant(k == 0 ? quad_ : quadPlain_, dim, false);
-        if (&want != program || dim != programDim) {
-            variant(k == 0 ? quad_ : quadPlain_, dim);
-            glUniformMatrix4fv(want.u("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
-            program = &want, programDim = dim;
+        Program& base = k == 0 ? quad_ : quadPlain_;
+        if (&base != lastBase || dim != lastDim) {
+            Program& p = variant(base, dim);
+            glUniformMatrix4fv(p.u("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
+            lastBase = &base, lastDim = dim;
         }
         if ((k != 2) != blending) {
             blending = k != 2;
