@@ -47,8 +47,8 @@ namespace {
 bool dimsScreen(const Quad& q, int w, int h) {
     if (q.texture != 0 || q.shapeCorners >= 3) return false;
     const Vec3* c = q.corners;
-    bool square = c[0].x == c[3].x && c[1].x == c[2].x && c[0].y == c[1].y && c[2].y == c[3].y;
-    return square && std::min(c[0].x, c[1].x) <= 0 && std::max(c[0].x, c[1].x) >= float(w) &&
+    bool axisAligned = c[0].x == c[3].x && c[1].x == c[2].x && c[0].y == c[1].y && c[2].y == c[3].y;
+    return axisAligned && std::min(c[0].x, c[1].x) <= 0 && std::max(c[0].x, c[1].x) >= float(w) &&
            std::min(c[0].y, c[3].y) <= 0 && std::max(c[0].y, c[3].y) >= float(h);
 }
 }  // namespace

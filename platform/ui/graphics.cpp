@@ -36,14 +36,11 @@ void sliced(DrawList& out, Rect r, const SpriteRegion& s, float ppu, Color c,
         for (int i = 0; i < 3; ++i) {
             Rect q{xs[i], ys[j + 1], xs[i + 1] - xs[i], ys[j] - ys[j + 1]};
             if (q.w <= 0 || q.h <= 0) continue;
-            if (i == 1 && j == 1 && s.middle) {
-                // Most of a panel's pixels, and cheaper drawn without the texture.
-                out.add(q, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, Atlas::None,
-                        mul(c, *s.middle), src);
-                continue;
-            }
-            out.add(q, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, Atlas::Sprites, c,
-                    src);
+            Rect uv{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
+            if (i == 1 && j == 1 && s.middle)
+                out.add(q, uv, Atlas::None, mul(c, *s.middle), src);  // most of a panel's pixels
+            else
+                out.add(q, uv, Atlas::Sprites, c, src);
         }
 }
 
