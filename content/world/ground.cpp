@@ -81,19 +81,24 @@ void hills(MeshBuilder& mb) {
 
 // Below the top quality the road and the sand are drawn without textures (a software
 // rasteriser pays most for texture reads, and they cover most of the screen): flat asphalt with
-// its paint, tyre wear and dusty shoulders as geometry, and sand with darker and lighter drifts.
+// its paint and dusty shoulders as geometry, and sand with darker and lighter drifts.
 // Both patterns repeat every kTile, like the textures, so they can follow the textures' scroll.
 constexpr Color kAsphalt{0.27f, 0.26f, 0.25f, 1};
 
 // The paint across the road (z), each band along its whole length or, dashed, on the first
 // half of every tile. Sorted across the road, none overlapping another.
+//
+// Thin bands are what a software rasteriser pays most for per pixel: it shades whole 4x4
+// blocks wherever an edge passes, and both triangles of a long band run its whole length. So
+// the flat road keeps to the paint a driver reads (edge lines, the centre line, the dashes and
+// the dusty shoulders) and leaves the tyre wear to the textured road.
 struct Band {
     float z0, z1, y;
     Color c;
     bool dashed = false;
 };
+constexpr float kDust = 8.2f;  // the shoulders' dust from here to the road's edge
 std::vector<Band> paintBands() {
-    Color wear{kAsphalt.r * 0.9f, kAsphalt.g * 0.9f, kAsphalt.b * 0.9f, 1};
     Color dust = lerp(kAsphalt, pal::sandDark, 0.5f);
     const Color centre{0.95f, 0.78f, 0.25f, 1};
     std::vector<Band> bands;
@@ -101,9 +106,7 @@ std::vector<Band> paintBands() {
         auto add = [&](float a, float b, float y, Color c, bool dashed = false) {
             bands.push_back({std::min(side * a, side * b), std::max(side * a, side * b), y, c, dashed});
         };
-        for (float lane : {2.0f, 6.0f})  // tyre tracks either side of each lane's centre
-            for (float d : {-1.0f, 1.0f}) add(lane + d * 0.9f - 0.3f, lane + d * 0.9f + 0.3f, 0.006f, wear);
-        add(8.2f, kRoadHalf, 0.006f, dust);
+        add(kDust, kRoadHalf, 0.0f, dust);
         add(7.7f - 0.14f, 7.7f + 0.14f, 0.012f, pal::white);
         add(0.18f - 0.08f, 0.18f + 0.08f, 0.012f, centre);
         add(4 - 0.1f, 4 + 0.1f, 0.012f, pal::white, true);
@@ -128,24 +131,13 @@ MeshRef paintMesh() {
     return mb.build("desert road paint");
 }
 
-// The flat road: asphalt only between the solid paint bands, reaching a few centimetres under
-// their edges so no crack opens between them (the dashes, which scroll, lie over it). A pixel
-// the depth test hides still costs a software rasteriser nearly what a drawn one does, and the
-// road fills much of the view.
+// The flat road: one strip of asphalt between the dusty shoulders, reaching a few centimetres
+// under them so no crack opens between them; the lines lie over it. (Cut around every line,
+// the asphalt became a dozen long thin strips, each as dear as the lines.)
 MeshRef flatRoadMesh() {
     constexpr float kTuck = 0.03f;
     MeshBuilder mb;
-    float z = -kRoadHalf;
-    auto asphalt = [&](float z0, float z1) {
-        z0 = std::max(-kRoadHalf, z0 - kTuck), z1 = std::min(kRoadHalf, z1 + kTuck);
-        if (z1 > z0) strip(mb, 0, z0, z1, {1, 1, 1, 1}, 1);
-    };
-    for (const Band& b : paintBands()) {
-        if (b.dashed) continue;
-        if (b.z0 > z) asphalt(z, b.z0);
-        z = std::max(z, b.z1);
-    }
-    if (z < kRoadHalf) asphalt(z, kRoadHalf);
+    strip(mb, 0, -kDust - kTuck, kDust + kTuck, {1, 1, 1, 1}, 1);
     return mb.build("desert road, flat");
 }
 
