@@ -440,6 +440,7 @@ struct FrameStats {
     int batches = 0;     // instanced draws of scene meshes
     int instances = 0;
     int farMeshes = 0;   // renderers drawn with their mesh's far stand-in
+    int unfogged = 0;    // instances wholly nearer than the fog, drawn without working it out
     int drawCalls = 0;   // everything the backend issued (0 headless)
     int triangles = 0;
     int particles = 0;

@@ -144,7 +144,7 @@ private:
     void drawSun(const FramePlan& plan, const View& v, FrameStats& st);
     void buildDome();
 
-    Program sceneTex_, sceneFlat_, sky_, particle_, blob_, quad_, quadPlain_;
+    Program sceneTex_, sceneFlat_, sceneTexUnfogged_, sceneFlatUnfogged_, sky_, particle_, blob_, quad_, quadPlain_;
     GLuint domeVbo_ = 0, sunVbo_ = 0;
     GLsizei domeVerts_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -167,6 +167,10 @@ private:
 bool Gles3::init() {
     if (!link(sceneTex_, glsl::kSceneVs, glsl::kSceneFs, "scene", "#define TEXTURED\n") ||
         !link(sceneFlat_, glsl::kSceneVs, glsl::kSceneFs, "scene (untextured)") ||
+        !link(sceneTexUnfogged_, glsl::kSceneVs, glsl::kSceneFs, "scene (unfogged)",
+              "#define TEXTURED\n#define UNFOGGED\n") ||
+        !link(sceneFlatUnfogged_, glsl::kSceneVs, glsl::kSceneFs, "scene (untextured, unfogged)",
+              "#define UNFOGGED\n") ||
         !link(sky_, glsl::kSkyVs, glsl::kSkyFs, "sky") ||
         !link(particle_, glsl::kParticleVs, glsl::kParticleFs, "particle") ||
         !link(blob_, glsl::kBlobVs, glsl::kBlobFs, "blob") ||
@@ -258,7 +262,7 @@ Gles3::~Gles3() {
     releaseTarget();
     glDeleteBuffers(1, &domeVbo_);
     glDeleteBuffers(1, &sunVbo_);
-    for (Program* p : {&sceneTex_, &sceneFlat_, &sky_, &particle_, &blob_, &quad_, &quadPlain_}) {
+    for (Program* p : {&sceneTex_, &sceneFlat_, &sceneTexUnfogged_, &sceneFlatUnfogged_, &sky_, &particle_, &blob_, &quad_, &quadPlain_}) {
         if (p->id) glDeleteProgram(p->id);
         if (p->dimmed && p->dimmed->id) glDeleteProgram(p->dimmed->id);
     }
@@ -547,15 +551,9 @@ Program& Gles3::variant(Program& p, const Vec4& dim) {
 void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan, const View& v,
                         FrameStats& st) {
     if (batches.empty()) return;
-    Program& texturedProgram = variant(sceneTex_, plan.dim);
-    Program& flatProgram = variant(sceneFlat_, plan.dim);
-    for (Program* p : {&texturedProgram, &flatProgram}) {
-        sceneUniforms(*p, plan, v);
-        glUniform3f(p->u("uSunDir"), plan.sunDir.x, plan.sunDir.y, plan.sunDir.z);
-        glUniform3f(p->u("uSunColor"), plan.sunColor.r, plan.sunColor.g, plan.sunColor.b);
-        glUniform3f(p->u("uAmbient"), plan.ambient.r, plan.ambient.g, plan.ambient.b);
-        p->lastLit = -1;
-    }
+    // Textured or not, fogged or not; each set up the first time a batch needs it.
+    Program* bases[4] = {&sceneFlat_, &sceneTex_, &sceneFlatUnfogged_, &sceneTexUnfogged_};
+    Program* ready[4] = {};
     glActiveTexture(GL_TEXTURE0);
     Program* current = nullptr;
     GLuint lastTex = ~0u;
@@ -564,7 +562,17 @@ void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan
         GpuMesh& g = meshFor(*b.mesh);
         if (b.submesh >= int(g.subs.size())) continue;
         bool textured = m.mainTexture && tex(m.mainTexture->id()) != white_;
-        Program* p = textured ? &texturedProgram : &flatProgram;
+        int which = (textured ? 1 : 0) + (b.unfogged ? 2 : 0);
+        Program* p = ready[which];
+        if (!p) {
+            p = ready[which] = &variant(*bases[which], plan.dim);
+            sceneUniforms(*p, plan, v);
+            glUniform3f(p->u("uSunDir"), plan.sunDir.x, plan.sunDir.y, plan.sunDir.z);
+            glUniform3f(p->u("uSunColor"), plan.sunColor.r, plan.sunColor.g, plan.sunColor.b);
+            glUniform3f(p->u("uAmbient"), plan.ambient.r, plan.ambient.g, plan.ambient.b);
+            p->lastLit = -1;
+            current = p;
+        }
         if (p != current) {
             glUseProgram(p->id);
             current = p;

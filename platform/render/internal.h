@@ -54,6 +54,7 @@ struct Batch {
     const Material* material = nullptr;  // shader, texture and its offset / scale
     int first = 0, count = 0;            // into FramePlan::instances
     float extent = 0;                    // largest bounding radius among its instances
+    bool unfogged = false;               // every instance lies nearer than the fog's start
 };
 struct Blob {
     Vec4 posRadius;  // ground point and radius

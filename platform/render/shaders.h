@@ -61,7 +61,9 @@ flat out vec4 vColor;
 #ifdef TEXTURED
 out vec2 vUV;
 #endif
+#ifndef UNFOGGED
 out float vFog;
+#endif
 void main() {
   mat4 M = mat4(iM0, iM1, iM2, iM3);
   vec4 wp = M * vec4(aPos, 1.0);
@@ -77,13 +79,16 @@ void main() {
 #ifdef TEXTURED
   vUV = aUV * uTexST.xy + uTexST.zw;
 #endif
+#ifndef UNFOGGED
   vFog = fogKeep((uView * wp).z);
+#endif
   gl_Position = uViewProj * wp;
 }
 )";
 
-// Compiled twice: with TEXTURED for materials with a main texture, and without, so plain
-// vertex-coloured models skip the texture fetch (the dearest step on a software rasteriser).
+// Compiled four times: with TEXTURED for materials with a main texture, and without, so plain
+// vertex-coloured models skip the texture fetch (the dearest step on a software rasteriser);
+// each also with UNFOGGED for what lies wholly nearer than the fog's start.
 inline const char* kSceneFs = LS_DIM_FS R"(
 uniform vec3 uFogColor;
 #ifdef TEXTURED
@@ -93,7 +98,9 @@ flat in vec4 vColor;
 #ifdef TEXTURED
 in vec2 vUV;
 #endif
+#ifndef UNFOGGED
 in float vFog;
+#endif
 out vec4 frag;
 void main() {
 #ifdef TEXTURED
@@ -101,7 +108,12 @@ void main() {
 #else
   vec4 c = vColor;
 #endif
+#ifdef UNFOGGED
+  // Wholly nearer than the fog: a pass-through, which llvmpipe draws on its fast path.
+  frag = vec4(dimmed(c.rgb), c.a);
+#else
   frag = vec4(dimmed(mix(uFogColor, c.rgb, clamp(vFog, 0.0, 1.0))), c.a);
+#endif
 }
 )";
 

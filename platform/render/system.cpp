@@ -96,6 +96,7 @@ struct Item {
     int submesh;
     float depth;  // distance from the eye
     float radius;
+    bool unfogged;
     Instance inst;
 };
 
@@ -103,7 +104,7 @@ struct Item {
 bool sameBatch(const Item& a, const Item& b) {
     const Material& m = *a.mat;
     const Material& n = *b.mat;
-    return a.mesh == b.mesh && a.submesh == b.submesh && m.shader == n.shader &&
+    return a.mesh == b.mesh && a.submesh == b.submesh && a.unfogged == b.unfogged && m.shader == n.shader &&
            m.mainTexture == n.mainTexture && m.mainTextureOffset == n.mainTextureOffset &&
            m.mainTextureScale == n.mainTextureScale;
 }
@@ -121,6 +122,7 @@ bool opaqueLess(const Item& a, const Item& b) {
     if (m.mainTextureScale.y != n.mainTextureScale.y) return m.mainTextureScale.y < n.mainTextureScale.y;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.submesh != b.submesh) return a.submesh < b.submesh;
+    if (a.unfogged != b.unfogged) return a.unfogged;
     return a.depth < b.depth;  // near to far inside a batch
 }
 
@@ -192,6 +194,21 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
     bool perspective = v.proj[2][3] != 0.0f;
     float pixelsAt1 = std::abs(v.proj[1][1]) * 0.5f * float(v.vh);
     float farScale = QualitySettings::farMeshScale();
+    // Whatever lies wholly nearer than where linear fog starts keeps its colour exactly: it is
+    // drawn without the fog's per-pixel mix, which is a third of a lit pixel's cost on a
+    // software rasteriser. The fog's distance is view depth; the deepest point of the mesh's
+    // box is found from its centre and its axes (a long strip of ground that runs from behind
+    // the eye to just short of the fog qualifies, which its bounding sphere would not).
+    const FramePlan& fp = plan();
+    Vec4 depthRow(v.view[0][2], v.view[1][2], v.view[2][2], v.view[3][2]);
+    Vec3 depthDir(depthRow);
+    auto deepest = [&](const Mat4& m, const Bounds& b) {
+        Vec3 c = Vec3(m * Vec4(b.center(), 1.0f)), e = b.extents();
+        return glm::dot(depthDir, c) + depthRow.w + std::abs(glm::dot(depthDir, Vec3(m[0]))) * e.x +
+               std::abs(glm::dot(depthDir, Vec3(m[1]))) * e.y + std::abs(glm::dot(depthDir, Vec3(m[2]))) * e.z;
+    };
+    bool noFog = !fp.fog || (fp.fogMode == FogMode::Exponential && fp.fogDensity <= 0);
+    bool linearFog = fp.fog && fp.fogMode == FogMode::Linear && fp.fogEnd > fp.fogStart;
 
     s.items.clear();
     std::size_t transparentStart = 0;
@@ -220,13 +237,14 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
             mesh = mesh->far.get();
             ++st.farMeshes;
         }
+        bool unfogged = noFog || (linearFog && deepest(s.world[i], mesh->bounds()) <= fp.fogStart);
         const auto& mats = r->sharedMaterials;
         int subs = int(mesh->submeshes.size());
         for (int k = 0; k < subs; ++k) {
             if (mesh->submeshes[k].empty()) continue;
             const Material* m = mats[std::min<std::size_t>(k, mats.size() - 1)].get();
             if (!m || !m->shader) continue;
-            s.items.push_back({m, mesh, k, dist, sp.w, {s.world[i], m->color}});
+            s.items.push_back({m, mesh, k, dist, sp.w, unfogged, {s.world[i], m->color}});
         }
     }
     // Transparent items after opaque ones; opaque sorted by state, transparent far to near.
@@ -248,11 +266,13 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
             b.mesh = it.mesh;
             b.submesh = it.submesh;
             b.material = it.mat;
+            b.unfogged = it.unfogged;
             b.first = int(inst.size());
             list.push_back(b);
         }
         inst.push_back(it.inst);
         ++list.back().count;
+        if (it.unfogged) ++st.unfogged;
         list.back().extent = std::max(list.back().extent, it.radius);
     }
     // Small things first, big ones (ground, road) last: most of a big surface is then hidden
@@ -340,6 +360,14 @@ void RenderSystem::render(float alpha) {
         s.sphere[i] = Vec4(c, glm::length(b.extents()) * sc);
     }
 
+    // The views need the fog to know what lies nearer than it.
+    p.fog = RenderSettings::fog;
+    p.fogMode = RenderSettings::fogMode;
+    p.fogColor = RenderSettings::fogColor;
+    p.fogStart = RenderSettings::fogStartDistance;
+    p.fogEnd = RenderSettings::fogEndDistance;
+    p.fogDensity = RenderSettings::fogDensity;
+
     s.cams.assign(cameras().begin(), cameras().end());
     stableSort(s.cams, [](Camera* a, Camera* b) { return a->depth < b->depth; });
     p.views.resize(s.cams.size());
@@ -371,12 +399,6 @@ void RenderSystem::render(float alpha) {
         p.sunColor = {0, 0, 0, 1};
     }
     p.ambient = RenderSettings::ambientLight;
-    p.fog = RenderSettings::fog;
-    p.fogMode = RenderSettings::fogMode;
-    p.fogColor = RenderSettings::fogColor;
-    p.fogStart = RenderSettings::fogStartDistance;
-    p.fogEnd = RenderSettings::fogEndDistance;
-    p.fogDensity = RenderSettings::fogDensity;
     p.sky = RenderSettings::skybox.get();
     planParticles(p, st);
     planSkids(p);

@@ -248,6 +248,57 @@ TEST_F(SceneTest, FarMeshStandsInOnceTheMeshLooksSmall) {
     }
 }
 
+// What lies wholly nearer than the fog's start is drawn without the fog's mix (it would leave
+// the colour as it is there): judged by the deepest point of the mesh's box in view depth.
+TEST_F(SceneTest, WhatIsNearerThanTheFogIsDrawnWithoutIt) {
+    const bool fog = RenderSettings::fog;
+    const FogMode mode = RenderSettings::fogMode;
+    const float start = RenderSettings::fogStartDistance, end = RenderSettings::fogEndDistance,
+                density = RenderSettings::fogDensity;
+    add("near", {0, 0, 50}, mat);
+    add("short of the start", {0, 0, 89.4f}, mat);  // the box's far face at 89.9
+    add("across the start", {0, 0, 89.6f}, mat);    // at 90.1
+    add("far", {0, 0, 200}, mat);
+    // A strip across the view: its bounding sphere reaches 150 deep, its box 65.
+    add("strip", {0, 0, 60}, mat)->transform().setLocalScale({300, 1, 10});
+    struct Case {
+        bool fog;
+        FogMode mode;
+        float start, end, density;
+        int unfogged, batches;
+    } cases[] = {
+        {true, FogMode::Linear, 90, 430, 0, 3, 2},       // near, short of the start, strip
+        {false, FogMode::Linear, 90, 430, 0, 5, 1},      // no fog: nothing to work out
+        {true, FogMode::Linear, 90, 90, 0, 0, 1},        // no fog range: everything is fogged
+        {true, FogMode::Exponential, 90, 430, 0.01f, 0, 1},  // thins from the eye on
+        {true, FogMode::Exponential, 90, 430, 0, 5, 1},
+    };
+    for (const Case& c : cases) {
+        RenderSettings::fog = c.fog;
+        RenderSettings::fogMode = c.mode;
+        RenderSettings::fogStartDistance = c.start;
+        RenderSettings::fogEndDistance = c.end;
+        RenderSettings::fogDensity = c.density;
+        const auto& st = frame();
+        EXPECT_EQ(st.unfogged, c.unfogged) << "fog " << c.fog << ", mode " << int(c.mode) << ", " << c.start
+                                           << " to " << c.end << ", density " << c.density;
+        EXPECT_EQ(st.batches, c.batches) << "the same box, fogged and not, is two draws";
+    }
+    // From the far box, looking back: depth runs the other way.
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 90;
+    RenderSettings::fogEndDistance = 430;
+    cam->transform().setPosition({0, 0, 250});
+    cam->transform().setEulerAngles({0, 180, 0});
+    EXPECT_EQ(frame().unfogged, 1) << "the far box, now 50 ahead; the rest lie 160 and more ahead";
+    RenderSettings::fog = fog;
+    RenderSettings::fogMode = mode;
+    RenderSettings::fogStartDistance = start;
+    RenderSettings::fogEndDistance = end;
+    RenderSettings::fogDensity = density;
+}
+
 TEST_F(SceneTest, MainCameraAndProjection) {
     GameObject* other = w.create("Map Camera");
     other->addComponent<Camera>();
