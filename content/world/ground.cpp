@@ -23,6 +23,15 @@ constexpr float kRoadHalf = 9;      // asphalt from -9 to 9
 constexpr float kSandHalf = 420;    // sand to the sides
 constexpr float kRoadBehind = -10;  // the road object sits 10 units behind the rider
 
+// The ground is cut across 80 units ahead of the rider. Everything behind the cut lies nearer
+// than the haze starts (90 units from the eye), so the renderer draws it without working the
+// haze out per pixel; only the part ahead of the cut pays for it.
+struct Span {
+    float x0, x1;
+};
+constexpr float kCut = kRoadBehind - 80;
+constexpr Span kAhead{-kLength / 2, kCut}, kNear{kCut, kLength / 2};
+
 // Asphalt with the lane paint, u along the road (toward -x), v across (z -9 to 9).
 TextureRef roadTexture() {
     const int W = 256, H = 128;
@@ -58,13 +67,14 @@ TextureRef roadTexture() {
     return std::make_shared<Texture>("desert road", W, H, 4, px.data(), params);
 }
 
-// A flat strip from z0 to z1 along the whole length, its texture repeating every kTile along
-// x (u grows toward -x, as the scroller moves it) and `vRepeat` times across.
-void strip(MeshBuilder& mb, float y, float z0, float z1, Color c, float vRepeat) {
-    float x0 = -kLength / 2, x1 = kLength / 2;
-    float u = kLength / kTile;
-    mb.quad({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}, c,
-            {Vec2{u, 0}, Vec2{u, vRepeat}, Vec2{0, vRepeat}, Vec2{0, 0}});
+// A flat strip from z0 to z1 over the span's x, its texture repeating every kTile along x (u
+// grows toward -x, as the scroller moves it, and runs on across the cut) and `vRepeat` times
+// across.
+void strip(MeshBuilder& mb, Span s, float y, float z0, float z1, Color c, float vRepeat) {
+    auto u = [](float x) { return (kLength / 2 - x) / kTile; };
+    float u0 = u(s.x0), u1 = u(s.x1);
+    mb.quad({s.x0, y, z0}, {s.x0, y, z1}, {s.x1, y, z1}, {s.x1, y, z0}, c,
+            {Vec2{u0, 0}, Vec2{u0, vRepeat}, Vec2{u1, vRepeat}, Vec2{u1, 0}});
 }
 
 void hills(MeshBuilder& mb) {
@@ -106,7 +116,7 @@ std::vector<Band> paintBands() {
         auto add = [&](float a, float b, float y, Color c, bool dashed = false) {
             bands.push_back({std::min(side * a, side * b), std::max(side * a, side * b), y, c, dashed});
         };
-        add(kDust, kRoadHalf, 0.0f, dust);
+        add(kDust, kRoadHalf, 0.006f, dust);
         add(7.7f - 0.14f, 7.7f + 0.14f, 0.012f, pal::white);
         add(0.18f - 0.08f, 0.18f + 0.08f, 0.012f, centre);
         add(4 - 0.1f, 4 + 0.1f, 0.012f, pal::white, true);
@@ -115,9 +125,11 @@ std::vector<Band> paintBands() {
     return bands;
 }
 
-MeshRef paintMesh() {
+// The paint over one span of the road. The pattern moves up to a tile toward +x as it follows
+// the scroll, so its outer ends reach a tile further; the dashes keep one phase across the cut.
+MeshRef paintMesh(Span s, const char* name) {
     MeshBuilder mb;
-    float x0 = -kLength / 2 - kTile, x1 = kLength / 2 + kTile;
+    float x0 = s.x0 == -kLength / 2 ? s.x0 - kTile : s.x0, x1 = s.x1 == kLength / 2 ? s.x1 + kTile : s.x1;
     auto band = [&](float z0, float z1, float y, Color c, float a, float b) {
         mb.quad({a, y, z0}, {a, y, z1}, {b, y, z1}, {b, y, z0}, c);
     };
@@ -126,19 +138,20 @@ MeshRef paintMesh() {
             band(b.z0, b.z1, b.y, b.c, x0, x1);
             continue;
         }
-        for (float x = x0; x < x1; x += kTile) band(b.z0, b.z1, b.y, b.c, x, x + kTile / 2);
+        for (float x = -kLength / 2 - kTile; x < kLength / 2 + kTile; x += kTile)
+            if (x >= x0 && x < x1) band(b.z0, b.z1, b.y, b.c, x, x + kTile / 2);
     }
-    return mb.build("desert road paint");
+    return mb.build(name);
 }
 
 // The flat road: one strip of asphalt between the dusty shoulders, reaching a few centimetres
 // under them so no crack opens between them; the lines lie over it. (Cut around every line,
 // the asphalt became a dozen long thin strips, each as dear as the lines.)
-MeshRef flatRoadMesh() {
+MeshRef flatRoadMesh(Span s, const char* name) {
     constexpr float kTuck = 0.03f;
     MeshBuilder mb;
-    strip(mb, 0, -kDust - kTuck, kDust + kTuck, {1, 1, 1, 1}, 1);
-    return mb.build("desert road, flat");
+    strip(mb, s, 0, -kDust - kTuck, kDust + kTuck, {1, 1, 1, 1}, 1);
+    return mb.build(name);
 }
 
 MeshRef driftMesh() {
@@ -192,18 +205,22 @@ void addPattern(GameObject& parent, const char* name, const MeshRef& mesh, const
 Ground buildGround(World& w) {
     static const TextureRef asphalt = roadTexture();
     static const TextureRef sandTex = textures::noise(pal::sand, 0.12f, 64, 23);
-    static const MeshRef roadMesh = [] {
+    // Each surface in two pieces, near and ahead of the cut.
+    auto roadMesh = [](Span s, const char* name) {
         MeshBuilder mb;
-        strip(mb, 0, -kRoadHalf, kRoadHalf, {1, 1, 1, 1}, 1);
-        return mb.build("desert road");
-    }();
-    static const MeshRef flatRoad = flatRoadMesh();
-    static const MeshRef sandMesh = [] {
+        strip(mb, s, 0, -kRoadHalf, kRoadHalf, {1, 1, 1, 1}, 1);
+        return mb.build(name);
+    };
+    auto sandMesh = [](Span s, const char* name) {
         MeshBuilder mb;
-        strip(mb, -0.02f, kRoadHalf, kSandHalf, {1, 1, 1, 1}, 40);
-        strip(mb, -0.02f, -kSandHalf, -kRoadHalf, {1, 1, 1, 1}, 40);
-        return mb.build("desert sand");
-    }();
+        strip(mb, s, -0.02f, kRoadHalf, kSandHalf, {1, 1, 1, 1}, 40);
+        strip(mb, s, -0.02f, -kSandHalf, -kRoadHalf, {1, 1, 1, 1}, 40);
+        return mb.build(name);
+    };
+    static const MeshRef texturedRoad[2] = {roadMesh(kNear, "desert road"), roadMesh(kAhead, "desert road ahead")};
+    static const MeshRef flatRoad[2] = {flatRoadMesh(kNear, "desert road, flat"),
+                                        flatRoadMesh(kAhead, "desert road ahead, flat")};
+    static const MeshRef sand[2] = {sandMesh(kNear, "desert sand"), sandMesh(kAhead, "desert sand ahead")};
     static const MeshRef hillMesh = [] {
         MeshBuilder mb;
         hills(mb);
@@ -225,16 +242,21 @@ Ground buildGround(World& w) {
     GameObject* road = w.create("road");
     road->tag = "street";
     road->transform().setPosition({-kRoadBehind, 0, 0});
-    addMeshRenderer(*road, textured ? roadMesh : flatRoad, roadMat);
+    const MeshRef* roadPieces = textured ? texturedRoad : flatRoad;
+    addMeshRenderer(*road, roadPieces[0], roadMat);
+    addMeshRenderer(*child(*road, "road ahead"), roadPieces[1], roadMat);
     // One surface for asphalt and sand, top at y = 0.
     box(*road, {kLength, 2, 2 * kSandHalf}, {0, -1, 0});
     road->addComponent<moveroad>();
 
-    GameObject* sand = child(*road, "sand");
-    addMeshRenderer(*sand, sandMesh, sandMat);
+    addMeshRenderer(*child(*road, "sand"), sand[0], sandMat);
+    addMeshRenderer(*child(*road, "sand ahead"), sand[1], sandMat);
     if (!textured) {
-        static const MeshRef paint = paintMesh(), drifts = driftMesh();
-        addPattern(*road, "paint", paint, roadMat);
+        static const MeshRef paint[2] = {paintMesh(kNear, "desert road paint"),
+                                         paintMesh(kAhead, "desert road paint ahead")};
+        static const MeshRef drifts = driftMesh();
+        addPattern(*road, "paint", paint[0], roadMat);
+        addPattern(*road, "paint ahead", paint[1], roadMat);
         addPattern(*road, "drifts", drifts, sandMat);
     }
     GameObject* far = child(*road, "hills");

@@ -121,23 +121,30 @@ bool covers(const Mesh& m, float x, float z) {
 
 }  // namespace
 
-// At quality 1 the asphalt and the paint bands tile the road's width: no crack where the sand
-// would show through, and next to no asphalt hidden under paint (drawn twice for nothing).
+// At quality 1 the asphalt and the shoulders tile the road's width, in both pieces of the road
+// (near the rider and ahead of the cut) and across the cut: no crack where the sand would show
+// through. Only the thin lines lie over asphalt (a long thin strip of asphalt costs a software
+// rasteriser more than the few pixels drawn twice under a line).
 TEST(DesertWorld, TheUntexturedRoadIsCoveredOnceAcrossItsWidth) {
     const int before = QualitySettings::level();
     QualitySettings::setLevel(1, false);
     World w;
     content::Ground g = content::buildGround(w);
-    const Mesh& road = *g.road->getComponent<MeshRenderer>()->mesh;
-    const Mesh& paint = *g.road->transform().find("paint")->gameObject().getComponent<MeshRenderer>()->mesh;
+    auto meshOf = [&](const char* name) -> const Mesh& {
+        Transform* t = name ? g.road->transform().find(name) : &g.road->transform();
+        return *t->gameObject().getComponent<MeshRenderer>()->mesh;
+    };
+    const Mesh* roads[] = {&meshOf(nullptr), &meshOf("road ahead")};
+    const Mesh* paints[] = {&meshOf("paint"), &meshOf("paint ahead")};
+    auto onAny = [](const Mesh* const (&ms)[2], float x, float z) { return covers(*ms[0], x, z) || covers(*ms[1], x, z); };
     constexpr float kStep = 0.005f;
     int gaps = 0, twice = 0;
-    for (float x : {-300.0f, 0.0f, 211.3f})
+    for (float x : {-300.0f, -90.0f, 0.0f, 211.3f})
         for (float z = -8.9975f; z < 9.0f; z += kStep) {
-            bool asphalt = covers(road, x, z);
+            bool asphalt = onAny(roads, x, z);
             // The lane dashes scroll over the asphalt; only the solid paint is meant to replace it.
             bool dashLane = std::abs(std::abs(z) - 4.0f) < 0.1f;
-            bool painted = !dashLane && covers(paint, x, z);
+            bool painted = !dashLane && onAny(paints, x, z);
             gaps += !asphalt && !painted && !dashLane;
             twice += asphalt && painted;
             if (dashLane) {
@@ -145,7 +152,9 @@ TEST(DesertWorld, TheUntexturedRoadIsCoveredOnceAcrossItsWidth) {
             }
         }
     EXPECT_EQ(gaps, 0) << "samples with neither asphalt nor paint";
-    // Three cuts at x; each solid band's edges are tucked 3 cm under the asphalt.
-    EXPECT_LT(float(twice) * kStep / 3, 1.0f) << "metres of asphalt under solid paint across the road";
+    // Four cuts at x. Under paint: the two edge lines (0.28 each), the two centre lines (0.16
+    // each) and the shoulders' 3 cm tucks, 0.94 m in all; a tyre track or a doubled piece more
+    // would show.
+    EXPECT_NEAR(float(twice) * kStep / 4, 0.94f, 0.03f) << "metres of asphalt under solid paint across the road";
     QualitySettings::setLevel(before, false);
 }
