@@ -116,8 +116,18 @@ struct PairContact {
     Vec3 normalOnB{0, 1, 0};  // points from b toward a
 };
 
+// Bullet sets aside room for 4096 contact manifolds up front (3.3 MB, all of it touched). A
+// ride has a few hundred bodies and rarely more than a hundred touching pairs; past the pool,
+// Bullet allocates each further manifold on its own.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
