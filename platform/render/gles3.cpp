@@ -36,6 +36,9 @@ struct Program {
     }
 };
 
+// A colour under the frame's folded dim (see FramePlan::dim), as the dimmed shaders work it.
+Vec3 dimmed(Vec3 c, const Vec4& dim) { return c * dim.w + Vec3(dim); }
+
 GLuint compile(GLenum type, const char* src, const char* what) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -725,7 +728,7 @@ void Gles3::drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStat
         Color col = q.color;
         if (q.texture == 0 && q.dim != undimmed) {
             // Plain colour takes its dim here, so its shader stays the rasteriser's fast one.
-            Vec3 c = glm::clamp(Vec3(col.r, col.g, col.b), 0.0f, 1.0f) * q.dim.w + Vec3(q.dim);
+            Vec3 c = dimmed(glm::clamp(Vec3(col.r, col.g, col.b), 0.0f, 1.0f), q.dim);
             col = {c.r, c.g, c.b, col.a};
         }
         auto add = [&](Vec3 p, Vec2 uv) {
@@ -839,7 +842,7 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
         } else if (sky) {
             Color g = plan.sky->getColor("_GroundColor");
             float e = plan.sky->getFloat("_Exposure");
-            Vec3 c = Vec3(g.r * e, g.g * e, g.b * e) * plan.dim.w + Vec3(plan.dim);
+            Vec3 c = dimmed(Vec3(g.r * e, g.g * e, g.b * e), plan.dim);
             glClearColor(c.r, c.g, c.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             // The sky goes first, without the depth test: it is the background, and a pixel
@@ -853,7 +856,7 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
             glFlush();
         } else {
             Color bg = cam.clearFlags == CameraClear::SolidColor ? cam.backgroundColor : plan.fogColor;
-            Vec3 c = Vec3(bg.r, bg.g, bg.b) * plan.dim.w + Vec3(plan.dim);
+            Vec3 c = dimmed(Vec3(bg.r, bg.g, bg.b), plan.dim);
             glClearColor(c.r, c.g, c.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
