@@ -19,8 +19,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 static void BM_RenderPlan300Boxes40Vehicles(benchmark::State& state) {
     log::setQuiet(true);
@@ -35,13 +39,16 @@ static void BM_RenderPlan300Boxes40Vehicles(benchmark::State& state) {
     MeshBuilder cb;
     cb.box({1.9f, 0.7f, 4.2f}, {}, {{0, 0.65f, 0}}).box({1.7f, 0.6f, 2.2f}, {}, {{0, 1.3f, -0.2f}});
     for (float x : {-0.95f, 0.95f})
-        for (float z : {-1.35f, 1.35f}) cb.cylinder(0.38f, 0.3f, {}, {{x, 0.38f, z}, {0, 0, 90}}, 8);
+        for (float z : {-1.35f, 1.35f})
+            cb.cylinder(0.38f, 0.3f, {}, {{x, 0.38f, z}, {0, 0, 90}}, 8);
     MeshRef car = cb.build("car");
     std::vector<MaterialRef> mats = {Material::make({1, 0, 0, 1}), Material::make({0, 0, 1, 1}),
-                                     Material::make({1, 1, 1, 1}), Material::make({0.5f, 0.5f, 0.5f, 1})};
+                                     Material::make({1, 1, 1, 1}),
+                                     Material::make({0.5f, 0.5f, 0.5f, 1})};
     for (int i = 0; i < 300; ++i) {
         GameObject* b = w.create("box");
-        b->transform().setPosition({(i % 2 ? 1.0f : -1.0f) * (12.0f + float(i % 13)), 0.5f, float(i / 2) * 2.6f});
+        b->transform().setPosition(
+            {(i % 2 ? 1.0f : -1.0f) * (12.0f + float(i % 13)), 0.5f, float(i / 2) * 2.6f});
         addMeshRenderer(*b, box, mats[std::size_t(i) % 4]);
     }
     std::vector<Transform*> cars;

@@ -30,7 +30,8 @@ void BM_WorldStream240s(benchmark::State& state) {
         w.loadSceneNow("Desert");
         auto t0 = std::chrono::steady_clock::now();
         w.run(240);
-        simPerWall = 240 / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        simPerWall =
+            240 / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["sim_s_per_wall_s"] = simPerWall;
     state.counters["vehicles_spawned"] = double(WorldFigures::vehicles_spawned);

@@ -27,8 +27,8 @@ public:
     Ref<GameObject> player;      // the rider's root (ragdoll bodies below it)
     Ref<GameObject> eventPoint;  // origin and orientation of the crash probe
     Ref<AudioSource> crashSound;
-    Ref<Collider> partOfMoto;    // optional: off while the rider is down
-    float RestTime = 5;                  // seconds down after the probe last fired
+    Ref<Collider> partOfMoto;  // optional: off while the rider is down
+    float RestTime = 5;        // seconds down after the probe last fired
 
     // Fetched on creation.
     Ref<Animator> animator;

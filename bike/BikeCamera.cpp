@@ -14,9 +14,15 @@ namespace {
 
 // The bike describes its rider and anchors by whatever handle it keeps; the camera holds
 // object handles.
-[[maybe_unused]] Ref<GameObject> asObject(GameObject* g) { return Ref<GameObject>(g); }
-[[maybe_unused]] Ref<GameObject> asObject(const Ref<GameObject>& g) { return g; }
-[[maybe_unused]] Ref<GameObject> asObject(Transform* t) { return Ref<GameObject>(t ? &t->gameObject() : nullptr); }
+[[maybe_unused]] Ref<GameObject> asObject(GameObject* g) {
+    return Ref<GameObject>(g);
+}
+[[maybe_unused]] Ref<GameObject> asObject(const Ref<GameObject>& g) {
+    return g;
+}
+[[maybe_unused]] Ref<GameObject> asObject(Transform* t) {
+    return Ref<GameObject>(t ? &t->gameObject() : nullptr);
+}
 template <class T>
 Ref<GameObject> asObject(const Ref<T>& c) {
     return Ref<GameObject>(c ? &c->gameObject() : nullptr);
@@ -28,7 +34,9 @@ void show(const Ref<GameObject>& o, bool on) {
 
 }  // namespace
 
-bool BikeCamera::inCity() const { return world().activeScene().name == kCityScene; }
+bool BikeCamera::inCity() const {
+    return world().activeScene().name == kCityScene;
+}
 
 void BikeCamera::Start() {
     if (SettingsStore::hasKey(keys::Switch_0))
@@ -50,10 +58,17 @@ void BikeCamera::Start() {
     }
 
     switch (SettingsStore::getInt(keys::selectedCar)) {
-        case 0: targetObj = moto2; break;
-        case 1: targetObj = moto1; break;
-        case 2: targetObj = moto3; break;
-        default: break;
+        case 0:
+            targetObj = moto2;
+            break;
+        case 1:
+            targetObj = moto1;
+            break;
+        case 2:
+            targetObj = moto3;
+            break;
+        default:
+            break;
     }
     target = targetObj;
 

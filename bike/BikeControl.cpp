@@ -26,7 +26,9 @@ void fadeVolume(AudioSource* s, float target, float t) {
 }
 }  // namespace
 
-void BikeControl::Awake() { Instance = this; }
+void BikeControl::Awake() {
+    Instance = this;
+}
 
 void BikeControl::OnDestroy() {
     if (Instance.get() == this) Instance.reset();
@@ -35,9 +37,12 @@ void BikeControl::OnDestroy() {
 // Set-up. Runs before the first frame rather than at creation, so the ride controller that
 // is told about the police button has published itself whatever the scene's order.
 void BikeControl::Start() {
-    if (SettingsStore::hasKey(keys::Steer_Arrows)) controlMode = ControlMode::touch;
-    else if (SettingsStore::hasKey(keys::Steer_Tilt)) controlMode = ControlMode::tilt;
-    else controlMode = ControlMode::touch;
+    if (SettingsStore::hasKey(keys::Steer_Arrows))
+        controlMode = ControlMode::touch;
+    else if (SettingsStore::hasKey(keys::Steer_Tilt))
+        controlMode = ControlMode::tilt;
+    else
+        controlMode = ControlMode::touch;
     startCamRestart = true;
 
     bikeName = gameObject().name;
@@ -77,7 +82,7 @@ void BikeControl::Start() {
 }
 
 WheelComponent BikeControl::SetWheelComponent(GameObject* wheel, GameObject* axle, bool drive,
-                                               float maxSteer, float) {
+                                              float maxSteer, float) {
     WheelComponent result;
     if (!wheel) return result;
     GameObject* obj = gameObject().world().create(wheel->name + "WheelCollider", &transform());
@@ -121,7 +126,8 @@ void BikeControl::readInput(float dt) {
                 steer = moveTowards(steer, input::getAxis("Horizontal"), 0.1f);
                 accel = input::getAxis("Vertical");
                 brake = input::getButton("Jump");
-                shift = input::getKey(input::Key::LeftShift) || input::getKey(input::Key::RightShift);
+                shift =
+                    input::getKey(input::Key::LeftShift) || input::getKey(input::Key::RightShift);
             }
             break;
     }
@@ -141,12 +147,16 @@ void BikeControl::automaticGearbox() {
 
 void BikeControl::wheelieButton() {
     if (speed < 50 && !wheelieenabled) {
-        if (Manager::Instance) Manager::Instance->WheelieDisabled();
-        else if (mapManager::Instance) mapManager::Instance->WheelieDisabledMap();
+        if (Manager::Instance)
+            Manager::Instance->WheelieDisabled();
+        else if (mapManager::Instance)
+            mapManager::Instance->WheelieDisabledMap();
         wheelieenabled = true;
     } else if (speed >= 50 && wheelieenabled) {
-        if (Manager::Instance) Manager::Instance->WheelieEnabled();
-        else if (mapManager::Instance) mapManager::Instance->WheelieEnabledMap();
+        if (Manager::Instance)
+            Manager::Instance->WheelieEnabled();
+        else if (mapManager::Instance)
+            mapManager::Instance->WheelieEnabledMap();
         wheelieenabled = false;
     }
 }
@@ -185,7 +195,8 @@ void BikeControl::FixedUpdate() {
 
     float rpmSum = 0;
     int samples = 0;
-    for (std::size_t i = 0; i < wheels.size(); ++i) driveWheel(wheels[i], i == 1, dt, rpmSum, samples);
+    for (std::size_t i = 0; i < wheels.size(); ++i)
+        driveWheel(wheels[i], i == 1, dt, rpmSum, samples);
 
     float average = samples > 0 ? rpmSum / static_cast<float>(samples) : 0.0f;
     float ratio = bikeSetting.gears[static_cast<std::size_t>(currentGear)];
@@ -225,9 +236,12 @@ void BikeControl::driveWheel(WheelComponent& w, bool rear, float dt, float& rpmS
     Rigidbody* rb = myRigidbody.get();
 
     if (w.drive) {
-        if (NeutralGear) rpmSum += bikeSetting.idleRPM * 2 * accel;
-        else if (brake && currentGear < 2) rpmSum += accel * bikeSetting.idleRPM;
-        else rpmSum += W->rpm();
+        if (NeutralGear)
+            rpmSum += bikeSetting.idleRPM * 2 * accel;
+        else if (brake && currentGear < 2)
+            rpmSum += accel * bikeSetting.idleRPM;
+        else
+            rpmSum += W->rpm();
         ++samples;
     }
 
@@ -308,7 +322,8 @@ void BikeControl::driveWheel(WheelComponent& w, bool rear, float dt, float& rpmS
         grounded = false;
         if (skid) skid->emitting = false;
         if (auto* smoke = Particle[static_cast<std::size_t>(index)].get())
-            if (auto* ps = smoke->getComponentInChildren<ParticleSystem>()) ps->emissionEnabled = false;
+            if (auto* ps = smoke->getComponentInChildren<ParticleSystem>())
+                ps->emissionEnabled = false;
         axleY = w.startPos.y - travel;
         bool anyGround = false;
         for (auto& o : wheels)
@@ -350,8 +365,10 @@ void BikeControl::groundEffects(WheelComponent&, int index, bool rear, const Whe
         if (!tag || *tag != hg.tag) continue;
         surfaceGrounded = hg.grounded;
         if (audio) {
-            if ((brake || sideways > 0.5f) && speed > 1) audio->clip = hg.brakeSound;
-            else if (audio->clip != hg.groundSound && !audio->isPlaying()) audio->clip = hg.groundSound;
+            if ((brake || sideways > 0.5f) && speed > 1)
+                audio->clip = hg.brakeSound;
+            else if (audio->clip != hg.groundSound && !audio->isPlaying())
+                audio->clip = hg.groundSound;
         }
         if (ps) ps->startColor = hg.brakeColor;
     }
@@ -428,8 +445,8 @@ void BikeControl::Update() {
     }
 
     steer2 = lerpAngle(steer2, -bikeSetting.maxSteerAngle * steer, dt * 10);
-    MotorRotation = lerpAngle(MotorRotation, steer2 * bikeSetting.maxTurn * clamp(speed / 100, 0.0f, 1.0f),
-                              dt * 5);
+    MotorRotation = lerpAngle(
+        MotorRotation, steer2 * bikeSetting.maxTurn * clamp(speed / 100, 0.0f, 1.0f), dt * 5);
     if (auto* s = bikeSetting.bikeSteer.get())
         s->transform().setLocalRotation(SteerRotation * euler(0, steerAngle_LessAngle, 0));
 
@@ -445,8 +462,10 @@ void BikeControl::Update() {
     flipRotate = roll > 90 && roll < 270 ? 180.0f : 0.0f;
 
     Wheelie = clamp(Wheelie, 0.0f, bikeSetting.maxWheelie);
-    if (shifting) Wheelie += bikeSetting.speedWheelie * dt / (speed / 50);
-    else Wheelie = moveTowards(Wheelie, 0.0f, 2 * bikeSetting.speedWheelie * dt * 1.3f);
+    if (shifting)
+        Wheelie += bikeSetting.speedWheelie * dt / (speed / 50);
+    else
+        Wheelie = moveTowards(Wheelie, 0.0f, 2 * bikeSetting.speedWheelie * dt * 1.3f);
 
     float z = transform().localEulerAngles().z;
     deltaRotation1 = euler(-Wheelie, 0, flipRotate - z + MotorRotation);

@@ -136,9 +136,9 @@ public:
     bool shift = false;
     float flipRotate = 0;
     float speed = 0;
-    std::array<float, 22> efficiencyTable{0.6f, 0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 1.0f,
-                                          1.0f, 0.95f, 0.8f,  0.7f, 0.6f,  0.5f, 0.45f, 0.4f,
-                                          0.36f, 0.33f, 0.3f, 0.2f, 0.1f, 0.05f};
+    std::array<float, 22> efficiencyTable{0.6f,  0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f,  1.0f,
+                                          1.0f,  0.95f, 0.8f, 0.7f,  0.6f, 0.5f,  0.45f, 0.4f,
+                                          0.36f, 0.33f, 0.3f, 0.2f,  0.1f, 0.05f};
     float efficiencyTableStep = 250;
     float shiftDelay = 0;
     float Pitch = 0;
@@ -169,8 +169,8 @@ public:
     void StopPointEventsWhenCrash();
     void CheckIfCrashed_Yes();
     void CheckIfCrashed_No();
-    WheelComponent SetWheelComponent(GameObject* wheel, GameObject* axle, bool drive, float maxSteer,
-                                     float pos_y = 0);
+    WheelComponent SetWheelComponent(GameObject* wheel, GameObject* axle, bool drive,
+                                     float maxSteer, float pos_y = 0);
 
 private:
     void readInput(float dt);

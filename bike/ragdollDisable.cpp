@@ -4,7 +4,9 @@
 
 namespace ls {
 
-void ragdollDisable::Awake() { DisableRagdoll(false); }
+void ragdollDisable::Awake() {
+    DisableRagdoll(false);
+}
 
 void ragdollDisable::DisableRagdoll(bool /*active*/) {
     if (player) ragdoll::setBodies(*player, false, true);

@@ -22,9 +22,9 @@ namespace {
 
 // --- scenery streaming
 constexpr int kMinObjectsPerWave = 30, kMaxObjectsPerWave = 70;
-constexpr float kMinSpawnWait = 20, kMaxSpawnWait = 40;  // x 0.1 / speed: a step a frame at speed
+constexpr float kMinSpawnWait = 20, kMaxSpawnWait = 40;    // x 0.1 / speed: a step a frame at speed
 constexpr float kMinWaveWait = 0.1f, kMaxWaveWait = 0.8f;  // gaps in the town now and then
-constexpr float kSceneryAhead = -300;  // where new pieces appear, inside the 360 kept alive
+constexpr float kSceneryAhead = -300;       // where new pieces appear, inside the 360 kept alive
 constexpr float kRandomSpawnRange = 0.03f;  // against flicker where two buildings overlap
 // The start row: one building per template slot, alternating sides from behind the rider to
 // the edge of the haze.
@@ -34,7 +34,7 @@ constexpr float kStartRowFrom = 12, kStartRowStep = 22;
 constexpr float kStartSpawnWait = 1.5f;
 constexpr int kMinCarsPerWave = 2, kMaxCarsPerWave = 7;
 constexpr float kMinCarSpawnWait = 5, kMaxCarSpawnWait = 10;  // x 10 / speed: 0.5-1 s at 100
-constexpr float kTrafficAhead = -260;  // inside the 320 kept alive
+constexpr float kTrafficAhead = -260;                         // inside the 320 kept alive
 constexpr float kTrafficHeight = 0.02f;
 // Right-hand traffic: the rider's half of the road (z > 0) runs with the rider, the other half
 // comes toward it.
@@ -54,8 +54,8 @@ EnvironmentSpawner* addScenery(World& w) {
     s->objects = buildingTemplates();
     for (const auto& t : roadsideTemplates()) s->objects.push_back(t);
     for (std::size_t i = 0; i < s->objects.size(); ++i)
-        s->spawnStartPos.push_back({kStartRowFrom - kStartRowStep * float(i / 2), 0,
-                                    i % 2 ? -19.0f : 19.0f});
+        s->spawnStartPos.push_back(
+            {kStartRowFrom - kStartRowStep * float(i / 2), 0, i % 2 ? -19.0f : 19.0f});
     const RoadPieces& pieces = roadPieceTemplates();
     s->bridge = pieces.bridge;
     s->tramWay = pieces.tramWay;
@@ -84,9 +84,12 @@ CarSpawner* addTraffic(World& w) {
 GameObject* riddenBike(const DesertWorldRefs& refs) {
     if (refs.rider) return refs.rider;
     switch (SettingsStore::getInt(keys::selectedCar)) {
-        case 0: return refs.moto2 ? refs.moto2 : refs.moto1;
-        case 2: return refs.moto3 ? refs.moto3 : refs.moto1;
-        default: return refs.moto1;
+        case 0:
+            return refs.moto2 ? refs.moto2 : refs.moto1;
+        case 2:
+            return refs.moto3 ? refs.moto3 : refs.moto1;
+        default:
+            return refs.moto1;
     }
 }
 

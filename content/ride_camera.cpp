@@ -37,8 +37,8 @@ void addSpeedometer(World& world, GameObject& camera, GameObject& panel) {
 
 }  // namespace
 
-RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1,
-                             GameObject* moto2, GameObject* moto3) {
+RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1, GameObject* moto2,
+                             GameObject* moto3) {
     RideCameraRig rig;
     rig.camera = world.create("Main Camera");
     rig.camera->tag = "MainCamera";
@@ -47,7 +47,8 @@ RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1,
     rig.camera->transform().setEulerAngles({20, 270, 0});
     auto* lens = rig.camera->addComponent<Camera>();
     lens->farClipPlane = 1500;
-    lens->smoothFollow = &bike;  // drawn with the body's interpolation, so the chase does not judder
+    lens->smoothFollow =
+        &bike;  // drawn with the body's interpolation, so the chase does not judder
     rig.camera->addComponent<cameraCull>();
     rig.camera->addComponent<AudioSource>()->playOnAwake = false;
 

@@ -3,34 +3,33 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/scene.h"
 
 namespace ls::app {
 
 struct Config {
-    std::string scene;        // empty: the first scene of the build list
-    bool headless = false;    // no window, no audio device, fixed frame time
-    float seconds = 0;        // game seconds to run; 0: until quit (headless default 10)
+    std::string scene;      // empty: the first scene of the build list
+    bool headless = false;  // no window, no audio device, fixed frame time
+    float seconds = 0;      // game seconds to run; 0: until quit (headless default 10)
     std::uint64_t seed = 1;
-    std::string dataDir;      // empty: the user's data directory
-    bool summary = false;     // print a JSON summary at exit
-    bool bot = false;         // an autopilot rider
-    std::string mode;         // race | demolition | city (written to the store before start)
-    std::string screenshot;   // PNG path
-    float screenshotAt = 0;   // game seconds
-    std::string lang;         // en | zh
+    std::string dataDir;     // empty: the user's data directory
+    bool summary = false;    // print a JSON summary at exit
+    bool bot = false;        // an autopilot rider
+    std::string mode;        // race | demolition | city (written to the store before start)
+    std::string screenshot;  // PNG path
+    float screenshotAt = 0;  // game seconds
+    std::string lang;        // en | zh
     // grant | refuse | interactive (stand-in advert SDK); empty: interactive in a window, where
     // the player watches the stand-in video, and grant headless.
     std::string sdk;
     int width = 1280, height = 720;
     bool fullscreen = false;
-    int fps = 60;             // frame cap; 0 uncapped
-    bool bench = false;       // scene-specific benchmark load
-    float warp = 0;           // windowed: simulate this many game seconds undrawn first
+    int fps = 60;                  // frame cap; 0 uncapped
+    bool bench = false;            // scene-specific benchmark load
+    float warp = 0;                // windowed: simulate this many game seconds undrawn first
     float frameDt = 1.0f / 60.0f;  // headless frame time
     // Windowed: after 60 frames of warm-up, draw this many frames at the fixed frame time, then
     // quit. The work per frame is then the same on every run, and under callgrind only these

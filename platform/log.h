@@ -8,9 +8,15 @@ namespace ls::log {
 enum class Level { Info, Warn, Error };
 
 void write(Level level, const std::string& line);
-inline void info(const std::string& line) { write(Level::Info, line); }
-inline void warn(const std::string& line) { write(Level::Warn, line); }
-inline void error(const std::string& line) { write(Level::Error, line); }
+inline void info(const std::string& line) {
+    write(Level::Info, line);
+}
+inline void warn(const std::string& line) {
+    write(Level::Warn, line);
+}
+inline void error(const std::string& line) {
+    write(Level::Error, line);
+}
 
 // Lines go to stderr unless quiet (tests and headless runs keep them in memory only).
 void setQuiet(bool quiet);

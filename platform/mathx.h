@@ -35,7 +35,9 @@ bool approx(Vec3 a, Vec3 b);
 bool approx(float a, float b, float eps = 1e-5f);
 
 Quat euler(Vec3 degrees);
-inline Quat euler(float x, float y, float z) { return euler(Vec3{x, y, z}); }
+inline Quat euler(float x, float y, float z) {
+    return euler(Vec3{x, y, z});
+}
 // Each angle in [0, 360).
 Vec3 eulerAngles(Quat q);
 Quat angleAxis(float degrees, Vec3 axis);
@@ -44,8 +46,8 @@ Quat lookRotation(Vec3 forward, Vec3 up = kUp);
 // Clamped t.
 Quat slerp(Quat a, Quat b, float t);
 Quat rotateTowards(Quat from, Quat to, float maxDegrees);
-float angle(Quat a, Quat b);      // degrees between two rotations
-float angle(Vec3 a, Vec3 b);      // degrees between two directions, [0, 180]
+float angle(Quat a, Quat b);  // degrees between two rotations
+float angle(Vec3 a, Vec3 b);  // degrees between two directions, [0, 180]
 float signedAngle(Vec3 from, Vec3 to, Vec3 axis);
 
 float clamp(float v, float lo, float hi);

@@ -27,7 +27,7 @@ struct ParticleBurst {
 
 class ParticleSystem : public Component {
 public:
-    float duration = 5;          // one cycle; a looping system restarts its bursts each cycle
+    float duration = 5;  // one cycle; a looping system restarts its bursts each cycle
     bool looping = true;
     bool playOnAwake = true;
     float startLifetime = 2;
@@ -35,17 +35,17 @@ public:
     float startSpeed = 2;
     float speedJitter = 0.3f;
     float startSize = 0.5f;
-    float endSizeFactor = 2;      // size at the end of life relative to startSize
+    float endSizeFactor = 2;       // size at the end of life relative to startSize
     Color startColor{1, 1, 1, 1};  // for particles born from now on
     Color endColor{1, 1, 1, 0};    // colour over life: a particle's start colour -> endColor
-    float gravityModifier = 0;    // times physics gravity (9.81 down)
-    float drag = 0;               // per second
-    float emissionRate = 10;      // particles per second while playing
+    float gravityModifier = 0;     // times physics gravity (9.81 down)
+    float drag = 0;                // per second
+    float emissionRate = 10;       // particles per second while playing
     bool emissionEnabled = true;
     std::vector<ParticleBurst> bursts;
     ParticleShape shape = ParticleShape::Cone;
-    float coneAngle = 25;         // degrees around the object's +y (Cone)
-    float shapeRadius = 0.1f;     // spawn radius
+    float coneAngle = 25;      // degrees around the object's +y (Cone)
+    float shapeRadius = 0.1f;  // spawn radius
     int maxParticles = 300;
     ParticleBlend blend = ParticleBlend::Alpha;
 

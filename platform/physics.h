@@ -69,8 +69,8 @@ public:
     Rigidbody();
     ~Rigidbody() override;
 
-    float mass = 1;          // kg, > 0
-    float drag = 0;          // linear damping per second: v *= 1 / (1 + drag * dt)
+    float mass = 1;  // kg, > 0
+    float drag = 0;  // linear damping per second: v *= 1 / (1 + drag * dt)
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;  // moved by its transform (or movePosition), pushes dynamic bodies
@@ -202,7 +202,7 @@ private:
 struct RaycastHit {
     GameObject* gameObject = nullptr;  // the collider's object
     Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;    // null for static colliders
+    Rigidbody* rigidbody = nullptr;  // null for static colliders
     Vec3 point{0, 0, 0};
     Vec3 normal{0, 1, 0};
     float distance = 0;

@@ -95,12 +95,13 @@ struct LaneLine {
     bool dashed;
 };
 TextureRef road(const std::vector<LaneLine>& lines, int width = 256, int height = 256,
-                Color asphaltColor = {0.23f, 0.22f, 0.22f, 1}, Color paint = {0.95f, 0.92f, 0.8f, 1});
+                Color asphaltColor = {0.23f, 0.22f, 0.22f, 1},
+                Color paint = {0.95f, 0.92f, 0.8f, 1});
 // Alternating stripes along u (lane markings, kerbs, barriers).
 TextureRef stripes(Color a, Color b, int count, int size = 64);
 // A facade: a grid of windows (cols x rows), some lit.
-TextureRef windowGrid(int cols, int rows, Color wall, Color window, Color lit, float litShare = 0.3f,
-                      std::uint32_t seed = 3);
+TextureRef windowGrid(int cols, int rows, Color wall, Color window, Color lit,
+                      float litShare = 0.3f, std::uint32_t seed = 3);
 // Sand / dirt noise around a colour.
 TextureRef noise(Color base, float amount, int size = 64, std::uint32_t seed = 11);
 }  // namespace textures
@@ -324,8 +325,8 @@ public:
     std::uint32_t cullingMask = 0xffffffffu;  // layers drawn
     CameraClear clearFlags = CameraClear::Skybox;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
-    float depth = 0;                 // cameras draw in increasing depth
-    Rect rect{0, 0, 1, 1};           // viewport as fractions of the screen
+    float depth = 0;        // cameras draw in increasing depth
+    Rect rect{0, 0, 1, 1};  // viewport as fractions of the screen
     // A camera placed relative to a physics body each frame (a chase camera) names the body's
     // object here: it is then drawn shifted by the same interpolation offset as the body, so
     // the two move together smoothly between fixed steps.
@@ -376,8 +377,8 @@ struct RenderSettings {
     static FogMode fogMode;
     static Color fogColor;
     static float fogStartDistance, fogEndDistance;  // linear
-    static float fogDensity;                         // exponential
-    static MaterialRef skybox;                       // "Skybox/Procedural" by default
+    static float fogDensity;                        // exponential
+    static MaterialRef skybox;                      // "Skybox/Procedural" by default
     static void reset();
 };
 
@@ -405,9 +406,9 @@ struct QualitySettings {
 // the same frame; an emitter's clear() within half a second.
 class SkidMarks : public Component {
 public:
-    float width = 0.22f;                   // strip width, world units
+    float width = 0.22f;                      // strip width, world units
     Color color{0.05f, 0.05f, 0.05f, 0.75f};  // alpha scaled by each segment's intensity
-    float lift = 0.02f;                    // above the segment points, against z-fighting
+    float lift = 0.02f;                       // above the segment points, against z-fighting
     std::size_t segmentsDrawn() const { return drawn_; }
 
     ~SkidMarks() override;
@@ -437,14 +438,14 @@ struct FrameStats {
     int renderersVisible = 0;
     int culledByDistance = 0;
     int culledByFrustum = 0;
-    int batches = 0;     // instanced draws of scene meshes
+    int batches = 0;  // instanced draws of scene meshes
     int instances = 0;
-    int farMeshes = 0;   // renderers drawn with their mesh's far stand-in
-    int unfogged = 0;    // instances wholly nearer than the fog, drawn without working it out
-    int drawCalls = 0;   // everything the backend issued (0 headless)
+    int farMeshes = 0;  // renderers drawn with their mesh's far stand-in
+    int unfogged = 0;   // instances wholly nearer than the fog, drawn without working it out
+    int drawCalls = 0;  // everything the backend issued (0 headless)
     int triangles = 0;
     int particles = 0;
-    int blobs = 0;       // blob shadows drawn
+    int blobs = 0;  // blob shadows drawn
     int overlayQuads = 0;
     int worldQuads = 0;
 };

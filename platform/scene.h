@@ -404,12 +404,12 @@ TemplateRef makeTemplate(std::string name, std::function<void(GameObject& root)>
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void fixedStep(float /*dt*/) {}        // after FixedUpdate of every behaviour
-    virtual void lateFrame(float /*dt*/) {}        // after LateUpdate: animation, IK, audio
+    virtual void fixedStep(float /*dt*/) {}          // after FixedUpdate of every behaviour
+    virtual void lateFrame(float /*dt*/) {}          // after LateUpdate: animation, IK, audio
     virtual void render(float /*interpolation*/) {}  // after lateFrame
-    virtual void drawLists() {}  // after every system's render, before any destroy
-    virtual void endFrame() {}                     // after deferred destroys and loads
-    virtual void objectDestroyed(GameObject&) {}   // before its components' OnDestroy
+    virtual void drawLists() {}                   // after every system's render, before any destroy
+    virtual void endFrame() {}                    // after deferred destroys and loads
+    virtual void objectDestroyed(GameObject&) {}  // before its components' OnDestroy
     virtual void sceneLoaded() {}
 };
 
@@ -444,9 +444,7 @@ public:
     GameObject* create(const std::string& name, Transform* parent = nullptr);
     GameObject* instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation,
                             Transform* parent = nullptr);
-    GameObject* instantiate(const TemplateRef& tmpl) {
-        return instantiate(tmpl, kZero, kIdentity);
-    }
+    GameObject* instantiate(const TemplateRef& tmpl) { return instantiate(tmpl, kZero, kIdentity); }
     void destroy(GameObject* obj, float delaySeconds = 0);
     void destroy(Component* c);
     void dontDestroyOnLoad(GameObject* obj);
@@ -609,9 +607,15 @@ private:
 };
 
 // Shorthands for game code.
-inline World& world() { return World::current(); }
-inline GameObject* find(const std::string& name) { return World::current().find(name); }
-inline void destroy(GameObject* o, float delay = 0) { World::current().destroy(o, delay); }
+inline World& world() {
+    return World::current();
+}
+inline GameObject* find(const std::string& name) {
+    return World::current().find(name);
+}
+inline void destroy(GameObject* o, float delay = 0) {
+    World::current().destroy(o, delay);
+}
 inline GameObject* instantiate(const TemplateRef& t, Vec3 p, Quat r) {
     return World::current().instantiate(t, p, r);
 }
@@ -621,7 +625,9 @@ namespace Layers {
 int nameToLayer(const std::string& name);  // -1 when unknown
 const std::string& layerToName(int layer);
 void define(int layer, const std::string& name);
-inline int mask(int layer) { return 1 << layer; }
+inline int mask(int layer) {
+    return 1 << layer;
+}
 int mask(std::initializer_list<const char*> names);
 }  // namespace Layers
 

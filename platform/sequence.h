@@ -70,7 +70,9 @@ public:
     struct OwningChildAwaiter {
         std::unique_ptr<Sequence> child;
         bool await_ready() const noexcept { return child->done(); }
-        bool await_suspend(Handle parent) { return ChildAwaiter{child.get()}.await_suspend(parent); }
+        bool await_suspend(Handle parent) {
+            return ChildAwaiter{child.get()}.await_suspend(parent);
+        }
         void await_resume() const noexcept {}
     };
     OwningChildAwaiter operator co_await() && {
@@ -94,7 +96,7 @@ struct Awaiter {
     void await_resume() const noexcept {}
 };
 
-Awaiter seconds(float gameSeconds);     // stands still while paused
+Awaiter seconds(float gameSeconds);      // stands still while paused
 Awaiter realSeconds(float realSeconds);  // ignores the time scale
 Awaiter nextFrame();
 Awaiter nextFixedStep();

@@ -6,13 +6,13 @@
 namespace ls {
 
 struct TimeState {
-    double time = 0;                // game seconds since start
-    double fixedTime = 0;           // game time of the last fixed step
-    double realtime = 0;            // real seconds since start, unaffected by scale
-    double levelLoadTime = 0;       // game time when the active scene loaded
-    float deltaTime = 0;            // this frame's game time (0.02 inside a fixed step)
-    float unscaledDeltaTime = 0;    // this frame's real time
-    float frameDeltaTime = 0;       // this frame's game time, also inside a fixed step
+    double time = 0;              // game seconds since start
+    double fixedTime = 0;         // game time of the last fixed step
+    double realtime = 0;          // real seconds since start, unaffected by scale
+    double levelLoadTime = 0;     // game time when the active scene loaded
+    float deltaTime = 0;          // this frame's game time (0.02 inside a fixed step)
+    float unscaledDeltaTime = 0;  // this frame's real time
+    float frameDeltaTime = 0;     // this frame's game time, also inside a fixed step
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;  // a long stall runs at most this much game time

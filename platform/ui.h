@@ -345,7 +345,9 @@ struct DrawList {
     void add(Rect screen, Rect uv, Atlas atlas, Color c, const Component* source,
              const SpriteRegion* shape = nullptr) {
         items.push_back({screen, uv, atlas, c, source});
-        if (shape) items.back().outline = shape->outline, items.back().outlineCorners = shape->outlineCorners;
+        if (shape)
+            items.back().outline = shape->outline,
+            items.back().outlineCorners = shape->outlineCorners;
     }
 };
 

@@ -36,8 +36,8 @@ struct WheelFrictionCurve {
 };
 
 struct JointSpring {
-    float spring = 35000;        // N per metre
-    float damper = 4500;         // N per metre per second
+    float spring = 35000;         // N per metre
+    float damper = 4500;          // N per metre per second
     float targetPosition = 0.5f;  // rest point along the travel: 0 compressed, 1 extended
 };
 

@@ -7,7 +7,9 @@
 
 namespace ls {
 
-void mapManager::Awake() { Instance = this; }
+void mapManager::Awake() {
+    Instance = this;
+}
 
 void mapManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;

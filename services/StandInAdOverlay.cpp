@@ -57,8 +57,8 @@ const app::StartHook kShowInWindow([](const app::Config&, World& world) {
 StandInAdOverlay* StandInAdOverlay::install(World& world) {
     StandInAdOverlay* overlay = world.findObjectOfType<StandInAdOverlay>(true);
     if (!overlay) {
-        GameObject* canvas = ui::createCanvas(world, "StandInSdkCanvas", kReference, 0.5f,
-                                              kSortingOrder);
+        GameObject* canvas =
+            ui::createCanvas(world, "StandInSdkCanvas", kReference, 0.5f, kSortingOrder);
         world.dontDestroyOnLoad(canvas);
         overlay = canvas->addComponent<StandInAdOverlay>();
     }
@@ -77,9 +77,8 @@ StandInAdOverlay* StandInAdOverlay::install(World& world) {
 
 void StandInAdOverlay::Awake() {
     buildVideo(gameObject());
-    GameObject* toastCanvas =
-        ui::createCanvas(gameObject().world(), "StandInSdkToasts", kReference, 0.5f,
-                         kSortingOrder + 1);
+    GameObject* toastCanvas = ui::createCanvas(gameObject().world(), "StandInSdkToasts", kReference,
+                                               0.5f, kSortingOrder + 1);
     toastCanvas->transform().setParent(&transform(), false);
     buildToast(*toastCanvas);
 }
@@ -127,8 +126,7 @@ void StandInAdOverlay::buildVideo(GameObject& canvas) {
     close_ = c->addComponent<ui::Button>();
     close_->targetGraphic = closeImage;
     close_->onClick.addListener([this] { closeVideo(); }, life());
-    label(*c, "X", {0.5f, 0.5f}, {0, 0}, {56, 56}, "X", 30, light)->fontStyle =
-        ui::FontStyle::Bold;
+    label(*c, "X", {0.5f, 0.5f}, {0, 0}, {56, 56}, "X", 30, light)->fontStyle = ui::FontStyle::Bold;
 
     v->setActive(false);
 }
@@ -138,9 +136,9 @@ void StandInAdOverlay::buildToast(GameObject& canvas) {
     toastPanel_ = t->addComponent<Image>();
     toastPanel_->sprite = "rounded";
     toastPanel_->raycastTarget = false;  // a message never blocks a tap
-    auto* l = createElement(*t, "Label", {0, 0}, {1, 1}, {0, 0},
-                            {-2 * kToastPadding, -kToastPadding})
-                  ->addComponent<Text>();
+    auto* l =
+        createElement(*t, "Label", {0, 0}, {1, 1}, {0, 0}, {-2 * kToastPadding, -kToastPadding})
+            ->addComponent<Text>();
     l->fontSize = int(kToastFontSize);
     l->alignment = Align::MiddleCenter;
     l->raycastTarget = false;

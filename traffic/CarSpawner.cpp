@@ -12,7 +12,9 @@
 
 namespace ls {
 
-void CarSpawner::Awake() { Instance = this; }
+void CarSpawner::Awake() {
+    Instance = this;
+}
 
 void CarSpawner::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -46,8 +48,8 @@ Sequence CarSpawner::CarSpawning() {
         }
         SpawnNewCar();
         ++placed;
-        carSpawnWait = gapFor(Random::range(minCarSpawnWait, maxCarSpawnWait),
-                              ScrollTexture::bikeSpeedScroll);
+        carSpawnWait =
+            gapFor(Random::range(minCarSpawnWait, maxCarSpawnWait), ScrollTexture::bikeSpeedScroll);
         co_await wait::seconds(carSpawnWait);
     }
 }

@@ -8,7 +8,9 @@ void invert(const Ref<GameObject>& light) {
 }
 }  // namespace
 
-void LightBlinker::Start() { startSequence(blink()); }
+void LightBlinker::Start() {
+    startSequence(blink());
+}
 
 Sequence LightBlinker::blink() {
     if (Transform* l = transform().findDeep(leftName_)) leftLight = &l->gameObject();

@@ -11,7 +11,9 @@
 namespace ls {
 
 namespace {
-bool demolitionRide() { return SettingsStore::hasKey(keys::Demolishion_Gameplay); }
+bool demolitionRide() {
+    return SettingsStore::hasKey(keys::Demolishion_Gameplay);
+}
 }  // namespace
 
 void MoveObject::Start() {

@@ -15,16 +15,21 @@ namespace {
 constexpr float kRoadside = 19.0f;
 
 bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const char* n) { return name == n; });
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
 }
 
 // Side 1 is the z = 19 roadside, side 2 the z = -19 one, 0 neither.
-int sideOf(float z) { return z == kRoadside ? 1 : z == -kRoadside ? 2 : 0; }
+int sideOf(float z) {
+    return z == kRoadside ? 1 : z == -kRoadside ? 2 : 0;
+}
 
-float riderX() { return playerPosition::Instance ? playerPosition::Instance->playerPosXstatic : 0; }
+float riderX() {
+    return playerPosition::Instance ? playerPosition::Instance->playerPosXstatic : 0;
+}
 
-bool demolitionRide() { return SettingsStore::hasKey(keys::Demolishion_Gameplay); }
+bool demolitionRide() {
+    return SettingsStore::hasKey(keys::Demolishion_Gameplay);
+}
 
 }  // namespace
 
@@ -33,19 +38,23 @@ EnvironmentSpawner::EnvironmentSpawner() {
     for (int i = 22; i < 28; ++i) objectsObstacleIncluder.push_back(i);
 }
 
-void EnvironmentSpawner::Awake() { Instance = this; }
+void EnvironmentSpawner::Awake() {
+    Instance = this;
+}
 
 void EnvironmentSpawner::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void EnvironmentSpawner::Start() { startSequence(streaming()); }
+void EnvironmentSpawner::Start() {
+    startSequence(streaming());
+}
 
 float EnvironmentSpawner::facingTurn(const std::string& n, int side) {
     static const std::initializer_list<const char*> turning = {
-        "Building_Bank(Clone)",       "Building_OldSmall_A(Clone)", "Building_Shop_1_B(Clone)",
-        "Building_Shop_1_D(Clone)",   "Building_Shop_1_C(Clone)",   "Building_NewHouse_B(Clone)",
-        "Building_Shop_2_D(Clone)",   "Building_NewHouse_A(Clone)", "Building_NewFlat_Large(Clone)"};
+        "Building_Bank(Clone)",     "Building_OldSmall_A(Clone)", "Building_Shop_1_B(Clone)",
+        "Building_Shop_1_D(Clone)", "Building_Shop_1_C(Clone)",   "Building_NewHouse_B(Clone)",
+        "Building_Shop_2_D(Clone)", "Building_NewHouse_A(Clone)", "Building_NewFlat_Large(Clone)"};
     if (side == 1) {
         if (isOneOf(n, {"Building_Motel_A(Clone)", "Building_GasStation_A(Clone)",
                         "Building_Cafe(Clone)"}))
@@ -131,7 +140,8 @@ void EnvironmentSpawner::Spawn() {
     float r = Random::range(-randomSpawnRange, randomSpawnRange);
     spawnPos = randomPos + Vec3{0, r, 0};
     int building = objectsExcluder[size_t(Random::range(0, int(objectsExcluder.size())))];
-    int item = objectsObstacleIncluder[size_t(Random::range(0, int(objectsObstacleIncluder.size())))];
+    int item =
+        objectsObstacleIncluder[size_t(Random::range(0, int(objectsObstacleIncluder.size())))];
 
     // Both sides refreshed since the last placement, and the new point more than 10 units
     // further ahead than both recorded points.
@@ -211,11 +221,24 @@ void EnvironmentSpawner::SpawnRoadPiece() {
     TemplateRef t;
     Vec3 at;
     switch (pick) {
-        case 0: t = bridge; at = {x - 330, 0, 0}; break;
-        case 1: t = tramWay; at = {x - 300, 0, 0}; break;
-        case 2: t = roadAddon; at = {x - 300, -0.56f, 0}; break;
-        case 3: t = bridgeDoubleNew; at = {x - 350, r, r}; break;
-        default: return;
+        case 0:
+            t = bridge;
+            at = {x - 330, 0, 0};
+            break;
+        case 1:
+            t = tramWay;
+            at = {x - 300, 0, 0};
+            break;
+        case 2:
+            t = roadAddon;
+            at = {x - 300, -0.56f, 0};
+            break;
+        case 3:
+            t = bridgeDoubleNew;
+            at = {x - 350, r, r};
+            break;
+        default:
+            return;
     }
     if (!t) return;
     ++WorldFigures::pieces_spawned;

@@ -20,7 +20,7 @@ public:
     int minObjectsPerWave = 10, maxObjectsPerWave = 20;  // upper bound exclusive
     float minSpawnWait = 20, maxSpawnWait = 40;
     float minWaveWait = 0.5f, maxWaveWait = 2;  // seconds
-    Vec3 spawnPos1{-250, 0, 19};   // x: offset from the rider's x; y, z absolute
+    Vec3 spawnPos1{-250, 0, 19};                // x: offset from the rider's x; y, z absolute
     Vec3 spawnPos2{-250, 0, -19};
     std::vector<Vec3> spawnStartPos;  // absolute; at least as many as `objects`
     float randomSpawnRange = 0.02f;

@@ -7,10 +7,17 @@ namespace ls {
 
 void ScrollTexture::Start() {
     switch (SettingsStore::getInt(keys::selectedCar)) {
-        case 0: if (moto2) targetObject = moto2; break;
-        case 1: if (moto1) targetObject = moto1; break;
-        case 2: if (moto3) targetObject = moto3; break;
-        default: break;
+        case 0:
+            if (moto2) targetObject = moto2;
+            break;
+        case 1:
+            if (moto1) targetObject = moto1;
+            break;
+        case 2:
+            if (moto3) targetObject = moto3;
+            break;
+        default:
+            break;
     }
     if (targetObject) _bikeControl = targetObject->getComponent<BikeControl>();
     bikeSpeedScroll = _bikeControl ? _bikeControl->speed : 0;

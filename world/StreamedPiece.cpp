@@ -19,8 +19,7 @@ void StreamedPiece::cleanUp() {
     float riderX = playerPosition::Instance ? playerPosition::Instance->playerPosXstatic : 0.0f;
     behindPlayer = transform().position().x - riderX;
     if (moveroad::Instance && moveroad::Instance->userCrash) return;
-    if (behindPlayer > kBehindLimit || behindPlayer < kAheadLimit)
-        world().destroy(&gameObject());
+    if (behindPlayer > kBehindLimit || behindPlayer < kAheadLimit) world().destroy(&gameObject());
 }
 
 void StreamedPiece::ResetPos_FloatingPrecision() {

@@ -2,6 +2,8 @@
 
 namespace ls {
 
-void deleteParticles::Start() { world().destroy(&gameObject(), 1); }
+void deleteParticles::Start() {
+    world().destroy(&gameObject(), 1);
+}
 
 }  // namespace ls

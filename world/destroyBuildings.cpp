@@ -2,8 +2,12 @@
 
 namespace ls {
 
-void destroyBuildings::Start() { startPiece(); }
+void destroyBuildings::Start() {
+    startPiece();
+}
 
-void destroyBuildings::Update() { cleanUp(); }
+void destroyBuildings::Update() {
+    cleanUp();
+}
 
 }  // namespace ls

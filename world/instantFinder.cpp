@@ -8,7 +8,9 @@
 
 namespace ls {
 
-void instantFinder::Awake() { Instance = this; }
+void instantFinder::Awake() {
+    Instance = this;
+}
 
 void instantFinder::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -26,7 +28,8 @@ void instantFinder::StartFind() {
 }
 
 void instantFinder::StartFind_Cars() {
-    for (auto* v : world().findObjectsOfType<MoveObject>(true)) v->ResetPos_FloatingPrecision_Cars();
+    for (auto* v : world().findObjectsOfType<MoveObject>(true))
+        v->ResetPos_FloatingPrecision_Cars();
 }
 
 void instantFinder::StartFind_Buildings_Alpha() {

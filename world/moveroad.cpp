@@ -4,7 +4,9 @@
 
 namespace ls {
 
-void moveroad::Awake() { Instance = this; }
+void moveroad::Awake() {
+    Instance = this;
+}
 
 void moveroad::Update() {
     if (userCrash || !playerPosition::Instance) return;

@@ -10,18 +10,17 @@
 //
 //   plain_boxes [frames] [width] [height] [road|chase]
 //   prints {"frames", "frame_ms_median", "frame_ms_p99"}
-#include <SDL.h>
 #include <GLES3/gl3.h>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
+#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>  // the client requests are no-ops outside valgrind
 #else
@@ -117,8 +116,8 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* win = SDL_CreateWindow("plain boxes", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                       height, SDL_WINDOW_OPENGL);
+    SDL_Window* win = SDL_CreateWindow("plain boxes", SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_OPENGL);
     SDL_GLContext ctx = win ? SDL_GL_CreateContext(win) : nullptr;
     if (!ctx) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
@@ -140,7 +139,8 @@ int main(int argc, char** argv) {
     glBindVertexArray(vao);
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(),
+                 GL_STATIC_DRAW);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, (void*)12);
     glEnableVertexAttribArray(0);
@@ -151,16 +151,24 @@ int main(int argc, char** argv) {
     glGenBuffers(1, &inst);
     glBindBuffer(GL_ARRAY_BUFFER, inst);
     for (int i = 0; i < 5; ++i) {
-        glVertexAttribPointer(GLuint(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(sizeof(float) * 4 * i));
+        glVertexAttribPointer(GLuint(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              (void*)(sizeof(float) * 4 * i));
         glVertexAttribDivisor(GLuint(2 + i), 1);
         glEnableVertexAttribArray(GLuint(2 + i));
     }
 
     // The same layout as the game's bench load.
-    const glm::vec4 boxColors[4] = {{0.83f, 0.62f, 0.45f, 1}, {0.7f, 0.38f, 0.26f, 1}, {0.9f, 0.82f, 0.7f, 1}, {0.55f, 0.5f, 0.45f, 1}};
+    const glm::vec4 boxColors[4] = {{0.83f, 0.62f, 0.45f, 1},
+                                    {0.7f, 0.38f, 0.26f, 1},
+                                    {0.9f, 0.82f, 0.7f, 1},
+                                    {0.55f, 0.5f, 0.45f, 1}};
     std::vector<Instance> statics;
-    statics.push_back({glm::translate(glm::mat4(1), {-600, -0.52f, 0}) * glm::scale(glm::mat4(1), {2400, 1, 2400}), {0.86f, 0.72f, 0.52f, 1}});
-    statics.push_back({glm::translate(glm::mat4(1), {-600, -0.49f, 0}) * glm::scale(glm::mat4(1), {2400, 1, 16}), {0.2f, 0.2f, 0.22f, 1}});
+    statics.push_back({glm::translate(glm::mat4(1), {-600, -0.52f, 0}) *
+                           glm::scale(glm::mat4(1), {2400, 1, 2400}),
+                       {0.86f, 0.72f, 0.52f, 1}});
+    statics.push_back(
+        {glm::translate(glm::mat4(1), {-600, -0.49f, 0}) * glm::scale(glm::mat4(1), {2400, 1, 16}),
+         {0.2f, 0.2f, 0.22f, 1}});
     for (int i = 0; i < 300; ++i) {
         float side = i % 2 ? 1.0f : -1.0f;
         float x = 10.0f - float(i / 2) * 2.6f, z = side * (11.0f + float((i * 7) % 13));
@@ -175,7 +183,8 @@ int main(int argc, char** argv) {
     all.resize(statics.size() + 40);
 
     bool chase = argc > 4 && std::string(argv[4]) == "chase";
-    glm::mat4 proj = glm::perspective(glm::radians(60.0f), float(width) / float(height), 0.3f, 1000.0f);
+    glm::mat4 proj =
+        glm::perspective(glm::radians(60.0f), float(width) / float(height), 0.3f, 1000.0f);
     glm::mat4 view = glm::rotate(glm::mat4(1), glm::radians(8.0f), {1, 0, 0}) *
                      glm::rotate(glm::mat4(1), glm::radians(-268.0f), {0, 1, 0}) *
                      glm::translate(glm::mat4(1), {-14, -3.2f, -3.5f});
@@ -186,7 +195,8 @@ int main(int argc, char** argv) {
         // along +z, so ahead is positive z there.
         const float s = 0.34202f, c = 0.93969f;
         view = glm::mat4(0, -s, -c, 0, 0, c, -s, 0, 1, 0, 0, 0, -2.0f, -1.31557f, 5.47883f, 1);
-        proj = glm::mat4(0.974279f, 0, 0, 0, 0, 1.732051f, 0, 0, 0, 0, 1.0004f, 1, 0, 0, -0.60012f, 0);
+        proj =
+            glm::mat4(0.974279f, 0, 0, 0, 0, 1.732051f, 0, 0, 0, 0, 1.0004f, 1, 0, 0, -0.60012f, 0);
         fogSign = -1;
     }
     glm::mat4 vp = proj * view;
@@ -210,16 +220,21 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 40; ++i) {
             float lane = lanes[i % 4];
             bool ahead = lane < 0;
-            float x = 5.0f - float(i / 4) * 38.0f - float(i % 4) * 9.0f - (ahead ? 14.0f : -16.0f) * t;
+            float x =
+                5.0f - float(i / 4) * 38.0f - float(i % 4) * 9.0f - (ahead ? 14.0f : -16.0f) * t;
             x = std::fmod(x + 400.0f, 420.0f);
             if (x < 0) x += 420.0f;
             x -= 400.0f;
-            all[statics.size() + std::size_t(i)] = {glm::translate(glm::mat4(1), {x, 0.8f, lane}) * glm::scale(glm::mat4(1), {4.2f, 1.6f, 1.9f}),
-                                                    {0.75f, 0.16f, 0.12f, 1}};
+            all[statics.size() + std::size_t(i)] = {
+                glm::translate(glm::mat4(1), {x, 0.8f, lane}) *
+                    glm::scale(glm::mat4(1), {4.2f, 1.6f, 1.9f}),
+                {0.75f, 0.16f, 0.12f, 1}};
         }
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
-        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_SHORT, nullptr, GLsizei(all.size()));
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(),
+                     GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_SHORT, nullptr,
+                                GLsizei(all.size()));
         SDL_GL_SwapWindow(win);
         // Under callgrind (bench/instructions) only the measured frames are counted.
         if (f == 59) CALLGRIND_ZERO_STATS;
@@ -231,7 +246,8 @@ int main(int argc, char** argv) {
     std::sort(ms.begin(), ms.end());
     double median = ms[ms.size() / 2];
     double p99 = ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.99))];
-    std::printf("{\"frames\": %zu, \"frame_ms_median\": %.3f, \"frame_ms_p99\": %.3f}\n", ms.size(), median, p99);
+    std::printf("{\"frames\": %zu, \"frame_ms_median\": %.3f, \"frame_ms_p99\": %.3f}\n", ms.size(),
+                median, p99);
     SDL_GL_DeleteContext(ctx);
     SDL_DestroyWindow(win);
     SDL_Quit();

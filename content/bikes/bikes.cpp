@@ -27,15 +27,53 @@ struct Spec {
 
 const Spec kSpecs[3] = {
     // The starter: a naked roadster, soft and forgiving.
-    {"Motorbike2", {0.86f, 0.32f, 0.12f, 1}, {0.15f, 0.15f, 0.16f, 1}, {0.1f, 0.09f, 0.08f, 1},
-     0.82f, -0.5f, 800, 110, 140, 1.5f, 200, 60, {-10, 8, 5.5f, 4, 2.9f, 2.1f}, 850, false},
+    {"Motorbike2",
+     {0.86f, 0.32f, 0.12f, 1},
+     {0.15f, 0.15f, 0.16f, 1},
+     {0.1f, 0.09f, 0.08f, 1},
+     0.82f,
+     -0.5f,
+     800,
+     110,
+     140,
+     1.5f,
+     200,
+     60,
+     {-10, 8, 5.5f, 4, 2.9f, 2.1f},
+     850,
+     false},
     // The superbike: more power, more grip, higher top speed.
-    {"SC_superbike_dontchangename", {0.1f, 0.35f, 0.85f, 1}, {0.92f, 0.92f, 0.95f, 1},
-     {0.08f, 0.08f, 0.1f, 1}, 0.86f, -0.48f, 800, 140, 175, 1.6f, 240, 50,
-     {-10, 8.5f, 6, 4.3f, 3, 1.7f}, 750, false},
+    {"SC_superbike_dontchangename",
+     {0.1f, 0.35f, 0.85f, 1},
+     {0.92f, 0.92f, 0.95f, 1},
+     {0.08f, 0.08f, 0.1f, 1},
+     0.86f,
+     -0.48f,
+     800,
+     140,
+     175,
+     1.6f,
+     240,
+     50,
+     {-10, 8.5f, 6, 4.3f, 3, 1.7f},
+     750,
+     false},
     // The police bike: heavy tourer, white and blue, with its light bar.
-    {"Motorbike3", {0.94f, 0.94f, 0.96f, 1}, {0.08f, 0.16f, 0.5f, 1}, {0.1f, 0.1f, 0.12f, 1},
-     0.9f, -0.55f, 800, 130, 160, 1.5f, 220, 60, {-10, 8, 5.5f, 4, 2.8f, 1.9f}, 950, true},
+    {"Motorbike3",
+     {0.94f, 0.94f, 0.96f, 1},
+     {0.08f, 0.16f, 0.5f, 1},
+     {0.1f, 0.1f, 0.12f, 1},
+     0.9f,
+     -0.55f,
+     800,
+     130,
+     160,
+     1.5f,
+     220,
+     60,
+     {-10, 8, 5.5f, 4, 2.8f, 1.9f},
+     950,
+     true},
 };
 
 constexpr float kWheelRadius = 0.3f;
@@ -87,7 +125,8 @@ MeshRef bodyMesh(const Spec& s) {
     } else {
         // A sport fairing with a little screen.
         b.box({0.4f, 0.36f, 0.2f}, s.paint, {{0, y0 + 0.46f, wb * 0.9f}, {-28, 0, 0}});
-        b.box({0.3f, 0.14f, 0.03f}, {0.55f, 0.7f, 0.8f, 1}, {{0, y0 + 0.68f, wb * 0.86f}, {-40, 0, 0}});
+        b.box({0.3f, 0.14f, 0.03f}, {0.55f, 0.7f, 0.8f, 1},
+              {{0, y0 + 0.68f, wb * 0.86f}, {-40, 0, 0}});
     }
     // Mudguards over both wheels.
     b.box({0.16f, 0.03f, 0.42f}, s.paint, {{0, y0 + 0.34f, wb}});
@@ -128,7 +167,8 @@ MaterialRef lampMaterial(Color c) {
     return m;
 }
 
-GameObject* child(GameObject& parent, const char* name, Vec3 localPos, Vec3 localEuler = {0, 0, 0}) {
+GameObject* child(GameObject& parent, const char* name, Vec3 localPos,
+                  Vec3 localEuler = {0, 0, 0}) {
     GameObject* o = parent.world().create(name, &parent.transform());
     o->transform().setLocalPosition(localPos);
     o->transform().setLocalEulerAngles(localEuler);
@@ -180,7 +220,8 @@ void build(GameObject& root, int roster) {
     GameObject* body = child(root, "Body", {0, -kRideHeight, s.rearZ});
     addMeshRenderer(*body, mesh.body, mesh.paint)->blobShadow = 0.9f;
 
-    GameObject* handlebar = child(*body, "Handlebar", {0, kRideHeight + 0.72f, wb * 0.86f}, {-22, 0, 0});
+    GameObject* handlebar =
+        child(*body, "Handlebar", {0, kRideHeight + 0.72f, wb * 0.86f}, {-22, 0, 0});
     addMeshRenderer(*handlebar, mesh.handlebar, mesh.paint);
     child(*handlebar, "GripLeft", {-0.31f, 0, 0});
     child(*handlebar, "GripRight", {0.31f, 0, 0});
@@ -208,8 +249,9 @@ void build(GameObject& root, int roster) {
         sc->setEnabled(false);
     }
 
-    GameObject* exhausts[2] = {child(*body, "ExhaustLeft", {-0.19f, kRideHeight + 0.08f, -0.15f}, {-100, 0, 0}),
-                               child(*body, "ExhaustRight", {0.19f, kRideHeight + 0.08f, -0.15f}, {-100, 0, 0})};
+    GameObject* exhausts[2] = {
+        child(*body, "ExhaustLeft", {-0.19f, kRideHeight + 0.08f, -0.15f}, {-100, 0, 0}),
+        child(*body, "ExhaustRight", {0.19f, kRideHeight + 0.08f, -0.15f}, {-100, 0, 0})};
     ParticleSystem* flames[2];
     for (int i = 0; i < 2; ++i) {
         flames[i] = exhausts[i]->addComponent<ParticleSystem>();
@@ -272,7 +314,9 @@ void build(GameObject& root, int roster) {
 
 }  // namespace
 
-const char* bikeObjectName(int roster) { return kSpecs[roster >= 0 && roster < 3 ? roster : 0].name; }
+const char* bikeObjectName(int roster) {
+    return kSpecs[roster >= 0 && roster < 3 ? roster : 0].name;
+}
 
 GameObject* spawnBike(World& world, int roster, Vec3 position, Quat rotation) {
     if (roster < 0 || roster > 2) roster = kStarterBike;

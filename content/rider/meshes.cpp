@@ -16,7 +16,9 @@ const Color kLeather{0.13f, 0.12f, 0.12f, 1};
 const Color kStripe{0.8f, 0.8f, 0.8f, 1};
 const Color kVisor{0.04f, 0.05f, 0.07f, 1};
 
-Place at(Vec3 p, Vec3 rot = kZero, Vec3 scale = kOne) { return Place{p, rot, scale}; }
+Place at(Vec3 p, Vec3 rot = kZero, Vec3 scale = kOne) {
+    return Place{p, rot, scale};
+}
 
 std::map<std::string, MeshRef> buildMeshes() {
     std::map<std::string, MeshRef> m;
@@ -38,7 +40,7 @@ std::map<std::string, MeshRef> buildMeshes() {
         b.box({0.36f, 0.5f, 0.22f}, kCloth, at({0, 0.27f, 0}));
         b.box({0.38f, 0.08f, 0.24f}, kStripe, at({0, 0.2f, 0}));
         b.capsule(0.1f, 0.42f, kCloth, at({0, 0.46f, 0}, {0, 0, 90}), 8);  // shoulders
-        b.cylinder(0.06f, 0.1f, kLeather, at({0, 0.53f, 0}));               // collar
+        b.cylinder(0.06f, 0.1f, kLeather, at({0, 0.53f, 0}));              // collar
         m["Torso"] = b.build("rider_torso");
     }
     {

@@ -37,7 +37,8 @@ Vec3 reachingSeat(const RiderParts& parts) {
         for (auto [grip, left] : {std::pair{parts.leftGrip, true}, {parts.rightGrip, false}}) {
             if (!grip) continue;
             Vec3 shoulder = seat + Vec3(0, kSeatClearance, 0) + ridingShoulder(left);
-            ok = ok && distance(body.inverseTransformPoint(grip->transform().position()), shoulder) <= reach;
+            ok = ok && distance(body.inverseTransformPoint(grip->transform().position()),
+                                shoulder) <= reach;
         }
         if (ok) break;
         seat.z += 0.01f;

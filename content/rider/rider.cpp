@@ -27,14 +27,102 @@ const LimbSpec kSpecs[] = {
     {"Pelvis", nullptr, {0, kPelvisHeight, 0}, 0.12f, 0.36f, 0, {0, 0, 0}, 12},
     {"Torso", "Pelvis", {0, 0.1f, 0}, 0.15f, 0.55f, 1, {0, 0.25f, 0}, 15, -50, 15, 10, 10},
     {"Head", "Torso", {0, 0.52f, 0}, 0.13f, 0.3f, 1, {0, 0.14f, 0}, 5, -30, 45, 25, 25},
-    {"LeftUpperArm", "Torso", {-0.23f, 0.45f, 0}, 0.05f, 0.32f, 1, {0, -0.15f, 0}, 2.5f, -60, 80, 50, 40},
-    {"LeftLowerArm", "LeftUpperArm", {0, -0.3f, 0}, 0.045f, 0.3f, 1, {0, -0.13f, 0}, 2, -100, 25, 5, 20},
-    {"RightUpperArm", "Torso", {0.23f, 0.45f, 0}, 0.05f, 0.32f, 1, {0, -0.15f, 0}, 2.5f, -60, 80, 50, 40},
-    {"RightLowerArm", "RightUpperArm", {0, -0.3f, 0}, 0.045f, 0.3f, 1, {0, -0.13f, 0}, 2, -100, 25, 5, 20},
-    {"LeftUpperLeg", "Pelvis", {-0.1f, -0.05f, 0}, 0.075f, 0.46f, 1, {0, -0.22f, 0}, 7.5f, -25, 90, 25, 20},
-    {"LeftLowerLeg", "LeftUpperLeg", {0, -0.45f, 0}, 0.055f, 0.44f, 1, {0, -0.22f, 0}, 4, -105, 35, 5, 10},
-    {"RightUpperLeg", "Pelvis", {0.1f, -0.05f, 0}, 0.075f, 0.46f, 1, {0, -0.22f, 0}, 7.5f, -25, 90, 25, 20},
-    {"RightLowerLeg", "RightUpperLeg", {0, -0.45f, 0}, 0.055f, 0.44f, 1, {0, -0.22f, 0}, 4, -105, 35, 5, 10},
+    {"LeftUpperArm",
+     "Torso",
+     {-0.23f, 0.45f, 0},
+     0.05f,
+     0.32f,
+     1,
+     {0, -0.15f, 0},
+     2.5f,
+     -60,
+     80,
+     50,
+     40},
+    {"LeftLowerArm",
+     "LeftUpperArm",
+     {0, -0.3f, 0},
+     0.045f,
+     0.3f,
+     1,
+     {0, -0.13f, 0},
+     2,
+     -100,
+     25,
+     5,
+     20},
+    {"RightUpperArm",
+     "Torso",
+     {0.23f, 0.45f, 0},
+     0.05f,
+     0.32f,
+     1,
+     {0, -0.15f, 0},
+     2.5f,
+     -60,
+     80,
+     50,
+     40},
+    {"RightLowerArm",
+     "RightUpperArm",
+     {0, -0.3f, 0},
+     0.045f,
+     0.3f,
+     1,
+     {0, -0.13f, 0},
+     2,
+     -100,
+     25,
+     5,
+     20},
+    {"LeftUpperLeg",
+     "Pelvis",
+     {-0.1f, -0.05f, 0},
+     0.075f,
+     0.46f,
+     1,
+     {0, -0.22f, 0},
+     7.5f,
+     -25,
+     90,
+     25,
+     20},
+    {"LeftLowerLeg",
+     "LeftUpperLeg",
+     {0, -0.45f, 0},
+     0.055f,
+     0.44f,
+     1,
+     {0, -0.22f, 0},
+     4,
+     -105,
+     35,
+     5,
+     10},
+    {"RightUpperLeg",
+     "Pelvis",
+     {0.1f, -0.05f, 0},
+     0.075f,
+     0.46f,
+     1,
+     {0, -0.22f, 0},
+     7.5f,
+     -25,
+     90,
+     25,
+     20},
+    {"RightLowerLeg",
+     "RightUpperLeg",
+     {0, -0.45f, 0},
+     0.055f,
+     0.44f,
+     1,
+     {0, -0.22f, 0},
+     4,
+     -105,
+     35,
+     5,
+     10},
     {"LeftHand", "LeftLowerArm", {0, -0.28f, 0}},
     {"RightHand", "RightLowerArm", {0, -0.28f, 0}},
     {"LeftFoot", "LeftLowerLeg", {0, -0.45f, 0}},
@@ -49,31 +137,40 @@ const LimbSpec& spec(const char* name) {
     return kSpecs[0];
 }
 
-BoneKey key(float x, float y = 0, float z = 0) { return boneKey({x, y, z}); }
+BoneKey key(float x, float y = 0, float z = 0) {
+    return boneKey({x, y, z});
+}
 
 constexpr float kRidingLean = 40;  // torso forward, degrees
 
 // Seated on a sport bike: leaning forward, hands reaching to the grips, knees forward, feet
 // back on the pegs. IK finishes the hands and feet against the bike's own points.
 AnimationPose ridingPose() {
-    return {{"Pelvis", key(0)},           {"Torso", key(kRidingLean)},
-            {"Head", key(-35)},           {"LeftUpperArm", key(-95, 0, -12)},
-            {"LeftLowerArm", key(-25)},   {"RightUpperArm", key(-95, 0, 12)},
-            {"RightLowerArm", key(-25)},  {"LeftHand", key(0)},
-            {"RightHand", key(0)},        {"LeftUpperLeg", key(-75, 0, -8)},
-            {"LeftLowerLeg", key(105)},   {"RightUpperLeg", key(-75, 0, 8)},
-            {"RightLowerLeg", key(105)},  {"LeftFoot", key(-30)},
+    return {{"Pelvis", key(0)},          {"Torso", key(kRidingLean)},
+            {"Head", key(-35)},          {"LeftUpperArm", key(-95, 0, -12)},
+            {"LeftLowerArm", key(-25)},  {"RightUpperArm", key(-95, 0, 12)},
+            {"RightLowerArm", key(-25)}, {"LeftHand", key(0)},
+            {"RightHand", key(0)},       {"LeftUpperLeg", key(-75, 0, -8)},
+            {"LeftLowerLeg", key(105)},  {"RightUpperLeg", key(-75, 0, 8)},
+            {"RightLowerLeg", key(105)}, {"LeftFoot", key(-30)},
             {"RightFoot", key(-30)}};
 }
 
 AnimationPose standing(float breath = 0) {
-    return {{"Pelvis", key(0)},          {"Torso", key(breath)},
-            {"Head", key(-breath * 0.5f)}, {"LeftUpperArm", key(0, 0, -6 - breath)},
-            {"LeftLowerArm", key(-12)},  {"RightUpperArm", key(0, 0, 6 + breath)},
-            {"RightLowerArm", key(-12)}, {"LeftHand", key(0)},
-            {"RightHand", key(0)},       {"LeftUpperLeg", key(0, 0, -3)},
-            {"LeftLowerLeg", key(0)},    {"RightUpperLeg", key(0, 0, 3)},
-            {"RightLowerLeg", key(0)},   {"LeftFoot", key(0)},
+    return {{"Pelvis", key(0)},
+            {"Torso", key(breath)},
+            {"Head", key(-breath * 0.5f)},
+            {"LeftUpperArm", key(0, 0, -6 - breath)},
+            {"LeftLowerArm", key(-12)},
+            {"RightUpperArm", key(0, 0, 6 + breath)},
+            {"RightLowerArm", key(-12)},
+            {"LeftHand", key(0)},
+            {"RightHand", key(0)},
+            {"LeftUpperLeg", key(0, 0, -3)},
+            {"LeftLowerLeg", key(0)},
+            {"RightUpperLeg", key(0, 0, 3)},
+            {"RightLowerLeg", key(0)},
+            {"LeftFoot", key(0)},
             {"RightFoot", key(0)}};
 }
 
@@ -99,42 +196,34 @@ AnimatorControllerRef makeController() {
     idle.keys = {{0, standing(0)}, {1.6f, standing(2.5f)}, {3.2f, standing(0)}};
     c->addState("idle", idle);
 
-    c->addState("crossedarms",
-                gesture(with(standing(), {{"LeftUpperArm", key(-25, 0, -12)},
-                                          {"LeftLowerArm", key(-95, 65, 0)},
-                                          {"RightUpperArm", key(-25, 0, 12)},
-                                          {"RightLowerArm", key(-90, -65, 0)}}),
-                        3.0f));
-    c->addState("crossarmshigh",
-                gesture(with(standing(), {{"LeftUpperArm", key(-60, 0, -20)},
-                                          {"LeftLowerArm", key(-80, 80, 0)},
-                                          {"RightUpperArm", key(-60, 0, 20)},
-                                          {"RightLowerArm", key(-75, -80, 0)},
-                                          {"Head", key(-8)}}),
-                        3.0f));
-    c->addState("checkwatch",
-                gesture(with(standing(), {{"LeftUpperArm", key(-35, 0, -25)},
-                                          {"LeftLowerArm", key(-105, 55, 0)},
-                                          {"Head", key(25, -15, 0)}}),
-                        2.5f));
-    c->addState("idleafterwatch",
-                gesture(with(standing(), {{"Head", key(-5, 20, 0)},
-                                          {"Torso", key(2, 8, 0)}}),
-                        2.0f));
-    c->addState("salute",
-                gesture(with(standing(), {{"RightUpperArm", key(-35, 0, 75)},
-                                          {"RightLowerArm", key(0, 0, 145)},
-                                          {"RightHand", key(0, 0, 20)},
-                                          {"Head", key(-5)}}),
-                        2.0f));
+    c->addState("crossedarms", gesture(with(standing(), {{"LeftUpperArm", key(-25, 0, -12)},
+                                                         {"LeftLowerArm", key(-95, 65, 0)},
+                                                         {"RightUpperArm", key(-25, 0, 12)},
+                                                         {"RightLowerArm", key(-90, -65, 0)}}),
+                                       3.0f));
+    c->addState("crossarmshigh", gesture(with(standing(), {{"LeftUpperArm", key(-60, 0, -20)},
+                                                           {"LeftLowerArm", key(-80, 80, 0)},
+                                                           {"RightUpperArm", key(-60, 0, 20)},
+                                                           {"RightLowerArm", key(-75, -80, 0)},
+                                                           {"Head", key(-8)}}),
+                                         3.0f));
+    c->addState("checkwatch", gesture(with(standing(), {{"LeftUpperArm", key(-35, 0, -25)},
+                                                        {"LeftLowerArm", key(-105, 55, 0)},
+                                                        {"Head", key(25, -15, 0)}}),
+                                      2.5f));
+    c->addState(
+        "idleafterwatch",
+        gesture(with(standing(), {{"Head", key(-5, 20, 0)}, {"Torso", key(2, 8, 0)}}), 2.0f));
+    c->addState("salute", gesture(with(standing(), {{"RightUpperArm", key(-35, 0, 75)},
+                                                    {"RightLowerArm", key(0, 0, 145)},
+                                                    {"RightHand", key(0, 0, 20)},
+                                                    {"Head", key(-5)}}),
+                                  2.0f));
 
     c->transitions = {
-        {"NewState", "", "NewState", 0.25f},
-        {"", "checkwatch", "idleafterwatch", 0.3f},
-        {"", "idleafterwatch", "idle", 0.4f},
-        {"", "crossedarms", "idle", 0.4f},
-        {"", "crossarmshigh", "idle", 0.4f},
-        {"", "salute", "idle", 0.4f},
+        {"NewState", "", "NewState", 0.25f},  {"", "checkwatch", "idleafterwatch", 0.3f},
+        {"", "idleafterwatch", "idle", 0.4f}, {"", "crossedarms", "idle", 0.4f},
+        {"", "crossarmshigh", "idle", 0.4f},  {"", "salute", "idle", 0.4f},
     };
     c->defaultState = "riding";
     return c;
@@ -144,7 +233,8 @@ AnimatorControllerRef makeController() {
 
 Vec3 ridingShoulder(bool left) {
     const LimbSpec& torso = spec("Torso");
-    return torso.local + euler(kRidingLean, 0, 0) * spec(left ? "LeftUpperArm" : "RightUpperArm").local;
+    return torso.local +
+           euler(kRidingLean, 0, 0) * spec(left ? "LeftUpperArm" : "RightUpperArm").local;
 }
 
 float armLength() {

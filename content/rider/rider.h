@@ -16,9 +16,9 @@ namespace content::rider {
 
 // Bones, parent first. The last four carry no body: they are the IK end bones.
 inline constexpr std::array<const char*, 15> kBones = {
-    "Pelvis",       "Torso",        "Head",         "LeftUpperArm", "LeftLowerArm",
+    "Pelvis",        "Torso",         "Head",         "LeftUpperArm", "LeftLowerArm",
     "RightUpperArm", "RightLowerArm", "LeftUpperLeg", "LeftLowerLeg", "RightUpperLeg",
-    "RightLowerLeg", "LeftHand",     "RightHand",    "LeftFoot",     "RightFoot"};
+    "RightLowerLeg", "LeftHand",      "RightHand",    "LeftFoot",     "RightFoot"};
 inline constexpr std::size_t kLimbBodies = 11;  // the first 11 bones have a body and collider
 
 // Height of the pelvis joint above the root in the built (standing) model, and how far the

@@ -2,9 +2,9 @@
 
 #include "bike/BikeControl.h"
 #include "content/bikes/bikes.h"
+#include "content/ride_camera.h"
 #include "content/rider/mount.h"
 #include "content/scenes/renderlab.h"
-#include "content/ride_camera.h"
 #include "platform/app.h"
 #include "platform/render.h"
 #include "platform/store.h"
@@ -84,8 +84,10 @@ void buildRoad(World& world) {
         return mb.build("lab sand");
     }();
     // Across the road (u from 0 to 1): centre and lane dashes, solid edges.
-    static const std::vector<textures::LaneLine> lines = {{0.5f, 0.01f, true}, {0.25f, 0.008f, true},
-                                                          {0.75f, 0.008f, true}, {0.02f, 0.01f, false},
+    static const std::vector<textures::LaneLine> lines = {{0.5f, 0.01f, true},
+                                                          {0.25f, 0.008f, true},
+                                                          {0.75f, 0.008f, true},
+                                                          {0.02f, 0.01f, false},
                                                           {0.98f, 0.01f, false}};
     static MaterialRef asphalt = [] {
         auto m = Material::make({1, 1, 1, 1});
@@ -104,16 +106,19 @@ void buildRoad(World& world) {
         MeshBuilder mb;
         mb.plane({kRoadWidth, kPiece}, {0.3f, 0.3f, 0.31f, 1});
         for (const auto& l : lines) {
-            float x0 = (l.u - 0.5f - l.width / 2) * kRoadWidth, x1 = (l.u - 0.5f + l.width / 2) * kRoadWidth;
+            float x0 = (l.u - 0.5f - l.width / 2) * kRoadWidth,
+                  x1 = (l.u - 0.5f + l.width / 2) * kRoadWidth;
             for (float z = -kPiece / 2; z < kPiece / 2; z += l.dashed ? 16 : kPiece)
                 mb.quad({x0, 0.01f, z}, {x0, 0.01f, z + (l.dashed ? 8 : kPiece)},
-                        {x1, 0.01f, z + (l.dashed ? 8 : kPiece)}, {x1, 0.01f, z}, {0.93f, 0.92f, 0.88f, 1});
+                        {x1, 0.01f, z + (l.dashed ? 8 : kPiece)}, {x1, 0.01f, z},
+                        {0.93f, 0.92f, 0.88f, 1});
         }
         return mb.build("lab road, flat");
     }();
     static MaterialRef flatRoad = Material::make({1, 1, 1, 1});
     static MaterialRef flatSand = Material::make({0.82f, 0.7f, 0.5f, 1});
-    static MeshRef post = MeshBuilder().box({0.3f, 1.6f, 0.3f}, {0.9f, 0.9f, 0.9f, 1}).build("lab post");
+    static MeshRef post =
+        MeshBuilder().box({0.3f, 1.6f, 0.3f}, {0.9f, 0.9f, 0.9f, 1}).build("lab post");
     static MaterialRef postMat = Material::make({1, 1, 1, 1});
     // The road texture's u runs across the road: turn its pieces so their x lies along z.
     Quat across = euler(0, 90, 0);
@@ -161,15 +166,18 @@ const app::SceneRegistration gScene("BikeLab", kBikeLabBuildIndex, buildBikeLab)
 
 const app::SummaryHook gSummary([](nlohmann::json& s) {
     if (s.value("scene", "") != "BikeLab" || !gFigures.scripted) return;
-    s["time_to_100_s"] = gFigures.timeTo100 >= 0 ? nlohmann::json(gFigures.timeTo100) : nlohmann::json();
+    s["time_to_100_s"] =
+        gFigures.timeTo100 >= 0 ? nlohmann::json(gFigures.timeTo100) : nlohmann::json();
     s["top_speed"] = gFigures.topSpeed;
     s["gear_changes"] = gFigures.gearChanges;
-    s["coast_speed_after_5s"] = gFigures.coastSpeed >= 0 ? nlohmann::json(gFigures.coastSpeed)
-                                                          : nlohmann::json();
+    s["coast_speed_after_5s"] =
+        gFigures.coastSpeed >= 0 ? nlohmann::json(gFigures.coastSpeed) : nlohmann::json();
 });
 
 }  // namespace
 
-const BikeLabFigures& bikeLabFigures() { return gFigures; }
+const BikeLabFigures& bikeLabFigures() {
+    return gFigures;
+}
 
 }  // namespace content

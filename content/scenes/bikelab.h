@@ -13,7 +13,7 @@ inline constexpr float kBikeLabCoastSeconds = 5;
 // The figures of the last scripted ride, also written to the run summary.
 struct BikeLabFigures {
     bool scripted = false;
-    float timeTo100 = -1;   // game seconds from the start to speed 100; -1: never
+    float timeTo100 = -1;  // game seconds from the start to speed 100; -1: never
     float topSpeed = 0;
     int gearChanges = 0;
     float coastSpeed = -1;  // speed after the coast (or as far as the run got); -1: no coast

@@ -3,12 +3,13 @@
 // floating sign drawn as a world quad. With --bench it carries the benchmark load instead:
 // 300 static boxes and 40 vehicles driving the lanes.
 #include "content/scenes/renderlab.h"
-#include "platform/app.h"
-#include "platform/physics.h"
-#include "platform/particles.h"
-#include "platform/render.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/app.h"
+#include "platform/particles.h"
+#include "platform/physics.h"
+#include "platform/render.h"
 
 namespace content {
 namespace {
@@ -38,7 +39,8 @@ MeshRef carMesh() {
         b.box({1.72f, 0.45f, 0.05f}, kGlass, {{0, 1.3f, 0.92f}, {-20, 0, 0}});
         b.box({1.72f, 0.45f, 0.05f}, kGlass, {{0, 1.3f, -1.32f}, {20, 0, 0}});
         for (float x : {-0.95f, 0.95f})
-            for (float z : {-1.35f, 1.35f}) b.cylinder(0.38f, 0.3f, kTyre, {{x, 0.38f, z}, {0, 0, 90}}, 8);
+            for (float z : {-1.35f, 1.35f})
+                b.cylinder(0.38f, 0.3f, kTyre, {{x, 0.38f, z}, {0, 0, 90}}, 8);
         b.box({0.3f, 0.12f, 0.05f}, {1, 0.95f, 0.7f, 1}, {{-0.6f, 0.75f, 2.11f}});
         b.box({0.3f, 0.12f, 0.05f}, {1, 0.95f, 0.7f, 1}, {{0.6f, 0.75f, 2.11f}});
         MeshRef car = b.build("lab_car");
@@ -101,8 +103,8 @@ public:
     }
     void LateUpdate() override {
         if (!sign) return;
-        Mat4 m = glm::translate(Mat4(1.0f), Vec3{-30, 6.5f, 0}) *
-                 glm::mat4_cast(euler(0, 270, 0)) * glm::scale(Mat4(1.0f), Vec3{8, 2, 1});
+        Mat4 m = glm::translate(Mat4(1.0f), Vec3{-30, 6.5f, 0}) * glm::mat4_cast(euler(0, 270, 0)) *
+                 glm::scale(Mat4(1.0f), Vec3{8, 2, 1});
         render::drawWorldQuad(m, {0, 0, 1, 1}, sign->id(), {1, 1, 1, 0.95f});
     }
 };
@@ -114,12 +116,15 @@ TextureRef signTexture() {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             bool border = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
-            bool bar = (y >= 5 && y < 7 && x >= 8 && x < 50) || (y >= 9 && y < 11 && x >= 8 && x < 36);
+            bool bar =
+                (y >= 5 && y < 7 && x >= 8 && x < 50) || (y >= 9 && y < 11 && x >= 8 && x < 36);
             Color c = border || bar ? Color{0.95f, 0.95f, 0.92f, 1} : Color{0.1f, 0.42f, 0.24f, 1};
             auto* p = &px[(y * w + x) * 4];
-            p[0] = std::uint8_t(c.r * 255), p[1] = std::uint8_t(c.g * 255), p[2] = std::uint8_t(c.b * 255), p[3] = 255;
+            p[0] = std::uint8_t(c.r * 255), p[1] = std::uint8_t(c.g * 255),
+            p[2] = std::uint8_t(c.b * 255), p[3] = 255;
         }
-    return std::make_shared<Texture>("lab_sign", w, h, 4, px.data(), render::TextureParams{false, false, false});
+    return std::make_shared<Texture>("lab_sign", w, h, 4, px.data(),
+                                     render::TextureParams{false, false, false});
 }
 
 GameObject* addCar(World& w, Vec3 pos, float yaw, const MaterialRef& body) {
@@ -136,22 +141,32 @@ void buildGround(World& w) {
     auto sandTex = textures::noise(kSand, 0.06f, 64);
     auto sand = Material::make({1, 1, 1, 1});
     sand->mainTexture = sandTex;
-    addMeshRenderer(*ground, MeshBuilder().plane({2400, 2400}, {1, 1, 1, 1}, {}, {300, 300}).build("lab_ground"), sand);
+    addMeshRenderer(
+        *ground,
+        MeshBuilder().plane({2400, 2400}, {1, 1, 1, 1}, {}, {300, 300}).build("lab_ground"), sand);
     ground->transform().setPosition({-600, -0.02f, 0});
 
     GameObject* road = w.create("Road");
-    auto roadTex = textures::road({{0.02f, 0.02f, false}, {0.25f, 0.012f, true}, {0.5f, 0.015f, false},
-                                   {0.75f, 0.012f, true}, {0.98f, 0.02f, false}});
+    auto roadTex = textures::road({{0.02f, 0.02f, false},
+                                   {0.25f, 0.012f, true},
+                                   {0.5f, 0.015f, false},
+                                   {0.75f, 0.012f, true},
+                                   {0.98f, 0.02f, false}});
     auto asphalt = Material::make({1, 1, 1, 1});
     asphalt->name = "road";
     asphalt->mainTexture = roadTex;
     // The road runs along x: the plane's local x (across) is world z, its local z world x.
-    addMeshRenderer(*road, MeshBuilder().plane({kRoadWidth, 2400}, {1, 1, 1, 1}, {{0, 0, 0}, {0, 90, 0}}, {1, 300}).build("lab_road"), asphalt);
+    addMeshRenderer(*road,
+                    MeshBuilder()
+                        .plane({kRoadWidth, 2400}, {1, 1, 1, 1}, {{0, 0, 0}, {0, 90, 0}}, {1, 300})
+                        .build("lab_road"),
+                    asphalt);
     road->transform().setPosition({-600, 0, 0});
 
     auto kerb = Material::make(kDust);
     MeshBuilder kb;
-    for (float z : {-kRoadWidth / 2 - 0.4f, kRoadWidth / 2 + 0.4f}) kb.box({2400, 0.25f, 0.8f}, {1, 1, 1, 1}, {{0, 0.12f, z}});
+    for (float z : {-kRoadWidth / 2 - 0.4f, kRoadWidth / 2 + 0.4f})
+        kb.box({2400, 0.25f, 0.8f}, {1, 1, 1, 1}, {{0, 0.12f, z}});
     GameObject* kerbs = w.create("Kerbs");
     addMeshRenderer(*kerbs, kb.build("lab_kerbs"), kerb);
     kerbs->transform().setPosition({-600, 0, 0});
@@ -176,12 +191,14 @@ void buildLook(World& w) {
 }
 
 void buildShow(World& w) {
-    std::vector<MaterialRef> bodies = {Material::make({0.75f, 0.16f, 0.12f, 1}), Material::make({0.2f, 0.38f, 0.62f, 1}),
+    std::vector<MaterialRef> bodies = {Material::make({0.75f, 0.16f, 0.12f, 1}),
+                                       Material::make({0.2f, 0.38f, 0.62f, 1}),
                                        Material::make({0.92f, 0.86f, 0.7f, 1})};
     addCar(w, {-14, 0, kLanes[1]}, 270, bodies[0]);
     addCar(w, {-26, 0, kLanes[2]}, 90, bodies[1]);
     addCar(w, {-48, 0, kLanes[0]}, 270, bodies[2]);
-    GameObject* wreck = addCar(w, {-38, 0, kLanes[3]}, 80, Material::make({0.15f, 0.13f, 0.12f, 1}));
+    GameObject* wreck =
+        addCar(w, {-38, 0, kLanes[3]}, 80, Material::make({0.15f, 0.13f, 0.12f, 1}));
     wreck->transform().setEulerAngles({0, 80, 12});
 
     for (int i = 0; i < 6; ++i) {
@@ -202,10 +219,12 @@ void buildShow(World& w) {
     }
 
     GameObject* fire = w.instantiate(particles::effect("fire"), {-38, 1.2f, kLanes[3]}, kIdentity);
-    GameObject* smoke = w.instantiate(particles::effect("smoke"), {-38, 2.2f, kLanes[3]}, kIdentity);
+    GameObject* smoke =
+        w.instantiate(particles::effect("smoke"), {-38, 2.2f, kLanes[3]}, kIdentity);
     (void)fire;
     (void)smoke;
-    GameObject* sparks = w.instantiate(particles::effect("sparks"), {-9, 0.3f, kLanes[1]}, kIdentity);
+    GameObject* sparks =
+        w.instantiate(particles::effect("sparks"), {-9, 0.3f, kLanes[1]}, kIdentity);
     GameObject* director = w.create("LabShow");
     auto* show = director->addComponent<LabShow>();
     show->sparks = sparks;
@@ -216,7 +235,8 @@ void buildShow(World& w) {
 
 void buildBenchLoad(World& w, bool solidBoxes) {
     std::vector<MaterialRef> boxMats = {Material::make(kAdobe), Material::make(kTerracotta),
-                                        Material::make(kDust), Material::make({0.55f, 0.5f, 0.45f, 1})};
+                                        Material::make(kDust),
+                                        Material::make({0.55f, 0.5f, 0.45f, 1})};
     for (int i = 0; i < kBenchBoxes; ++i) {
         GameObject* b = w.create("BenchBox");
         float side = i % 2 ? 1.0f : -1.0f;
@@ -229,13 +249,15 @@ void buildBenchLoad(World& w, bool solidBoxes) {
         addMeshRenderer(*b, unitBox(), boxMats[std::size_t(i) % boxMats.size()]);
         if (solidBoxes) b->addComponent<BoxCollider>();  // static: the transform's scale sizes it
     }
-    std::vector<MaterialRef> bodies = {Material::make({0.75f, 0.16f, 0.12f, 1}), Material::make({0.2f, 0.38f, 0.62f, 1}),
-                                       Material::make({0.92f, 0.86f, 0.7f, 1}), Material::make({0.3f, 0.3f, 0.32f, 1})};
+    std::vector<MaterialRef> bodies = {
+        Material::make({0.75f, 0.16f, 0.12f, 1}), Material::make({0.2f, 0.38f, 0.62f, 1}),
+        Material::make({0.92f, 0.86f, 0.7f, 1}), Material::make({0.3f, 0.3f, 0.32f, 1})};
     for (int i = 0; i < kBenchVehicles; ++i) {
         float lane = kLanes[i % 4];
         bool ahead = lane < 0;  // the left half drives away from the camera
         float x = 5.0f - float(i / 4) * 38.0f - float(i % 4) * 9.0f;
-        GameObject* car = addCar(w, {x, 0, lane}, ahead ? 270.0f : 90.0f, bodies[std::size_t(i) % bodies.size()]);
+        GameObject* car =
+            addCar(w, {x, 0, lane}, ahead ? 270.0f : 90.0f, bodies[std::size_t(i) % bodies.size()]);
         auto* d = car->addComponent<LabDriver>();
         d->speed = ahead ? 14.0f : -16.0f;
     }
@@ -254,6 +276,8 @@ app::SceneRegistration gRenderLab("RenderLab", kBuildIndex, buildRenderLab);
 
 }  // namespace
 
-void addBenchLoad(World& w, bool solidBoxes) { buildBenchLoad(w, solidBoxes); }
+void addBenchLoad(World& w, bool solidBoxes) {
+    buildBenchLoad(w, solidBoxes);
+}
 
 }  // namespace content

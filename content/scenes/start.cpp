@@ -17,8 +17,8 @@ void buildStart(World& w) {
     GameObject* canvas = menuBackdrop(w, "Splash");
     menuText(*canvas, "Title", "LANESPLIT", {0.5f, 0.5f}, {0, 40}, {1000, 160}, 120, kMenuGold,
              true);
-    menuText(*canvas, "Subtitle", "ride the desert highway", {0.5f, 0.5f}, {0, -70}, {1000, 60},
-             36, {0.95f, 0.9f, 0.8f, 1}, false);
+    menuText(*canvas, "Subtitle", "ride the desert highway", {0.5f, 0.5f}, {0, -70}, {1000, 60}, 36,
+             {0.95f, 0.9f, 0.8f, 1}, false);
     w.create("StartPanel")->addComponent<StartPanel>();
 }
 

@@ -51,7 +51,8 @@ void buildWorldLab(World& w) {
     }
     float lane = -6;
     for (const TemplateRef& v : vehicleTemplates()) {
-        GameObject* car = w.instantiate(v, {x, 0.02f, lane}, euler(0, lane > 0 ? 270.0f : 90.0f, 0));
+        GameObject* car =
+            w.instantiate(v, {x, 0.02f, lane}, euler(0, lane > 0 ? 270.0f : 90.0f, 0));
         if (auto* m = car->getComponent<MoveObject>()) m->setEnabled(false);
         if (Transform* l = car->transform().find("light front")) l->gameObject().setActive(true);
         lane = lane > 5 ? -6 : lane + 4;

@@ -16,8 +16,7 @@ template <class T>
 void hold(Button* b, BikeCamera& camera, void (BikeCamera::*entry)(T), T down, T up) {
     if (!b) return;
     Ref<BikeCamera> cam(&camera);
-    b->onPointerDown.addListener([cam, entry, down] { (cam.get()->*entry)(down); },
-                                 camera.life());
+    b->onPointerDown.addListener([cam, entry, down] { (cam.get()->*entry)(down); }, camera.life());
     b->onPointerUp.addListener([cam, entry, up] { (cam.get()->*entry)(up); }, camera.life());
 }
 
@@ -50,17 +49,15 @@ BikeControlLayout buildBikeControls(ls::GameObject& canvas) {
     l.arrows = ls::ui::createElement(*l.steering, "Button_arrows", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto& b = l.buttons;
     b.left = makeControlButton(*l.arrows, "ButtonLeft", "arrow_left", {0, 0}, {110, 110}, kButton);
-    b.right = makeControlButton(*l.arrows, "ButtonRight", "arrow_right", {0, 0}, {280, 110},
-                                kButton);
-    b.brake = makeControlButton(*l.steering, "ButtonBrake", "pedal", {1, 0}, {-280, 110},
-                                kButton);
-    b.gas = makeControlButton(*l.steering, "ButtonGas", "pedal", {1, 0}, {-110, 130},
-                              {150, 190});
+    b.right =
+        makeControlButton(*l.arrows, "ButtonRight", "arrow_right", {0, 0}, {280, 110}, kButton);
+    b.brake = makeControlButton(*l.steering, "ButtonBrake", "pedal", {1, 0}, {-280, 110}, kButton);
+    b.gas = makeControlButton(*l.steering, "ButtonGas", "pedal", {1, 0}, {-110, 130}, {150, 190});
     // The two pedals share a shape: green and red tell them apart at a glance.
     b.gas->targetGraphic->color = {0.7f, 1, 0.7f, 0.85f};
     b.brake->targetGraphic->color = {1, 0.65f, 0.6f, 0.85f};
-    b.handbrake = makeControlButton(*l.steering, "ButtonHandbrake", "circle", {1, 0},
-                                    {-280, 280}, {120, 120});
+    b.handbrake = makeControlButton(*l.steering, "ButtonHandbrake", "circle", {1, 0}, {-280, 280},
+                                    {120, 120});
     b.wheelie = makeControlButton(*l.steering, "ButtonWheelie", "arrow_up", {1, 0}, {-110, 300},
                                   {120, 120});
     return l;

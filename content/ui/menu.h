@@ -10,8 +10,7 @@ ls::GameObject* menuBackdrop(ls::World& world, const char* canvasName);
 
 // A centred, non-blocking text on the canvas, anchored at `anchor`.
 ls::ui::Text* menuText(ls::GameObject& canvas, const char* name, const char* text, ls::Vec2 anchor,
-                       ls::Vec2 position, ls::Vec2 size, int fontSize, ls::Color color,
-                       bool bold);
+                       ls::Vec2 position, ls::Vec2 size, int fontSize, ls::Color color, bool bold);
 
 inline const ls::Color kMenuGold{0.93f, 0.72f, 0.38f, 1};
 

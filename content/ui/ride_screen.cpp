@@ -124,8 +124,8 @@ void buildRiding(GameObject& canvas, RideScreen& s) {
 
     // Demolition's count and clock take the Race's distance and score places, clear of the
     // speedometer the camera carries at the top right of the middle.
-    GameObject* demScore = label(*gameUI, "ScoreDemolishion label", "WRECKED", 26,
-                                 {{0, 1}, {130, -84}, {260, 40}});
+    GameObject* demScore =
+        label(*gameUI, "ScoreDemolishion label", "WRECKED", 26, {{0, 1}, {130, -84}, {260, 40}});
     label(*demScore, "ScoreDemolishion text", "0", 56, {{0.5f, 0}, {0, -36}, {260, 70}});
     label(*gameUI, "TimeDemolishion label", "TIME", 26, {{0, 1}, {380, -84}, {200, 40}});
     label(*gameUI, "TimeDemolishion text", "2:00", 56, {{0, 1}, {380, -144}, {220, 70}},

@@ -19,10 +19,14 @@ enum class Front { PlusZ, MinusX, MinusZ, All };
 
 Vec3 normalOf(Front f) {
     switch (f) {
-        case Front::PlusZ: return {0, 0, 1};
-        case Front::MinusX: return {-1, 0, 0};
-        case Front::MinusZ: return {0, 0, -1};
-        default: return {0, 0, 1};
+        case Front::PlusZ:
+            return {0, 0, 1};
+        case Front::MinusX:
+            return {-1, 0, 0};
+        case Front::MinusZ:
+            return {0, 0, -1};
+        default:
+            return {0, 0, 1};
     }
 }
 
@@ -83,7 +87,8 @@ Model block(const Block& b, Front front, unsigned seed) {
         Vec3 right = cross(kUp, normal);
         float yaw = std::atan2(normal.x, normal.z) * kRad2Deg;
         // Door and shop window on the ground floor.
-        lit(mb).box({1.3f, 2.3f, 0.16f}, pal::dark, {c + right * (-width * 0.3f) + Vec3{0, 1.15f, 0}, {0, yaw, 0}});
+        lit(mb).box({1.3f, 2.3f, 0.16f}, pal::dark,
+                    {c + right * (-width * 0.3f) + Vec3{0, 1.15f, 0}, {0, yaw, 0}});
         if (b.shopFront)
             glowing(mb).box({width * 0.45f, 1.8f, 0.14f}, pal::litWindow,
                             {c + right * (width * 0.15f) + Vec3{0, 1.4f, 0}, {0, yaw, 0}});
@@ -94,8 +99,10 @@ Model block(const Block& b, Front front, unsigned seed) {
             lit(mb).box({width * 0.8f, 0.15f, 1.4f}, b.awning,
                         {c + normal * 0.7f + Vec3{0, 2.8f, 0}, {-12, yaw, 0}});
         if (b.sign.a > 0) {
-            lit(mb).box({width * 0.6f, 1.1f, 0.25f}, pal::dark, {c + normal * 0.15f + Vec3{0, 3.6f, 0}, {0, yaw, 0}});
-            glowing(mb).box({width * 0.52f, 0.7f, 0.1f}, b.sign, {c + normal * 0.3f + Vec3{0, 3.6f, 0}, {0, yaw, 0}});
+            lit(mb).box({width * 0.6f, 1.1f, 0.25f}, pal::dark,
+                        {c + normal * 0.15f + Vec3{0, 3.6f, 0}, {0, yaw, 0}});
+            glowing(mb).box({width * 0.52f, 0.7f, 0.1f}, b.sign,
+                            {c + normal * 0.3f + Vec3{0, 3.6f, 0}, {0, yaw, 0}});
         }
     };
     if (front == Front::All) {
@@ -140,7 +147,8 @@ Model motel() {
         float x = -5.6f + 2.8f * float(i);
         lit(mb).box({1.1f, 2.2f, 0.14f}, pal::turquoise, {{x, 1.1f, 3.52f}});
         bool on = hash01(77 + unsigned(i)) < 0.6f;
-        (on ? glowing(mb) : lit(mb)).box({1, 0.9f, 0.12f}, on ? pal::litWindow : pal::glass, {{x + 1.1f, 1.7f, 3.52f}});
+        (on ? glowing(mb) : lit(mb))
+            .box({1, 0.9f, 0.12f}, on ? pal::litWindow : pal::glass, {{x + 1.1f, 1.7f, 3.52f}});
     }
     lit(mb).box({0.45f, 8, 0.45f}, pal::steel, {{7.8f, 4, 5.5f}});
     glowing(mb).box({3.6f, 1.5f, 0.3f}, pal::neonPink, {{7.8f, 8.2f, 5.5f}});
@@ -165,8 +173,7 @@ Model cafe() {
 Model tower(float w, float h, Color wall, Color band, unsigned seed, bool crown) {
     MeshBuilder mb;
     lit(mb).box({w, h, w}, wall, {{0, h / 2, 0}});
-    for (float y = 3.5f; y < h; y += 7)
-        mb.box({w + 0.2f, 0.35f, w + 0.2f}, band, {{0, y, 0}});
+    for (float y = 3.5f; y < h; y += 7) mb.box({w + 0.2f, 0.35f, w + 0.2f}, band, {{0, y, 0}});
     for (Vec3 n : {Vec3{0, 0, 1}, Vec3{0, 0, -1}, Vec3{1, 0, 0}, Vec3{-1, 0, 0}})
         windows(mb, n * (w / 2) + Vec3{0, h / 2, 0}, n, w * 0.9f, h * 0.92f, int(w / 2.2f),
                 int(h / 3.4f), 0.28f, seed + unsigned(n.x * 5 + n.z * 9 + 20));
@@ -235,7 +242,8 @@ Model waterTower() {
 Model warehouse() {
     MeshBuilder mb;
     lit(mb).box({14, 6, 12}, pal::steel, {{0, 3, 0}});
-    for (float x = -6; x <= 6.1f; x += 1.5f) mb.box({0.12f, 6.05f, 12.05f}, pal::concrete, {{x, 3, 0}});
+    for (float x = -6; x <= 6.1f; x += 1.5f)
+        mb.box({0.12f, 6.05f, 12.05f}, pal::concrete, {{x, 3, 0}});
     mb.box({14.4f, 0.4f, 12.4f}, pal::rust, {{0, 6.2f, 0}});
     for (float z : {6.05f, -6.05f}) {
         mb.box({4, 4, 0.2f}, pal::ochre, {{-3, 2, z}});
@@ -258,24 +266,53 @@ std::vector<TemplateRef> makeBuildings() {
     t.push_back(building("Building_GasStation_A", gasStation()));
     t.push_back(building("Building_Cafe", cafe()));
     // Facing -x (turned a quarter toward the road on either side).
-    t.push_back(b("Building_Bank", {12, 10, 9.6f, pal::cream, pal::ochre, 4, 0.3f, pal::litWindow, none, false}, F::MinusX, 1));
-    t.push_back(b("Building_OldSmall_A", {8, 7, 4.5f, pal::adobe, pal::terracotta, 2, 0.4f, none, pal::turquoise, true}, F::MinusX, 2));
-    t.push_back(b("Building_Shop_1_B", {9, 8, 5, pal::ochre, pal::rust, 3, 0.4f, pal::neonPink, pal::red, true}, F::MinusX, 3));
-    t.push_back(b("Building_Shop_1_D", {10, 8, 6.4f, pal::turquoise, pal::cream, 3, 0.4f, pal::neonBlue, pal::white, true}, F::MinusX, 4));
-    t.push_back(b("Building_Shop_1_C", {9, 7, 6.4f, pal::terracotta, pal::cream, 3, 0.35f, pal::amber, pal::turquoise, true}, F::MinusX, 5));
-    t.push_back(b("Building_NewHouse_B", {10, 9, 6.4f, pal::white, pal::sky, 3, 0.5f, none, none, false}, F::MinusX, 6));
-    t.push_back(b("Building_Shop_2_D", {12, 9, 9.6f, pal::sandDark, pal::red, 4, 0.35f, pal::litWindow, pal::ochre, true}, F::MinusX, 7));
-    t.push_back(b("Building_NewHouse_A", {9, 9, 6.4f, pal::cream, pal::terracotta, 3, 0.5f, none, pal::terracotta, false}, F::MinusX, 8));
-    t.push_back(b("Building_NewFlat_Large", {14, 11, 16, pal::adobe, pal::cream, 5, 0.35f, none, none, false}, F::MinusX, 9));
+    t.push_back(b("Building_Bank",
+                  {12, 10, 9.6f, pal::cream, pal::ochre, 4, 0.3f, pal::litWindow, none, false},
+                  F::MinusX, 1));
+    t.push_back(b("Building_OldSmall_A",
+                  {8, 7, 4.5f, pal::adobe, pal::terracotta, 2, 0.4f, none, pal::turquoise, true},
+                  F::MinusX, 2));
+    t.push_back(b("Building_Shop_1_B",
+                  {9, 8, 5, pal::ochre, pal::rust, 3, 0.4f, pal::neonPink, pal::red, true},
+                  F::MinusX, 3));
+    t.push_back(
+        b("Building_Shop_1_D",
+          {10, 8, 6.4f, pal::turquoise, pal::cream, 3, 0.4f, pal::neonBlue, pal::white, true},
+          F::MinusX, 4));
+    t.push_back(
+        b("Building_Shop_1_C",
+          {9, 7, 6.4f, pal::terracotta, pal::cream, 3, 0.35f, pal::amber, pal::turquoise, true},
+          F::MinusX, 5));
+    t.push_back(b("Building_NewHouse_B",
+                  {10, 9, 6.4f, pal::white, pal::sky, 3, 0.5f, none, none, false}, F::MinusX, 6));
+    t.push_back(
+        b("Building_Shop_2_D",
+          {12, 9, 9.6f, pal::sandDark, pal::red, 4, 0.35f, pal::litWindow, pal::ochre, true},
+          F::MinusX, 7));
+    t.push_back(b("Building_NewHouse_A",
+                  {9, 9, 6.4f, pal::cream, pal::terracotta, 3, 0.5f, none, pal::terracotta, false},
+                  F::MinusX, 8));
+    t.push_back(b("Building_NewFlat_Large",
+                  {14, 11, 16, pal::adobe, pal::cream, 5, 0.35f, none, none, false}, F::MinusX, 9));
     // Facing -z (turned round on the left-hand roadside).
-    t.push_back(b("Building_Shop_1_A", {9, 8, 5, pal::sky, pal::white, 3, 0.4f, pal::neonPink, pal::sky, true}, F::MinusZ, 10));
-    t.push_back(b("Building_NewLarge", {14, 12, 12.8f, pal::concrete, pal::turquoise, 5, 0.3f, pal::neonBlue, none, false}, F::MinusZ, 11));
-    t.push_back(b("Shop_A", {10, 8, 4.5f, pal::red, pal::cream, 3, 0.45f, pal::litWindow, pal::white, true}, F::MinusZ, 12));
-    t.push_back(b("Building_OldLarge_A", {14, 10, 9.6f, pal::terracotta, pal::sand, 5, 0.3f, pal::amber, pal::rust, false}, F::MinusZ, 13));
+    t.push_back(b("Building_Shop_1_A",
+                  {9, 8, 5, pal::sky, pal::white, 3, 0.4f, pal::neonPink, pal::sky, true},
+                  F::MinusZ, 10));
+    t.push_back(
+        b("Building_NewLarge",
+          {14, 12, 12.8f, pal::concrete, pal::turquoise, 5, 0.3f, pal::neonBlue, none, false},
+          F::MinusZ, 11));
+    t.push_back(b("Shop_A",
+                  {10, 8, 4.5f, pal::red, pal::cream, 3, 0.45f, pal::litWindow, pal::white, true},
+                  F::MinusZ, 12));
+    t.push_back(b("Building_OldLarge_A",
+                  {14, 10, 9.6f, pal::terracotta, pal::sand, 5, 0.3f, pal::amber, pal::rust, false},
+                  F::MinusZ, 13));
     // Good from every side, set back from the road.
     t.push_back(building("Building_Stadium", stadium()));
     t.push_back(building("Building_Skyscraper_A", tower(14, 42, pal::sky, pal::white, 14, false)));
-    t.push_back(building("Building_Skyscraper_B", tower(18, 62, pal::concrete, pal::glass, 15, true)));
+    t.push_back(
+        building("Building_Skyscraper_B", tower(18, 62, pal::concrete, pal::glass, 15, true)));
     t.push_back(building("Park_Small_A_race", park()));
     t.push_back(building("Building_WaterTower", waterTower()));
     t.push_back(building("Building_Warehouse", warehouse()));

@@ -47,9 +47,9 @@ TextureRef roadTexture() {
             Color col{0.25f + n + wear, 0.24f + n + wear, 0.235f + n + wear, 1};
             bool paint = false;
             Color p = pal::white;
-            if (std::abs(std::abs(z) - 7.7f) < 0.14f) paint = true;                // edges
-            if (std::abs(std::abs(z) - 4.0f) < 0.1f && u < 0.5f) paint = true;    // lane dashes
-            if (std::abs(std::abs(z) - 0.18f) < 0.08f) {                          // centre
+            if (std::abs(std::abs(z) - 7.7f) < 0.14f) paint = true;             // edges
+            if (std::abs(std::abs(z) - 4.0f) < 0.1f && u < 0.5f) paint = true;  // lane dashes
+            if (std::abs(std::abs(z) - 0.18f) < 0.08f) {                        // centre
                 paint = true;
                 p = {0.95f, 0.78f, 0.25f, 1};
             }
@@ -114,7 +114,8 @@ std::vector<Band> paintBands() {
     std::vector<Band> bands;
     for (float side : {-1.0f, 1.0f}) {
         auto add = [&](float a, float b, float y, Color c, bool dashed = false) {
-            bands.push_back({std::min(side * a, side * b), std::max(side * a, side * b), y, c, dashed});
+            bands.push_back(
+                {std::min(side * a, side * b), std::max(side * a, side * b), y, c, dashed});
         };
         add(kDust, kRoadHalf, 0.006f, dust);
         add(7.7f - 0.14f, 7.7f + 0.14f, 0.012f, pal::white);
@@ -129,7 +130,8 @@ std::vector<Band> paintBands() {
 // the scroll, so its outer ends reach a tile further; the dashes keep one phase across the cut.
 MeshRef paintMesh(Span s, const char* name) {
     MeshBuilder mb;
-    float x0 = s.x0 == -kLength / 2 ? s.x0 - kTile : s.x0, x1 = s.x1 == kLength / 2 ? s.x1 + kTile : s.x1;
+    float x0 = s.x0 == -kLength / 2 ? s.x0 - kTile : s.x0,
+          x1 = s.x1 == kLength / 2 ? s.x1 + kTile : s.x1;
     auto band = [&](float z0, float z1, float y, Color c, float a, float b) {
         mb.quad({a, y, z0}, {a, y, z1}, {b, y, z1}, {b, y, z0}, c);
     };
@@ -166,7 +168,8 @@ MeshRef driftMesh() {
         float cx = hash01(700 + unsigned(k)) * kTile;
         float cz = side * (kRoadHalf + 3 + hash01(730 + unsigned(k)) * 70);
         float rx = 2 + hash01(760 + unsigned(k)) * 5, rz = 1.5f + hash01(790 + unsigned(k)) * 4;
-        Color c = lerp(pal::sand, k % 3 ? pal::sandDark : pal::white, 0.2f + 0.15f * hash01(820 + unsigned(k)));
+        Color c = lerp(pal::sand, k % 3 ? pal::sandDark : pal::white,
+                       0.2f + 0.15f * hash01(820 + unsigned(k)));
         for (float x = x0 + cx; x < x1; x += kTile) {
             Vec3 centre{x, -0.012f, cz};  // a flat hexagon
             Vec3 pts[6];
@@ -194,7 +197,8 @@ public:
     }
 };
 
-void addPattern(GameObject& parent, const char* name, const MeshRef& mesh, const MaterialRef& follow) {
+void addPattern(GameObject& parent, const char* name, const MeshRef& mesh,
+                const MaterialRef& follow) {
     GameObject* o = child(parent, name);
     addMeshRenderer(*o, mesh, Material::make({1, 1, 1, 1}));
     o->addComponent<FollowScroll>()->source = follow;
@@ -217,10 +221,12 @@ Ground buildGround(World& w) {
         strip(mb, s, -0.02f, -kSandHalf, -kRoadHalf, {1, 1, 1, 1}, 40);
         return mb.build(name);
     };
-    static const MeshRef texturedRoad[2] = {roadMesh(kNear, "desert road"), roadMesh(kAhead, "desert road ahead")};
+    static const MeshRef texturedRoad[2] = {roadMesh(kNear, "desert road"),
+                                            roadMesh(kAhead, "desert road ahead")};
     static const MeshRef flatRoad[2] = {flatRoadMesh(kNear, "desert road, flat"),
                                         flatRoadMesh(kAhead, "desert road ahead, flat")};
-    static const MeshRef sand[2] = {sandMesh(kNear, "desert sand"), sandMesh(kAhead, "desert sand ahead")};
+    static const MeshRef sand[2] = {sandMesh(kNear, "desert sand"),
+                                    sandMesh(kAhead, "desert sand ahead")};
     static const MeshRef hillMesh = [] {
         MeshBuilder mb;
         hills(mb);

@@ -45,7 +45,8 @@ MaterialRef burnt() {
 }
 
 MeshRenderer* addModel(GameObject& obj, const MeshRef& mesh, bool fadingBody, float shadow) {
-    auto* r = addMeshRenderer(obj, mesh, std::vector<MaterialRef>{fadingBody ? fading() : body(), glow()});
+    auto* r = addMeshRenderer(obj, mesh,
+                              std::vector<MaterialRef>{fadingBody ? fading() : body(), glow()});
     r->blobShadow = shadow;
     return r;
 }
@@ -103,7 +104,8 @@ void windows(MeshBuilder& mb, Vec3 centre, Vec3 normal, float width, float heigh
                       kUp * ((float(r) + 0.5f) * rh - height / 2) + normal * 0.08f;
             bool on = hash01(seed * 131u + unsigned(r * 17 + c)) < litShare;
             (on ? glowing(mb) : lit(mb))
-                .quad(at - hw - hh, at + hw - hh, at + hw + hh, at - hw + hh, on ? pal::litWindow : pal::glass);
+                .quad(at - hw - hh, at + hw - hh, at + hw + hh, at - hw + hh,
+                      on ? pal::litWindow : pal::glass);
         }
     lit(mb);
 }
@@ -114,8 +116,7 @@ void palmTree(MeshBuilder& mb, Vec3 at, float height) {
     for (int i = 0; i < 6; ++i) {
         float a = float(i) * 60.0f;
         Vec3 dir{std::sin(a * kDeg2Rad), 0, std::cos(a * kDeg2Rad)};
-        mb.box({0.5f, 0.12f, 2.6f}, pal::palm,
-               {at + Vec3{0, height, 0} + dir * 1.1f, {18, a, 0}});
+        mb.box({0.5f, 0.12f, 2.6f}, pal::palm, {at + Vec3{0, height, 0} + dir * 1.1f, {18, a, 0}});
     }
 }
 

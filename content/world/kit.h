@@ -47,8 +47,12 @@ ls::MaterialRef glow();
 ls::MaterialRef burnt();
 
 // Primitives of the body go to submesh 0, of the glow to submesh 1.
-inline ls::MeshBuilder& lit(ls::MeshBuilder& mb) { return mb.submesh(0); }
-inline ls::MeshBuilder& glowing(ls::MeshBuilder& mb) { return mb.submesh(1); }
+inline ls::MeshBuilder& lit(ls::MeshBuilder& mb) {
+    return mb.submesh(0);
+}
+inline ls::MeshBuilder& glowing(ls::MeshBuilder& mb) {
+    return mb.submesh(1);
+}
 
 // The renderer of a model (body slot fading or not) with a ground shadow of that radius.
 ls::MeshRenderer* addModel(ls::GameObject& obj, const ls::MeshRef& mesh, bool fadingBody,
@@ -58,8 +62,8 @@ ls::BoxCollider* box(ls::GameObject& obj, ls::Vec3 size, ls::Vec3 center, bool t
 // A child object at a local position.
 ls::GameObject* child(ls::GameObject& parent, const std::string& name, ls::Vec3 local = {0, 0, 0});
 // A small unlit lamp of its own (an object a behaviour switches on and off).
-ls::GameObject* lamp(ls::GameObject& parent, const std::string& name, ls::Vec3 local,
-                     ls::Vec3 size, ls::Color c, bool on = true);
+ls::GameObject* lamp(ls::GameObject& parent, const std::string& name, ls::Vec3 local, ls::Vec3 size,
+                     ls::Color c, bool on = true);
 
 // Windows over a wall face: the face is centred at `centre`, faces along `normal` (one of the
 // four horizontal axes) and spans width x height. Some windows are lit (glow submesh).

@@ -30,13 +30,15 @@ void footprint(GameObject& root, Vec3 size, Vec3 center) {
 void overpass(MeshBuilder& mb, float x, float deckY, float span, Color deck) {
     lit(mb).box({9, 1.2f, span}, deck, {{x, deckY, 0}});
     mb.box({9.2f, 0.35f, span}, pal::sandDark, {{x, deckY + 0.75f, 0}});
-    for (float side : {-4.4f, 4.4f}) mb.box({0.3f, 1.1f, span}, pal::concrete, {{x + side, deckY + 1.1f, 0}});
+    for (float side : {-4.4f, 4.4f})
+        mb.box({0.3f, 1.1f, span}, pal::concrete, {{x + side, deckY + 1.1f, 0}});
     for (float z : {-30.0f, -11.0f, 11.0f, 30.0f}) {
         mb.box({2.2f, deckY, 1.6f}, pal::concrete, {{x, deckY / 2 - 0.3f, z}});
         mb.box({7, 0.7f, 2.2f}, pal::concrete, {{x, deckY - 0.9f, z}});
     }
     // Ramps down at both ends, and lamps along the deck.
-    for (float z : {-1.0f, 1.0f}) mb.box({9, 1.2f, 14}, deck, {{x, deckY / 2, z * (span / 2 + 6)}, {z * 28, 0, 0}});
+    for (float z : {-1.0f, 1.0f})
+        mb.box({9, 1.2f, 14}, deck, {{x, deckY / 2, z * (span / 2 + 6)}, {z * 28, 0, 0}});
     for (float z = -span / 2 + 5; z < span / 2; z += 12) {
         mb.cylinder(0.12f, 3, pal::steel, {{x + 4.4f, deckY + 2.6f, z}}, 6);
         glowing(mb).box({0.8f, 0.2f, 0.4f}, pal::litWindow, {{x + 4.0f, deckY + 4.1f, z}});
@@ -46,7 +48,8 @@ void overpass(MeshBuilder& mb, float x, float deckY, float span, Color deck) {
 
 void pillarColliders(GameObject& root, float x, float deckY, float span) {
     GameObject* solid = child(root, "structure");
-    for (float z : {-30.0f, -11.0f, 11.0f, 30.0f}) box(*solid, {2.2f, deckY, 1.6f}, {x, deckY / 2, z});
+    for (float z : {-30.0f, -11.0f, 11.0f, 30.0f})
+        box(*solid, {2.2f, deckY, 1.6f}, {x, deckY / 2, z});
     box(*solid, {9, 1.2f, span}, {x, deckY, 0});
 }
 
@@ -70,7 +73,8 @@ TemplateRef tramWay() {
     for (float side : {-1.0f, 1.0f}) {
         mb.box({4, 0.4f, 12}, pal::concrete, {{side * 4.5f, 0.2f, -30}});
         mb.box({3.6f, 0.15f, 4}, pal::turquoise, {{side * 4.5f, 3, -30}});
-        for (float z : {-31.5f, -28.5f}) mb.box({0.15f, 2.8f, 0.15f}, pal::steel, {{side * 4.5f, 1.6f, z}});
+        for (float z : {-31.5f, -28.5f})
+            mb.box({0.15f, 2.8f, 0.15f}, pal::steel, {{side * 4.5f, 1.6f, z}});
     }
     for (float z : {-50.0f, -20.0f, 20.0f, 50.0f}) {
         mb.box({0.25f, 6, 0.25f}, pal::steel, {{2.2f, 3, z}});
@@ -110,12 +114,14 @@ TemplateRef roadAddon() {
     // The ramp in the outer right lane, rising toward -x: 11 long, kRampHeight high.
     constexpr float kRampHeight = 0.9f, kRampLength = 11, kLane = 6;
     MeshBuilder mb;
-    lit(mb).wedge({3.4f, kRampHeight, kRampLength}, pal::ochre, {{0, road + kRampHeight / 2, kLane}, {0, -90, 0}});
+    lit(mb).wedge({3.4f, kRampHeight, kRampLength}, pal::ochre,
+                  {{0, road + kRampHeight / 2, kLane}, {0, -90, 0}});
     for (float side : {-1.8f, 1.8f})
         mb.wedge({0.3f, kRampHeight + 0.02f, kRampLength + 0.02f}, pal::red,
                  {{0, road + kRampHeight / 2, kLane + side}, {0, -90, 0}});
     // Cones between the ramp lane and the rest of the road, a sign at the side.
-    for (float x = -20; x <= 24; x += 4) mb.cone(0.3f, 0.05f, 0.8f, pal::amber, {{x, road + 0.4f, 3.9f}}, 8);
+    for (float x = -20; x <= 24; x += 4)
+        mb.cone(0.3f, 0.05f, 0.8f, pal::amber, {{x, road + 0.4f, 3.9f}}, 8);
     for (float x : {30.0f, 60.0f}) {
         mb.box({0.2f, 2.4f, 0.2f}, pal::steel, {{x, road + 1.2f, 8.6f}});
         mb.box({0.15f, 1.2f, 1.4f}, pal::amber, {{x, road + 2.2f, 8.6f}});
@@ -152,7 +158,8 @@ TemplateRef bridgeDouble() {
     lit(cb).box({1.9f, 0.7f, 4.4f}, pal::red, {{0, 0.65f, 0}});
     cb.box({1.7f, 0.6f, 2.2f}, pal::glass, {{0, 1.3f, -0.2f}});
     for (float z : {-1.4f, 1.4f})
-        for (float x : {-0.85f, 0.85f}) cb.cylinder(0.34f, 0.25f, pal::tyre, {{x, 0.34f, z}, {0, 0, 90}}, 8);
+        for (float x : {-0.85f, 0.85f})
+            cb.cylinder(0.34f, 0.25f, pal::tyre, {{x, 0.34f, z}, {0, 0, 90}}, 8);
     MeshRef mesh = mb.build("double bridge"), carMesh = cb.build("bridge car");
     return makeTemplate("BridgeDoubleObj", [mesh, carMesh](GameObject& root) {
         addModel(root, mesh, false, 0);

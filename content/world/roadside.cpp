@@ -23,7 +23,8 @@ TemplateRef roadRepair() {
     MeshBuilder mb;
     for (float x : {-4.0f, 4.0f}) {
         lit(mb).box({0.5f, 1.0f, 3.6f}, pal::white, {{x, kGround + 0.5f, 0}});
-        for (float z : {-1.2f, 0.0f, 1.2f}) mb.box({0.52f, 0.25f, 0.5f}, pal::red, {{x, kGround + 0.6f, z}});
+        for (float z : {-1.2f, 0.0f, 1.2f})
+            mb.box({0.52f, 0.25f, 0.5f}, pal::red, {{x, kGround + 0.6f, z}});
     }
     for (float x : {-2.5f, -1.0f, 0.5f, 2.0f})
         for (float z : {-1.5f, 1.5f}) {
@@ -39,8 +40,10 @@ TemplateRef roadRepair() {
     return makeTemplate("Obstacle_RoadRepair", [mesh](GameObject& root) {
         addModel(root, mesh, false, 0);
         box(root, {8.6f, 1.2f, 3.6f}, {0, kGround + 0.6f, 0});
-        lamp(root, "flare_image_left_road", {4.5f, kGround + 2.7f, -0.6f}, {0.3f, 0.3f, 0.3f}, pal::amber);
-        lamp(root, "flare_image_right_road", {4.5f, kGround + 2.7f, 0.6f}, {0.3f, 0.3f, 0.3f}, pal::amber);
+        lamp(root, "flare_image_left_road", {4.5f, kGround + 2.7f, -0.6f}, {0.3f, 0.3f, 0.3f},
+             pal::amber);
+        lamp(root, "flare_image_right_road", {4.5f, kGround + 2.7f, 0.6f}, {0.3f, 0.3f, 0.3f},
+             pal::amber);
         root.addComponent<blinkRoadLights>();
         root.addComponent<destroyBuildings>();
     });
@@ -101,17 +104,21 @@ TemplateRef fireTruck() {
     mb.box({0.1f, 0.9f, 2.0f}, pal::glass, {{-4.52f, g + 2.3f, 0}});
     mb.box({9, 0.25f, 2.5f}, pal::white, {{-0.2f, g + 0.9f, 0}});
     mb.box({6, 0.2f, 0.5f}, pal::steel, {{1, g + 2.9f, 0.6f}});  // ladder
-    for (float x = -1.8f; x <= 3.8f; x += 0.7f) mb.box({0.08f, 0.2f, 0.7f}, pal::steel, {{x, g + 3.0f, 0.6f}});
+    for (float x = -1.8f; x <= 3.8f; x += 0.7f)
+        mb.box({0.08f, 0.2f, 0.7f}, pal::steel, {{x, g + 3.0f, 0.6f}});
     for (float z : {-1.21f, 1.21f})
-        for (float x = -1.5f; x <= 3.5f; x += 1.7f) mb.box({1.4f, 1.4f, 0.05f}, pal::steel, {{x, g + 1.7f, z}});
+        for (float x = -1.5f; x <= 3.5f; x += 1.7f)
+            mb.box({1.4f, 1.4f, 0.05f}, pal::steel, {{x, g + 1.7f, z}});
     glowing(mb).box({0.1f, 0.3f, 0.5f}, pal::headlight, {{-4.55f, g + 1.1f, -0.8f}});
     glowing(mb).box({0.1f, 0.3f, 0.5f}, pal::headlight, {{-4.55f, g + 1.1f, 0.8f}});
     wheels(mb, 3.0f, 1.1f, 0.55f);
     MeshRef mesh = mb.build("fire truck");
     return makeTemplate("FiretruckObj", [mesh](GameObject& root) {
         GameObject* m = parkedModel(root, mesh, {9, 3.1f, 2.5f});
-        lamp(*m, "flare_firetruck_red", {-3.6f, kGround + 3.15f, -0.7f}, {0.4f, 0.3f, 0.4f}, pal::taillight);
-        lamp(*m, "flare_firetruck_red_right", {-3.6f, kGround + 3.15f, 0.7f}, {0.4f, 0.3f, 0.4f}, pal::taillight);
+        lamp(*m, "flare_firetruck_red", {-3.6f, kGround + 3.15f, -0.7f}, {0.4f, 0.3f, 0.4f},
+             pal::taillight);
+        lamp(*m, "flare_firetruck_red_right", {-3.6f, kGround + 3.15f, 0.7f}, {0.4f, 0.3f, 0.4f},
+             pal::taillight);
         root.addComponent<blinkFiretruck>();
     });
 }
@@ -132,8 +139,10 @@ TemplateRef policeCar() {
     return makeTemplate("PoliceObj", [mesh](GameObject& root) {
         GameObject* m = parkedModel(root, mesh, {4.6f, 2.1f, 1.9f});
         auto* lights = root.addComponent<PoliceLights>();
-        lights->Redlights.push_back(lamp(*m, "red light", {0.2f, kGround + 2.06f, -0.4f}, {0.45f, 0.18f, 0.5f}, pal::taillight, false));
-        lights->Bluelights.push_back(lamp(*m, "blue light", {0.2f, kGround + 2.06f, 0.4f}, {0.45f, 0.18f, 0.5f}, {0.15f, 0.35f, 1, 1}, false));
+        lights->Redlights.push_back(lamp(*m, "red light", {0.2f, kGround + 2.06f, -0.4f},
+                                         {0.45f, 0.18f, 0.5f}, pal::taillight, false));
+        lights->Bluelights.push_back(lamp(*m, "blue light", {0.2f, kGround + 2.06f, 0.4f},
+                                          {0.45f, 0.18f, 0.5f}, {0.15f, 0.35f, 1, 1}, false));
     });
 }
 

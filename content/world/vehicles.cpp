@@ -25,11 +25,16 @@ struct Spec {
 
 float heightOf(Shape s) {
     switch (s) {
-        case Shape::Van: return 2.3f;
-        case Shape::Bus: return 3.2f;
-        case Shape::Truck: return 3.5f;
-        case Shape::Sports: return 1.2f;
-        default: return 1.5f;
+        case Shape::Van:
+            return 2.3f;
+        case Shape::Bus:
+            return 3.2f;
+        case Shape::Truck:
+            return 3.5f;
+        case Shape::Sports:
+            return 1.2f;
+        default:
+            return 1.5f;
     }
 }
 
@@ -71,7 +76,8 @@ MeshRef model(const Spec& s, bool taxi, bool far = false) {
             lit(mb).box({w, 0.7f, l}, s.paint, {{0, sill + 0.35f, 0}});
             mb.box({w * 0.92f, 0.8f, l * 0.32f}, s.paint, {{0, sill + 1.1f, l * 0.14f}});
             glassBand(l * -0.02f, l * 0.3f, sill + 0.7f, sill + 1.5f, 0.06f);
-            for (float x : {-hw + 0.08f, hw - 0.08f}) mb.box({0.16f, 0.35f, l * 0.42f}, s.paint, {{x, sill + 0.87f, -l * 0.27f}});
+            for (float x : {-hw + 0.08f, hw - 0.08f})
+                mb.box({0.16f, 0.35f, l * 0.42f}, s.paint, {{x, sill + 0.87f, -l * 0.27f}});
             mb.box({w * 0.8f, 0.3f, l * 0.38f}, pal::trunk, {{0, sill + 0.85f, -l * 0.27f}});
             break;
         }
@@ -86,7 +92,8 @@ MeshRef model(const Spec& s, bool taxi, bool far = false) {
         case Shape::Truck: {
             lit(mb).box({w, 2.0f, 2.2f}, s.paint, {{0, sill + 1.0f, hl - 1.1f}});
             mb.box({w * 0.9f, 0.8f, 0.06f}, pal::glass, {{0, sill + 1.5f, hl + 0.01f}});
-            mb.box({w + 0.1f, h - sill - 0.3f, l - 2.6f}, pal::white, {{0, sill + 0.3f + (h - sill - 0.3f) / 2, -1.3f}});
+            mb.box({w + 0.1f, h - sill - 0.3f, l - 2.6f}, pal::white,
+                   {{0, sill + 0.3f + (h - sill - 0.3f) / 2, -1.3f}});
             mb.box({w + 0.12f, 0.5f, l - 2.8f}, s.paint, {{0, sill + 1.6f, -1.3f}});
             mb.box({w * 0.9f, 0.3f, l}, trim, {{0, sill * 0.9f, 0}});
             break;
@@ -130,7 +137,8 @@ MeshRef blinkerMesh(float length) {
 
 MeshRef flashMesh(float width) {
     MeshBuilder mb;
-    for (float x : {-width / 2 + 0.3f, width / 2 - 0.3f}) mb.box({0.6f, 0.4f, 0.12f}, pal::headlight, {{x, 0, 0}});
+    for (float x : {-width / 2 + 0.3f, width / 2 - 0.3f})
+        mb.box({0.6f, 0.4f, 0.12f}, pal::headlight, {{x, 0, 0}});
     return mb.build("flash");
 }
 
@@ -150,7 +158,8 @@ TemplateRef vehicle(const Spec& s, bool taxi = false) {
         auto* audio = root.addComponent<AudioSource>();
         audio->playOnAwake = false;
         audio->setVolume(0.45f);
-        for (auto [name, x] : {std::pair{"light left", -s.width / 2}, std::pair{"light right", s.width / 2}}) {
+        for (auto [name, x] :
+             {std::pair{"light left", -s.width / 2}, std::pair{"light right", s.width / 2}}) {
             GameObject* l = child(root, name, {x, sill + 0.55f, 0});
             addMeshRenderer(*l, blink, glow());
         }

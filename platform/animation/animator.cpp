@@ -25,7 +25,9 @@ Animator::Animator() {
 }
 Animator::~Animator() = default;
 
-void Animator::Awake() { animation::attach(gameObject().world()); }
+void Animator::Awake() {
+    animation::attach(gameObject().world());
+}
 
 void Animator::setController(AnimatorControllerRef controller) {
     controller_ = std::move(controller);
@@ -35,7 +37,9 @@ void Animator::setController(AnimatorControllerRef controller) {
     bound_ = false;
 }
 
-void Animator::setIKLimb(AvatarIKGoal goal, IKLimb limb) { limbs_[int(goal)] = std::move(limb); }
+void Animator::setIKLimb(AvatarIKGoal goal, IKLimb limb) {
+    limbs_[int(goal)] = std::move(limb);
+}
 
 void Animator::rebind() {
     bones_.clear();
@@ -59,8 +63,12 @@ Transform* Animator::bone(const std::string& name) {
     return b ? &b->object->transform() : nullptr;
 }
 
-void Animator::play(const std::string& state) { startState(state, 0); }
-void Animator::crossFade(const std::string& state, float seconds) { startState(state, seconds); }
+void Animator::play(const std::string& state) {
+    startState(state, 0);
+}
+void Animator::crossFade(const std::string& state, float seconds) {
+    startState(state, seconds);
+}
 
 void Animator::startState(const std::string& state, float fade) {
     if (!controller_ || !controller_->hasState(state)) {
@@ -74,11 +82,19 @@ void Animator::startState(const std::string& state, float fade) {
     stateTime_ = 0;
 }
 
-void Animator::setTrigger(const std::string& name) { triggers_.insert(name); }
-void Animator::resetTrigger(const std::string& name) { triggers_.erase(name); }
+void Animator::setTrigger(const std::string& name) {
+    triggers_.insert(name);
+}
+void Animator::resetTrigger(const std::string& name) {
+    triggers_.erase(name);
+}
 
-void Animator::setIKPosition(AvatarIKGoal g, Vec3 p) { goals_[int(g)].position = p; }
-void Animator::setIKRotation(AvatarIKGoal g, Quat q) { goals_[int(g)].rotation = q; }
+void Animator::setIKPosition(AvatarIKGoal g, Vec3 p) {
+    goals_[int(g)].position = p;
+}
+void Animator::setIKRotation(AvatarIKGoal g, Quat q) {
+    goals_[int(g)].rotation = q;
+}
 void Animator::setIKPositionWeight(AvatarIKGoal g, float w) {
     goals_[int(g)].positionWeight = clamp01(w);
 }

@@ -4,7 +4,9 @@
 
 namespace ls {
 
-BoneKey boneKey(Vec3 eulerDegrees) { return BoneKey{euler(eulerDegrees), false, kZero}; }
+BoneKey boneKey(Vec3 eulerDegrees) {
+    return BoneKey{euler(eulerDegrees), false, kZero};
+}
 BoneKey boneKey(Vec3 eulerDegrees, Vec3 localPosition) {
     return BoneKey{euler(eulerDegrees), true, localPosition};
 }
@@ -15,7 +17,9 @@ AnimationClip AnimationClip::still(AnimationPose pose) {
     return c;
 }
 
-float AnimationClip::length() const { return keys.empty() ? 0 : keys.back().time; }
+float AnimationClip::length() const {
+    return keys.empty() ? 0 : keys.back().time;
+}
 
 namespace {
 

@@ -68,7 +68,9 @@ nlohmann::json& summary() {
     static nlohmann::json j = nlohmann::json::object();
     return j;
 }
-const Config& config() { return gConfig; }
+const Config& config() {
+    return gConfig;
+}
 
 std::string usage() {
     return "Usage: lanesplit [options]\n"
@@ -153,8 +155,10 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
         } else if (a == "--seconds" || a == "--at" || a == "--warp") {
             float f;
             if (!value(v) || !parseFloat(v, f) || f < 0) return bad(a + " needs a number >= 0");
-            if (a == "--seconds") c.seconds = f;
-            else if (a == "--warp") c.warp = f;
+            if (a == "--seconds")
+                c.seconds = f;
+            else if (a == "--warp")
+                c.warp = f;
             else {
                 c.screenshotAt = f;
                 sawScreenshotAt = true;
@@ -226,8 +230,12 @@ int runHeadless(const Config& cfg, World& world) {
     return 0;
 }
 
-void setWindowRunner(Runner r) { windowRunner() = std::move(r); }
-bool hasWindowRunner() { return bool(windowRunner()); }
+void setWindowRunner(Runner r) {
+    windowRunner() = std::move(r);
+}
+bool hasWindowRunner() {
+    return bool(windowRunner());
+}
 
 int run(const Config& cfg) {
     World world;
@@ -244,8 +252,12 @@ int run(const Config& cfg) {
     return runHeadless(cfg, world);
 }
 
-void requestQuit() { gQuit = true; }
-bool quitRequested() { return gQuit; }
+void requestQuit() {
+    gQuit = true;
+}
+bool quitRequested() {
+    return gQuit;
+}
 
 nlohmann::json finishSummary(World& world, double wallSeconds) {
     nlohmann::json& s = summary();

@@ -60,7 +60,8 @@ double peakRssMb() {
 double percentile(std::vector<float> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    std::size_t i = std::size_t(std::clamp(q * double(v.size() - 1) + 0.5, 0.0, double(v.size() - 1)));
+    std::size_t i =
+        std::size_t(std::clamp(q * double(v.size() - 1) + 0.5, 0.0, double(v.size() - 1)));
     return v[i];
 }
 
@@ -104,8 +105,10 @@ struct Window {
         SDL_GL_MakeCurrent(window, gl);
         // Vsync paces frames where the display does; the sleep cap below paces them everywhere
         // else (Xvfb returns from a swap at once). Benchmarks run uncapped.
-        if (cfg.fps > 0) SDL_GL_SetSwapInterval(1);
-        else SDL_GL_SetSwapInterval(0);
+        if (cfg.fps > 0)
+            SDL_GL_SetSwapInterval(1);
+        else
+            SDL_GL_SetSwapInterval(0);
         gpu = render::detail::createGles3();
         if (!gpu) return false;
         render::detail::setGpu(gpu);
@@ -119,7 +122,8 @@ struct Window {
         SDL_GL_GetDrawableSize(window, &w, &h);
         float dpi = 96;
         float ddpi = 0;
-        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 &&
+            ddpi > 0)
             dpi = ddpi;
         device::setScreen(std::max(w, 1), std::max(h, 1), dpi);
     }
@@ -162,16 +166,25 @@ struct Pause {
 
 void handle(const SDL_Event& e, Window& win, World& world, Pause& pause) {
     switch (e.type) {
-        case SDL_QUIT: requestQuit(); break;
+        case SDL_QUIT:
+            requestQuit();
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: win.updateScreen(); break;
-                case SDL_WINDOWEVENT_MINIMIZED: pause.minimise(world); break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    win.updateScreen();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    pause.minimise(world);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_SHOWN: pause.restore(world); break;
-                default: break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    pause.restore(world);
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_KEYDOWN:
@@ -181,7 +194,8 @@ void handle(const SDL_Event& e, Window& win, World& world, Pause& pause) {
                 win.updateScreen();
             }
             break;
-        default: break;
+        default:
+            break;
     }
     input::feedSdlEvent(&e);
 }
@@ -257,7 +271,8 @@ int runWindow(const Config& cfg, World& world) {
             auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = deadline = now;
-            if (endReal >= 0 && std::chrono::duration<double>(now - wallStart).count() >= endReal) break;
+            if (endReal >= 0 && std::chrono::duration<double>(now - wallStart).count() >= endReal)
+                break;
             continue;
         }
         render::detail::present();
@@ -297,7 +312,8 @@ int runWindow(const Config& cfg, World& world) {
         dt = counting ? cfg.frameDt : std::chrono::duration<float>(now - last).count();
         last = now;
     }
-    if (!shot) log::warn("screenshot: the run ended before " + std::to_string(cfg.screenshotAt) + " s");
+    if (!shot)
+        log::warn("screenshot: the run ended before " + std::to_string(cfg.screenshotAt) + " s");
 
     nlohmann::json& s = summary();
     s["frame_ms_median"] = percentile(frameMs, 0.5);

@@ -1,8 +1,8 @@
 // The named clips: known by length on first use, synthesized when a device wants them, and
 // kept for the whole run.
 #include <algorithm>
-#include <cassert>
 #include <atomic>
+#include <cassert>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -28,9 +28,9 @@ std::vector<Recipe> allRecipes() {
 std::vector<AudioClipRef> deferAll(const std::vector<Recipe>& recipes) {
     std::vector<AudioClipRef> out;
     for (const Recipe& r : recipes)
-        out.push_back(std::make_shared<AudioClip>(
-            r.name, kRate, std::size_t(std::max(1L, samplesOf(r.seconds))),
-            [r] { return r()->samples(); }));
+        out.push_back(std::make_shared<AudioClip>(r.name, kRate,
+                                                  std::size_t(std::max(1L, samplesOf(r.seconds))),
+                                                  [r] { return r()->samples(); }));
     return out;
 }
 

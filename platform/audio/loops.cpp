@@ -156,18 +156,22 @@ void addLoopRecipes(std::vector<Recipe>& out) {
     out.push_back({"engine_mid", engineAt("engine_mid", 90, 0.2f, 5), 1.0f});
     out.push_back({"engine_high", engineAt("engine_high", 140, 0.4f, 9), 1.0f});
     out.push_back({"nitro", nitro, 1.5f});
-    out.push_back({"siren1", [](float length) {
+    out.push_back({"siren1",
+                   [](float length) {
                        // Wail: a slow rise and fall, two per loop.
                        return siren("siren1", length, [](float s) {
                            return 650.0f + 800.0f * (0.5f - 0.5f * sine(0.5 * s + 0.25));
                        });
-                   }, 4.0f});
-    out.push_back({"siren2", [](float length) {
+                   },
+                   4.0f});
+    out.push_back({"siren2",
+                   [](float length) {
                        // Yelp: a fast triangle sweep, six per loop.
                        return siren("siren2", length, [](float s) {
                            return 700.0f + 900.0f * (0.5f + 0.5f * wave(Wave::Triangle, 3.0 * s));
                        });
-                   }, 2.0f});
+                   },
+                   2.0f});
     out.push_back({"skid", skid, 1.0f});
     out.push_back({"tyre_roll", tyreRoll, 1.5f});
     out.push_back({"train_running", trainRunning, 2.4f});

@@ -8,8 +8,12 @@ namespace ls {
 
 Behaviour::~Behaviour() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name; }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name;
+}
 
 void Component::setEnabled(bool e) {
     if (e == enabled_) return;
@@ -105,7 +109,9 @@ void Behaviour::tickSequences(bool fixedPhase) {
 void Behaviour::defineMethod(const std::string& n, std::function<void()> fn) {
     methods_[n] = std::move(fn);
 }
-bool Behaviour::hasMethod(const std::string& n) const { return methods_.count(n) > 0; }
+bool Behaviour::hasMethod(const std::string& n) const {
+    return methods_.count(n) > 0;
+}
 bool Behaviour::callMethod(const std::string& n) {
     auto it = methods_.find(n);
     if (it == methods_.end()) return false;

@@ -16,9 +16,15 @@ std::string gDataDir;
 bool gHeadless = false;
 }  // namespace
 
-int screenWidth() { return gWidth; }
-int screenHeight() { return gHeight; }
-float dpi() { return gDpi; }
+int screenWidth() {
+    return gWidth;
+}
+int screenHeight() {
+    return gHeight;
+}
+float dpi() {
+    return gDpi;
+}
 void setScreen(int w, int h, float d) {
     gWidth = w;
     gHeight = h;
@@ -40,9 +46,9 @@ std::string languageFromLocale(const std::string& locale) {
         return "Chinese";
     }
     static const std::pair<const char*, const char*> names[] = {
-        {"en", "English"}, {"fr", "French"},   {"de", "German"},   {"es", "Spanish"},
-        {"it", "Italian"}, {"ja", "Japanese"}, {"ko", "Korean"},   {"ru", "Russian"},
-        {"pt", "Portuguese"}, {"nl", "Dutch"}, {"pl", "Polish"},   {"tr", "Turkish"}};
+        {"en", "English"},    {"fr", "French"},   {"de", "German"}, {"es", "Spanish"},
+        {"it", "Italian"},    {"ja", "Japanese"}, {"ko", "Korean"}, {"ru", "Russian"},
+        {"pt", "Portuguese"}, {"nl", "Dutch"},    {"pl", "Polish"}, {"tr", "Turkish"}};
     for (auto& [code, name] : names)
         if (starts(code)) return name;
     return "Unknown";
@@ -62,9 +68,13 @@ std::string systemLanguage() {
     return "English";
 }
 
-void overrideLanguage(const std::string& code) { gLangOverride = code; }
+void overrideLanguage(const std::string& code) {
+    gLangOverride = code;
+}
 
-std::string appVersion() { return "0.1.0"; }
+std::string appVersion() {
+    return "0.1.0";
+}
 
 std::string dataDir() {
     if (gDataDir.empty()) {
@@ -83,8 +93,14 @@ std::string dataDir() {
     return gDataDir;
 }
 
-void setDataDir(const std::string& dir) { gDataDir = dir; }
-bool headless() { return gHeadless; }
-void setHeadless(bool h) { gHeadless = h; }
+void setDataDir(const std::string& dir) {
+    gDataDir = dir;
+}
+bool headless() {
+    return gHeadless;
+}
+void setHeadless(bool h) {
+    gHeadless = h;
+}
 
 }  // namespace ls::device

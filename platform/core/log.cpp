@@ -27,8 +27,12 @@ void write(Level level, const std::string& line) {
     if (!gQuiet) std::fprintf(stderr, "[lanesplit] %s: %s\n", tag, line.c_str());
 }
 
-void setQuiet(bool quiet) { gQuiet = quiet; }
-int errorCount() { return gErrors; }
+void setQuiet(bool quiet) {
+    gQuiet = quiet;
+}
+int errorCount() {
+    return gErrors;
+}
 std::vector<std::string> recent() {
     std::lock_guard<std::mutex> hold(gLock);
     return {lines().begin(), lines().end()};

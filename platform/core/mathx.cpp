@@ -5,8 +5,12 @@
 
 namespace ls {
 
-bool approx(Vec3 a, Vec3 b) { return glm::length(a - b) < 1e-5f; }
-bool approx(float a, float b, float eps) { return std::fabs(a - b) <= eps; }
+bool approx(Vec3 a, Vec3 b) {
+    return glm::length(a - b) < 1e-5f;
+}
+bool approx(float a, float b, float eps) {
+    return std::fabs(a - b) <= eps;
+}
 
 Quat angleAxis(float degrees, Vec3 axis) {
     return glm::angleAxis(degrees * kDeg2Rad, normalized(axis));
@@ -60,7 +64,9 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-Quat slerp(Quat a, Quat b, float t) { return glm::normalize(glm::slerp(a, b, clamp01(t))); }
+Quat slerp(Quat a, Quat b, float t) {
+    return glm::normalize(glm::slerp(a, b, clamp01(t)));
+}
 
 Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
     float a = angle(from, to);
@@ -84,17 +90,32 @@ float signedAngle(Vec3 from, Vec3 to, Vec3 axis) {
     return glm::dot(axis, glm::cross(from, to)) < 0 ? -a : a;
 }
 
-float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
+float clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float clamp01(float v) {
+    return clamp(v, 0.0f, 1.0f);
+}
+float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 Color lerp(Color a, Color b, float t) {
     t = clamp01(t);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
 }
-float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-float inverseLerp(float a, float b, float v) { return a == b ? 0.0f : clamp01((v - a) / (b - a)); }
+float lerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+float inverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : clamp01((v - a) / (b - a));
+}
 
 float moveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -108,7 +129,9 @@ Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
     return current + d / len * maxDelta;
 }
 
-float repeat(float t, float length) { return clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float repeat(float t, float length) {
+    return clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 float pingPong(float t, float length) {
     t = repeat(t, length * 2.0f);
     return length - std::fabs(t - length);
@@ -120,7 +143,9 @@ float deltaAngle(float current, float target) {
     return d;
 }
 
-float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+float lerpAngle(float a, float b, float t) {
+    return a + deltaAngle(a, b) * clamp01(t);
+}
 
 float moveTowardsAngle(float current, float target, float maxDelta) {
     float d = deltaAngle(current, target);
@@ -162,18 +187,32 @@ Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
             smoothDamp(current.z, target.z, velocity.z, smoothTime, dt, maxSpeed)};
 }
 
-float roundHalfEven(float x) { return std::nearbyint(x); }  // default rounding mode: to even
-int roundToInt(float x) { return static_cast<int>(roundHalfEven(x)); }
-float sign(float x) { return x >= 0 ? 1.0f : -1.0f; }
+float roundHalfEven(float x) {
+    return std::nearbyint(x);
+}  // default rounding mode: to even
+int roundToInt(float x) {
+    return static_cast<int>(roundHalfEven(x));
+}
+float sign(float x) {
+    return x >= 0 ? 1.0f : -1.0f;
+}
 
-float length(Vec3 v) { return glm::length(v); }
-float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
+float length(Vec3 v) {
+    return glm::length(v);
+}
+float distance(Vec3 a, Vec3 b) {
+    return glm::length(a - b);
+}
 Vec3 normalized(Vec3 v) {
     float l = glm::length(v);
     return l > 1e-9f ? v / l : Vec3{0, 0, 0};
 }
-float dot(Vec3 a, Vec3 b) { return glm::dot(a, b); }
-Vec3 cross(Vec3 a, Vec3 b) { return glm::cross(a, b); }
+float dot(Vec3 a, Vec3 b) {
+    return glm::dot(a, b);
+}
+Vec3 cross(Vec3 a, Vec3 b) {
+    return glm::cross(a, b);
+}
 Vec3 projectOnPlane(Vec3 v, Vec3 n) {
     float l2 = glm::dot(n, n);
     return l2 < 1e-12f ? v : v - n * (glm::dot(v, n) / l2);
@@ -184,7 +223,9 @@ static std::mt19937_64& gen() {
     static std::mt19937_64 g(1);
     return g;
 }
-void seed(std::uint64_t s) { gen().seed(s); }
+void seed(std::uint64_t s) {
+    gen().seed(s);
+}
 int range(int a, int b) {
     if (a >= b) return a;
     return std::uniform_int_distribution<int>(a, b - 1)(gen());
@@ -196,7 +237,9 @@ float range(float a, float b) {
     double u = static_cast<double>(gen()() >> 11) / static_cast<double>((1ull << 53) - 1);
     return static_cast<float>(a + (b - a) * u);
 }
-float value() { return range(0.0f, 1.0f); }
+float value() {
+    return range(0.0f, 1.0f);
+}
 }  // namespace Random
 
 }  // namespace ls

@@ -21,12 +21,18 @@ bool Sequence::ready(Handle h, bool fixedPhase) {
     auto& p = h.promise();
     const TimeState& t = World::current().time();
     switch (p.kind) {
-        case WaitKind::None: return true;
-        case WaitKind::GameSeconds: return !fixedPhase && t.time >= p.until - 1e-9;
-        case WaitKind::RealSeconds: return !fixedPhase && t.realtime >= p.until - 1e-9;
-        case WaitKind::NextFrame: return !fixedPhase && t.frameCount > p.frameMark;
-        case WaitKind::NextFixed: return fixedPhase && t.fixedStepCount > p.frameMark;
-        case WaitKind::Condition: return !fixedPhase && p.condition && p.condition();
+        case WaitKind::None:
+            return true;
+        case WaitKind::GameSeconds:
+            return !fixedPhase && t.time >= p.until - 1e-9;
+        case WaitKind::RealSeconds:
+            return !fixedPhase && t.realtime >= p.until - 1e-9;
+        case WaitKind::NextFrame:
+            return !fixedPhase && t.frameCount > p.frameMark;
+        case WaitKind::NextFixed:
+            return fixedPhase && t.fixedStepCount > p.frameMark;
+        case WaitKind::Condition:
+            return !fixedPhase && p.condition && p.condition();
         case WaitKind::Child:
             if (!p.child || p.child.done()) return !fixedPhase;
             return ready(p.child, fixedPhase);
@@ -34,7 +40,9 @@ bool Sequence::ready(Handle h, bool fixedPhase) {
     return false;
 }
 
-bool Sequence::ready(bool fixedPhase) const { return h_ && !h_.done() && ready(h_, fixedPhase); }
+bool Sequence::ready(bool fixedPhase) const {
+    return h_ && !h_.done() && ready(h_, fixedPhase);
+}
 
 void Sequence::resumeInnermost(Handle h) {
     auto& p = h.promise();
@@ -75,19 +83,38 @@ void Awaiter::await_suspend(Sequence::Handle h) {
     p.kind = kind;
     p.condition = condition;
     switch (kind) {
-        case WaitKind::GameSeconds: p.until = t.time + amount; break;
-        case WaitKind::RealSeconds: p.until = t.realtime + amount; break;
-        case WaitKind::NextFrame: p.frameMark = t.frameCount; break;
-        case WaitKind::NextFixed: p.frameMark = t.fixedStepCount; break;
-        default: break;
+        case WaitKind::GameSeconds:
+            p.until = t.time + amount;
+            break;
+        case WaitKind::RealSeconds:
+            p.until = t.realtime + amount;
+            break;
+        case WaitKind::NextFrame:
+            p.frameMark = t.frameCount;
+            break;
+        case WaitKind::NextFixed:
+            p.frameMark = t.fixedStepCount;
+            break;
+        default:
+            break;
     }
 }
 
-Awaiter seconds(float s) { return {WaitKind::GameSeconds, s, {}}; }
-Awaiter realSeconds(float s) { return {WaitKind::RealSeconds, s, {}}; }
-Awaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
-Awaiter nextFixedStep() { return {WaitKind::NextFixed, 0, {}}; }
-Awaiter until(std::function<bool()> c) { return {WaitKind::Condition, 0, std::move(c)}; }
+Awaiter seconds(float s) {
+    return {WaitKind::GameSeconds, s, {}};
+}
+Awaiter realSeconds(float s) {
+    return {WaitKind::RealSeconds, s, {}};
+}
+Awaiter nextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
+Awaiter nextFixedStep() {
+    return {WaitKind::NextFixed, 0, {}};
+}
+Awaiter until(std::function<bool()> c) {
+    return {WaitKind::Condition, 0, std::move(c)};
+}
 Awaiter whileTrue(std::function<bool()> c) {
     return {WaitKind::Condition, 0, [c = std::move(c)] { return !c(); }};
 }

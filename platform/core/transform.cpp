@@ -7,7 +7,9 @@ namespace ls {
 
 static std::uint64_t gVersion = 1;
 
-std::uint64_t Transform::anyVersion() { return gVersion; }
+std::uint64_t Transform::anyVersion() {
+    return gVersion;
+}
 
 void Transform::touch() {
     version_ = ++gVersion;
@@ -124,8 +126,8 @@ Transform* Transform::find(const std::string& path) const {
     std::size_t start = 0;
     while (cur && start <= path.size()) {
         std::size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                           : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Transform* next = nullptr;
         for (auto* c : cur->children_)
             if (c->owner_->alive() && c->owner_->name == part) {
@@ -153,12 +155,20 @@ bool Transform::isChildOf(const Transform& other) const {
     return false;
 }
 
-Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1.0f)); }
+Vec3 Transform::transformPoint(Vec3 p) const {
+    return Vec3(localToWorld() * Vec4(p, 1.0f));
+}
 Vec3 Transform::inverseTransformPoint(Vec3 p) const {
     return Vec3(glm::inverse(localToWorld()) * Vec4(p, 1.0f));
 }
-Vec3 Transform::transformDirection(Vec3 d) const { return rotation() * d; }
-Vec3 Transform::inverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
-Vec3 Transform::transformVector(Vec3 v) const { return Vec3(localToWorld() * Vec4(v, 0.0f)); }
+Vec3 Transform::transformDirection(Vec3 d) const {
+    return rotation() * d;
+}
+Vec3 Transform::inverseTransformDirection(Vec3 d) const {
+    return glm::inverse(rotation()) * d;
+}
+Vec3 Transform::transformVector(Vec3 v) const {
+    return Vec3(localToWorld() * Vec4(v, 0.0f));
+}
 
 }  // namespace ls

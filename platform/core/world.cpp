@@ -12,7 +12,8 @@ World* gCurrent = nullptr;
 
 // ---------------------------------------------------------------- GameObject
 
-GameObject::GameObject(World& w, std::string n) : name(std::move(n)), world_(&w), transform_(*this) {}
+GameObject::GameObject(World& w, std::string n)
+    : name(std::move(n)), world_(&w), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -68,7 +69,9 @@ TemplateRef makeTemplate(std::string name, std::function<void(GameObject&)> buil
 
 // ---------------------------------------------------------------- World
 
-World::World() : previous_(gCurrent) { gCurrent = this; }
+World::World() : previous_(gCurrent) {
+    gCurrent = this;
+}
 
 World::~World() {
     // Application end: every object gets its OnDisable and OnDestroy.
@@ -88,7 +91,9 @@ World& World::current() {
     assert(gCurrent && "no World exists");
     return *gCurrent;
 }
-bool World::exists() { return gCurrent != nullptr; }
+bool World::exists() {
+    return gCurrent != nullptr;
+}
 
 GameObject* World::create(const std::string& name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, name);
@@ -112,7 +117,9 @@ GameObject* World::instantiate(const TemplateRef& tmpl, Vec3 position, Quat rota
     return obj;
 }
 
-void World::beginBuild() { ++building_; }
+void World::beginBuild() {
+    ++building_;
+}
 
 void World::endBuild() {
     assert(building_ > 0);
@@ -328,7 +335,9 @@ void World::registerScene(const std::string& name, int buildIndex, SceneBuilder 
     scenes_[name] = {buildIndex, std::move(builder)};
 }
 
-bool World::hasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+bool World::hasScene(const std::string& name) const {
+    return scenes_.count(name) > 0;
+}
 
 std::string World::sceneNameAt(int buildIndex) const {
     for (auto& [n, e] : scenes_)
@@ -336,7 +345,9 @@ std::string World::sceneNameAt(int buildIndex) const {
     return "";
 }
 
-void World::loadScene(const std::string& name) { pendingLoad_ = name; }
+void World::loadScene(const std::string& name) {
+    pendingLoad_ = name;
+}
 
 void World::loadScene(int buildIndex) {
     std::string n = sceneNameAt(buildIndex);
@@ -353,7 +364,9 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(const std::string& name) {
     return op;
 }
 
-void World::loadSceneNow(const std::string& name) { doLoad(name); }
+void World::loadSceneNow(const std::string& name) {
+    doLoad(name);
+}
 
 void World::doLoad(const std::string& name) {
     auto it = scenes_.find(name);
@@ -369,9 +382,9 @@ void World::doLoad(const std::string& name) {
     destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                        [](GameObject* o) { return !o->alive(); }),
                         destroyQueue_.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](auto& o) { return !o->alive(); }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->alive(); }),
+        objects_.end());
     active_ = {name, it->second.buildIndex};
     time_.levelLoadTime = time_.time;
     beginBuild();
@@ -465,7 +478,6 @@ void World::fixedStep() {
     time_.inFixedStep = false;
     time_.deltaTime = time_.frameDeltaTime;
 }
-
 
 void World::step(float realDt) {
     ++time_.frameCount;
@@ -573,8 +585,12 @@ int nameToLayer(const std::string& name) {
         if (!name.empty() && names()[i] == name) return i;
     return -1;
 }
-const std::string& layerToName(int layer) { return names()[static_cast<std::size_t>(layer & 31)]; }
-void define(int layer, const std::string& name) { names()[static_cast<std::size_t>(layer & 31)] = name; }
+const std::string& layerToName(int layer) {
+    return names()[static_cast<std::size_t>(layer & 31)];
+}
+void define(int layer, const std::string& name) {
+    names()[static_cast<std::size_t>(layer & 31)] = name;
+}
 int mask(std::initializer_list<const char*> ns) {
     int m = 0;
     for (auto* n : ns) {
@@ -586,16 +602,36 @@ int mask(std::initializer_list<const char*> ns) {
 }  // namespace Layers
 
 namespace Time {
-static TimeState& t() { return World::current().time(); }
-float deltaTime() { return t().deltaTime; }
-float unscaledDeltaTime() { return t().unscaledDeltaTime; }
-float fixedDeltaTime() { return t().fixedDeltaTime; }
-float timeScale() { return t().timeScale; }
-void setTimeScale(float s) { t().timeScale = s < 0 ? 0 : s; }
-float time() { return static_cast<float>(t().inFixedStep ? t().fixedTime : t().time); }
-float realtimeSinceStartup() { return static_cast<float>(t().realtime); }
-float timeSinceLevelLoad() { return static_cast<float>(t().time - t().levelLoadTime); }
-std::uint64_t frameCount() { return t().frameCount; }
+static TimeState& t() {
+    return World::current().time();
+}
+float deltaTime() {
+    return t().deltaTime;
+}
+float unscaledDeltaTime() {
+    return t().unscaledDeltaTime;
+}
+float fixedDeltaTime() {
+    return t().fixedDeltaTime;
+}
+float timeScale() {
+    return t().timeScale;
+}
+void setTimeScale(float s) {
+    t().timeScale = s < 0 ? 0 : s;
+}
+float time() {
+    return static_cast<float>(t().inFixedStep ? t().fixedTime : t().time);
+}
+float realtimeSinceStartup() {
+    return static_cast<float>(t().realtime);
+}
+float timeSinceLevelLoad() {
+    return static_cast<float>(t().time - t().levelLoadTime);
+}
+std::uint64_t frameCount() {
+    return t().frameCount;
+}
 }  // namespace Time
 
 }  // namespace ls

@@ -16,20 +16,26 @@ btRigidBody* liveBody(const Rigidbody& rb) {
 
 // ---------------------------------------------------------------- Rigidbody
 
-Rigidbody::Rigidbody() : state_(std::make_unique<BodyState>()) { state_->rb = this; }
+Rigidbody::Rigidbody() : state_(std::make_unique<BodyState>()) {
+    state_->rb = this;
+}
 
 Rigidbody::~Rigidbody() {
     if (state_->pw) state_->pw->remove(*this);
 }
 
-void Rigidbody::Awake() { attach(gameObject().world()).add(*this); }
+void Rigidbody::Awake() {
+    attach(gameObject().world()).add(*this);
+}
 void Rigidbody::OnEnable() {}
 void Rigidbody::OnDisable() {}
 void Rigidbody::OnDestroy() {
     if (state_->pw) state_->pw->remove(*this);
 }
 
-Vec3 Rigidbody::centerOfMass() const { return state_->comLocal; }
+Vec3 Rigidbody::centerOfMass() const {
+    return state_->comLocal;
+}
 
 void Rigidbody::setCenterOfMass(Vec3 local) {
     state_->comSet = true;
@@ -41,14 +47,18 @@ void Rigidbody::resetCenterOfMass() {
     state_->shapeDirty = true;
 }
 
-Vec3 Rigidbody::inertiaTensor() const { return state_->inertia; }
+Vec3 Rigidbody::inertiaTensor() const {
+    return state_->inertia;
+}
 
 void Rigidbody::setInertiaTensor(Vec3 diagonal) {
     state_->inertiaSet = true;
     state_->inertia = glm::abs(diagonal);
 }
 
-void Rigidbody::resetInertiaTensor() { state_->inertiaSet = false; }
+void Rigidbody::resetInertiaTensor() {
+    state_->inertiaSet = false;
+}
 
 Vec3 Rigidbody::worldCenterOfMass() const {
     if (btRigidBody* b = liveBody(*this)) return glv(b->getCenterOfMassPosition());
@@ -90,10 +100,18 @@ void Rigidbody::addForce(Vec3 f, ForceMode mode) {
     if (!b || isKinematic) return;
     float m = std::max(mass, 1e-4f);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(bt(f)); break;
-        case ForceMode::Acceleration: b->applyCentralForce(bt(f * m)); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(bt(f)); break;
-        case ForceMode::VelocityChange: b->applyCentralImpulse(bt(f * m)); break;
+        case ForceMode::Force:
+            b->applyCentralForce(bt(f));
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(bt(f * m));
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(bt(f));
+            break;
+        case ForceMode::VelocityChange:
+            b->applyCentralImpulse(bt(f * m));
+            break;
     }
     b->activate();
 }
@@ -106,8 +124,12 @@ void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
     btRigidBody* b = liveBody(*this);
     if (!b || isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(bt(t)); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(bt(t)); break;
+        case ForceMode::Force:
+            b->applyTorque(bt(t));
+            break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(bt(t));
+            break;
         case ForceMode::Acceleration:
             b->applyTorque(b->getInvInertiaTensorWorld().inverse() * bt(t));
             break;
@@ -124,10 +146,18 @@ void Rigidbody::addForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
     btVector3 rel = bt(p) - b->getCenterOfMassPosition();
     float m = std::max(mass, 1e-4f);
     switch (mode) {
-        case ForceMode::Force: b->applyForce(bt(f), rel); break;
-        case ForceMode::Acceleration: b->applyForce(bt(f * m), rel); break;
-        case ForceMode::Impulse: b->applyImpulse(bt(f), rel); break;
-        case ForceMode::VelocityChange: b->applyImpulse(bt(f * m), rel); break;
+        case ForceMode::Force:
+            b->applyForce(bt(f), rel);
+            break;
+        case ForceMode::Acceleration:
+            b->applyForce(bt(f * m), rel);
+            break;
+        case ForceMode::Impulse:
+            b->applyImpulse(bt(f), rel);
+            break;
+        case ForceMode::VelocityChange:
+            b->applyImpulse(bt(f * m), rel);
+            break;
     }
     b->activate();
 }
@@ -174,7 +204,8 @@ Pose Rigidbody::renderPose(float alpha) const {
     Pose now{transform().position(), transform().rotation()};
     if (!s.inWorld || !interpolate || !s.hasPrev) return now;
     alpha = clamp01(alpha);
-    Pose out{lerp(s.prev.position, s.cur.position, alpha), slerp(s.prev.rotation, s.cur.rotation, alpha)};
+    Pose out{lerp(s.prev.position, s.cur.position, alpha),
+             slerp(s.prev.rotation, s.cur.rotation, alpha)};
     if (s.version == transform().version()) return out;
     // Game code touched the pose after the step. A small touch (an upright correction) rides on
     // the blend; a jump (a teleport) is drawn where it landed.
@@ -187,15 +218,23 @@ Pose Rigidbody::renderPose(float alpha) const {
 
 // ---------------------------------------------------------------- colliders
 
-Collider::Collider() : state_(std::make_unique<ColliderState>()) { state_->collider = this; }
+Collider::Collider() : state_(std::make_unique<ColliderState>()) {
+    state_->collider = this;
+}
 
 Collider::~Collider() {
     if (state_->pw) state_->pw->remove(*this);
 }
 
-void Collider::Awake() { attach(gameObject().world()).add(*this); }
-void Collider::OnEnable() { state_->dirty = true; }
-void Collider::OnDisable() { state_->dirty = true; }
+void Collider::Awake() {
+    attach(gameObject().world()).add(*this);
+}
+void Collider::OnEnable() {
+    state_->dirty = true;
+}
+void Collider::OnDisable() {
+    state_->dirty = true;
+}
 void Collider::OnDestroy() {
     if (state_->pw) state_->pw->remove(*this);
 }
@@ -232,7 +271,9 @@ CharacterJoint::~CharacterJoint() {
     if (state_->pw) state_->pw->remove(*this);
 }
 
-void CharacterJoint::Awake() { attach(gameObject().world()).add(*this); }
+void CharacterJoint::Awake() {
+    attach(gameObject().world()).add(*this);
+}
 
 void CharacterJoint::OnDestroy() {
     if (state_->pw) state_->pw->remove(*this);

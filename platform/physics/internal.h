@@ -1,23 +1,33 @@
 // Shared between the Bullet backend's source files; nothing outside platform/physics includes it.
 #pragma once
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <map>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/physics.h"
 
 namespace ls::physics {
 
-inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline Vec3 glv(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat glq(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform bt(Vec3 p, Quat q) { return btTransform(bt(q), bt(p)); }
+inline btVector3 bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 glv(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion bt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat glq(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform bt(Vec3 p, Quat q) {
+    return btTransform(bt(q), bt(p));
+}
 
 enum class ShapeKind { None, Box, Sphere, Capsule };
 
@@ -41,22 +51,22 @@ struct ColliderState : Owner {
     PhysicsWorld* pw = nullptr;
     Collider* collider = nullptr;
     Transform* transform = nullptr;  // the collider's, cached
-    std::uint64_t id = 0;        // registration order: deterministic iteration
-    bool member = false;         // a child of its body's compound
-    bool inWorld = false;        // standalone object added to the Bullet world
-    Rigidbody* body = nullptr;   // the body it belongs to (also for triggers on a body)
+    std::uint64_t id = 0;            // registration order: deterministic iteration
+    bool member = false;             // a child of its body's compound
+    bool inWorld = false;            // standalone object added to the Bullet world
+    Rigidbody* body = nullptr;       // the body it belongs to (also for triggers on a body)
     bool trigger = false;
     int layer = 0;
     ShapeKind kind = ShapeKind::None;  // of the component, fixed
     ShapeSpec spec;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // standalone only
-    std::uint64_t poseVersion = 0;  // transform version the pose was taken at
-    std::uint64_t seen = 0;         // transform version `scale` and `above` were read at
+    std::uint64_t poseVersion = 0;              // transform version the pose was taken at
+    std::uint64_t seen = 0;  // transform version `scale` and `above` were read at
     Vec3 scale{1, 1, 1};
-    Rigidbody* above = nullptr;     // nearest Rigidbody on the object or an ancestor
-    bool aboveKnown = false;        // `above` was looked up (only done while participating)
-    bool dirty = true;              // switched on or off since the last look
+    Rigidbody* above = nullptr;  // nearest Rigidbody on the object or an ancestor
+    bool aboveKnown = false;     // `above` was looked up (only done while participating)
+    bool dirty = true;           // switched on or off since the last look
     btTransform local;           // member: pose relative to the body's object frame
 };
 
@@ -81,7 +91,7 @@ struct BodyState : Owner {
     Vec3 comApplied{0, 0, 0};  // in use by the Bullet body
     std::uint64_t comGeneration = 0;
     bool inertiaSet = false;
-    Vec3 inertia{0, 0, 0};         // asked for (inertiaSet) or last computed
+    Vec3 inertia{0, 0, 0};  // asked for (inertiaSet) or last computed
     Vec3 inertiaApplied{-1, -1, -1};
 
     std::uint64_t version = 0;  // transform version at our last read or write
@@ -137,9 +147,9 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btRigidBody> fixedHolder;
     std::unique_ptr<btCollisionShape> fixedShape;
 
-    std::map<std::uint64_t, BodyState*> bodies;         // by id
+    std::map<std::uint64_t, BodyState*> bodies;               // by id
     std::unordered_map<const Transform*, Rigidbody*> bodyAt;  // each body by its transform
-    std::vector<ColliderState*> colliders;  // in registration (id) order
+    std::vector<ColliderState*> colliders;                    // in registration (id) order
     std::map<std::uint64_t, std::unique_ptr<JointRecord>> joints;
     std::map<PairKey, PairContact> contacts;  // pairs touching after the last step
     std::vector<StepListener*> listeners;

@@ -120,8 +120,12 @@ bool rayCollider(const ColliderState& cs, Vec3 origin, Vec3 dir, float maxT, Raw
     Vec3 n{0, 1, 0};
     bool hit = false;
     switch (cs.spec.kind) {
-        case ShapeKind::Box: hit = rayBox(o, d, cs.spec.dims, maxT, t, n); break;
-        case ShapeKind::Sphere: hit = raySphere(o, d, Vec3(0), cs.spec.dims.x, maxT, t, n); break;
+        case ShapeKind::Box:
+            hit = rayBox(o, d, cs.spec.dims, maxT, t, n);
+            break;
+        case ShapeKind::Sphere:
+            hit = raySphere(o, d, Vec3(0), cs.spec.dims.x, maxT, t, n);
+            break;
         case ShapeKind::Capsule: {
             // Turn the capsule's axis onto local y.
             auto toY = [&](Vec3 v) {
@@ -132,7 +136,8 @@ bool rayCollider(const ColliderState& cs, Vec3 origin, Vec3 dir, float maxT, Raw
             n = toY(n);
             break;
         }
-        case ShapeKind::None: break;
+        case ShapeKind::None:
+            break;
     }
     if (!hit) return false;
     out = {&cs, t, normalized(q * n)};
@@ -173,7 +178,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
     }
 };
 
-bool accept(const ColliderState* cs, std::uint32_t mask, bool hitTriggers, const Rigidbody* ignore) {
+bool accept(const ColliderState* cs, std::uint32_t mask, bool hitTriggers,
+            const Rigidbody* ignore) {
     if (!cs || !cs->collider || !(cs->member || cs->inWorld)) return false;
     if (cs->trigger && !hitTriggers) return false;
     if (!(mask & (1u << (cs->layer & 31)))) return false;

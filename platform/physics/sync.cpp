@@ -65,9 +65,12 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& s) {
             break;
         case ShapeKind::Capsule: {
             float r = std::max(s.dims.x, 1e-4f), h = 2 * s.dims.y;
-            if (s.axis == 0) out = std::make_unique<btCapsuleShapeX>(r, h);
-            else if (s.axis == 2) out = std::make_unique<btCapsuleShapeZ>(r, h);
-            else out = std::make_unique<btCapsuleShape>(r, h);
+            if (s.axis == 0)
+                out = std::make_unique<btCapsuleShapeX>(r, h);
+            else if (s.axis == 2)
+                out = std::make_unique<btCapsuleShapeZ>(r, h);
+            else
+                out = std::make_unique<btCapsuleShape>(r, h);
             break;
         }
         case ShapeKind::None:
@@ -78,12 +81,15 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& s) {
 
 float volumeOf(const ShapeSpec& s) {
     switch (s.kind) {
-        case ShapeKind::Box: return 8 * s.dims.x * s.dims.y * s.dims.z;
-        case ShapeKind::Sphere: return 4.18879f * s.dims.x * s.dims.x * s.dims.x;
+        case ShapeKind::Box:
+            return 8 * s.dims.x * s.dims.y * s.dims.z;
+        case ShapeKind::Sphere:
+            return 4.18879f * s.dims.x * s.dims.x * s.dims.x;
         case ShapeKind::Capsule:
             return 4.18879f * s.dims.x * s.dims.x * s.dims.x +
                    kPi * s.dims.x * s.dims.x * 2 * s.dims.y;
-        case ShapeKind::None: break;
+        case ShapeKind::None:
+            break;
     }
     return 0;
 }
@@ -130,7 +136,6 @@ btTransform colliderWorld(Collider& c, const ShapeSpec& s) {
 bool participates(Collider& c) {
     return c.alive() && c.enabled() && c.gameObject().activeInHierarchy();
 }
-
 
 }  // namespace
 
@@ -217,7 +222,8 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool full) {
             return;
         }
         btTransform off(btQuaternion::getIdentity(), -bt(bs.comApplied));
-        bs.compound->updateChildTransform(static_cast<int>(it - bs.members.begin()), off * local, true);
+        bs.compound->updateChildTransform(static_cast<int>(it - bs.members.begin()), off * local,
+                                          true);
         if (bs.inWorld) world->updateSingleAabb(bs.body.get());
         return;
     }
@@ -309,7 +315,8 @@ void PhysicsWorld::Impl::syncBody(BodyState& bs, bool full) {
     Rigidbody& rb = *bs.rb;
     Transform& tr = rb.transform();
     // A query can meet only bodies with colliders; the rest (a seated rider's limbs) wait.
-    if (!full && bs.body && bs.members.empty() && !bs.shapeDirty && !bs.hasMovePos && !bs.hasMoveRot)
+    if (!full && bs.body && bs.members.empty() && !bs.shapeDirty && !bs.hasMovePos &&
+        !bs.hasMoveRot)
         return;
     if (!rb.gameObject().activeInHierarchy()) {
         leaveWorld(bs);
@@ -334,7 +341,8 @@ void PhysicsWorld::Impl::syncBody(BodyState& bs, bool full) {
     Vec3 wantCom = bs.comLocal;
     bool comMoved = wantCom != bs.comApplied;
     bool kinematicChanged = rb.isKinematic != bs.kinematic;
-    bool inertiaChanged = bs.inertiaSet ? bs.inertia != bs.inertiaApplied : bs.inertiaApplied.x >= 0;
+    bool inertiaChanged =
+        bs.inertiaSet ? bs.inertia != bs.inertiaApplied : bs.inertiaApplied.x >= 0;
     if (created || reshaped || kinematicChanged || rb.mass != bs.mass || inertiaChanged) {
         if (kinematicChanged) leaveWorld(bs);
         bs.kinematic = rb.isKinematic;
@@ -380,8 +388,9 @@ void PhysicsWorld::Impl::syncBody(BodyState& bs, bool full) {
         if (!reshaped) {
             btTransform off(btQuaternion::getIdentity(), -bt(wantCom));
             for (int i = 0; i < static_cast<int>(bs.members.size()); ++i)
-                bs.compound->updateChildTransform(i, off * bs.members[static_cast<std::size_t>(i)]->local,
-                                                  i + 1 == static_cast<int>(bs.members.size()));
+                bs.compound->updateChildTransform(
+                    i, off * bs.members[static_cast<std::size_t>(i)]->local,
+                    i + 1 == static_cast<int>(bs.members.size()));
             applyMass(bs);
         }
         bs.comApplied = wantCom;
@@ -426,7 +435,8 @@ void PhysicsWorld::Impl::syncJoints() {
     for (auto& [id, jr] : im.joints) {
         CharacterJoint& j = *jr->joint;
         auto own = bodyAt.find(&j.transform());
-        Rigidbody* a = own != bodyAt.end() && j.gameObject().activeInHierarchy() ? own->second : nullptr;
+        Rigidbody* a =
+            own != bodyAt.end() && j.gameObject().activeInHierarchy() ? own->second : nullptr;
         Rigidbody* b = j.connectedBody.get();
         bool ready = a && a->state()->inWorld && (!b || b->state()->inWorld) && a != b;
         if (jr->constraint &&

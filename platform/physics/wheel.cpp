@@ -1,9 +1,9 @@
 // The ray-cast wheel: suspension from a spring, a damper and the share of the body's weight;
 // tyre forces from slip curves times the load; a spinning wheel with real inertia.
+#include "platform/wheel.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "platform/wheel.h"
 
 namespace ls {
 
@@ -12,7 +12,9 @@ constexpr int kSpinSubsteps = 8;       // the spin/tyre coupling is stiff for li
 constexpr float kMinSlipSpeed = 1.0f;  // m/s: slips are not ratios of nothing at a standstill
 constexpr float kClimbSpeed = 1.5f;    // m/s: how fast a wheel pressed into the road climbs out
 
-float sgn(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+float sgn(float v) {
+    return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
 
 // Every awake wheel, in the order they woke: a body's wheels share its weight.
 std::vector<WheelCollider*>& allWheels() {
@@ -53,7 +55,9 @@ void WheelCollider::Awake() {
     allWheels().push_back(this);
 }
 
-void WheelCollider::OnDisable() { lose(); }
+void WheelCollider::OnDisable() {
+    lose();
+}
 
 void WheelCollider::OnDestroy() {
     if (physics_) physics_->removeStepListener(this);
@@ -150,7 +154,8 @@ void WheelCollider::physicsPreStep(float dt) {
     travel_ = e;
     sprungMass_ = shareOfWeight(*rb);
     float gUp = std::max(0.0f, -dot(physics::gravity(), up));
-    float fs = sprungMass_ * gUp + suspensionSpring.spring * (suspensionSpring.targetPosition * travel - e) -
+    float fs = sprungMass_ * gUp +
+               suspensionSpring.spring * (suspensionSpring.targetPosition * travel - e) -
                suspensionSpring.damper * de;
     if (bottom < 0) {
         // Past the end of the travel (a hard landing, or the hub even below the surface): a

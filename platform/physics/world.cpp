@@ -178,8 +178,10 @@ void PhysicsWorld::Impl::writeBack() {
         btTransform wt = bs->body->getWorldTransform() *
                          btTransform(btQuaternion::getIdentity(), -bt(bs->comApplied));
         Pose p{glv(wt.getOrigin()), glq(wt.getRotation())};
-        if (bs->body->isActive()) tr.setPositionAndRotation(p.position, p.rotation);
-        else p = bs->written;
+        if (bs->body->isActive())
+            tr.setPositionAndRotation(p.position, p.rotation);
+        else
+            p = bs->written;
         bs->written = p;
         bs->cur = p;
         bs->version = tr.version();
@@ -239,18 +241,24 @@ void PhysicsWorld::Impl::deliver(const std::map<PairKey, PairContact>& now) {
                 Component* c = r.get();
                 if (!c || !other->alive()) continue;
                 if (pc.trigger) {
-                    if (entered) c->OnTriggerEnter(*other);
-                    else c->OnTriggerExit(*other);
+                    if (entered)
+                        c->OnTriggerEnter(*other);
+                    else
+                        c->OnTriggerExit(*other);
                 } else {
-                    if (entered) c->OnCollisionEnter(col);
-                    else c->OnCollisionExit(col);
+                    if (entered)
+                        c->OnCollisionEnter(col);
+                    else
+                        c->OnCollisionExit(col);
                 }
             }
         }
     }
 }
 
-void PhysicsWorld::syncTransforms() { impl_->sync(); }
+void PhysicsWorld::syncTransforms() {
+    impl_->sync();
+}
 
 void PhysicsWorld::add(Rigidbody& rb) {
     BodyState& bs = *rb.state();
@@ -276,7 +284,8 @@ void PhysicsWorld::remove(Rigidbody& rb) {
     for (auto& [id, jr] : impl_->joints)
         if (jr->a == &rb || jr->b == &rb) jr->a = jr->b = nullptr;
     impl_->bodies.erase(bs.id);
-    if (auto it = impl_->bodyAt.find(&rb.transform()); it != impl_->bodyAt.end() && it->second == &rb)
+    if (auto it = impl_->bodyAt.find(&rb.transform());
+        it != impl_->bodyAt.end() && it->second == &rb)
         impl_->bodyAt.erase(it);
     bs.body.reset();
     bs.compound.reset();
@@ -374,7 +383,9 @@ PhysicsWorld& attach(World& w) {
     return *slot;
 }
 
-PhysicsWorld* current() { return World::exists() ? of(World::current()) : nullptr; }
+PhysicsWorld* current() {
+    return World::exists() ? of(World::current()) : nullptr;
+}
 
 // By address: a dead world's leftover at the same address is empty (its components took
 // themselves out as they died), so it answers every query with nothing until attach() replaces it.
@@ -397,18 +408,26 @@ void syncTransforms() {
 void ignoreLayerCollision(int a, int b, bool ignore) {
     auto set = [&](int x, int y) {
         auto& row = gIgnored[static_cast<std::size_t>(x & 31)];
-        if (ignore) row |= 1u << (y & 31);
-        else row &= ~(1u << (y & 31));
+        if (ignore)
+            row |= 1u << (y & 31);
+        else
+            row &= ~(1u << (y & 31));
     };
     set(a, b);
     set(b, a);
 }
 
-bool getIgnoreLayerCollision(int a, int b) { return !layersCollide(a, b); }
+bool getIgnoreLayerCollision(int a, int b) {
+    return !layersCollide(a, b);
+}
 
-void resetLayerCollisions() { gIgnored.fill(0); }
+void resetLayerCollisions() {
+    gIgnored.fill(0);
+}
 
-Vec3 gravity() { return gGravity; }
+Vec3 gravity() {
+    return gGravity;
+}
 
 void setGravity(Vec3 g) {
     gGravity = g;

@@ -35,8 +35,12 @@ void removeOrdered(std::vector<T*>& v, T* t) {
 
 // --- MeshRenderer
 MeshRenderer::MeshRenderer() = default;
-MeshRenderer::~MeshRenderer() { render::detail::delist(render::detail::renderers(), this); }
-void MeshRenderer::OnEnable() { render::detail::enlist(render::detail::renderers(), this); }
+MeshRenderer::~MeshRenderer() {
+    render::detail::delist(render::detail::renderers(), this);
+}
+void MeshRenderer::OnEnable() {
+    render::detail::enlist(render::detail::renderers(), this);
+}
 void MeshRenderer::OnDisable() {
     render::detail::delist(render::detail::renderers(), this);
     visible_ = false;
@@ -90,11 +94,19 @@ MeshRenderer* addMeshRenderer(GameObject& obj, MeshRef mesh, std::vector<Materia
 
 // --- Camera
 Camera::Camera() = default;
-Camera::~Camera() { removeOrdered(render::detail::cameras(), this); }
-void Camera::OnEnable() { addOrdered(render::detail::cameras(), this); }
-void Camera::OnDisable() { removeOrdered(render::detail::cameras(), this); }
+Camera::~Camera() {
+    removeOrdered(render::detail::cameras(), this);
+}
+void Camera::OnEnable() {
+    addOrdered(render::detail::cameras(), this);
+}
+void Camera::OnDisable() {
+    removeOrdered(render::detail::cameras(), this);
+}
 
-const std::vector<Camera*>& Camera::all() { return render::detail::cameras(); }
+const std::vector<Camera*>& Camera::all() {
+    return render::detail::cameras();
+}
 
 Camera* Camera::main() {
     auto& cams = render::detail::cameras();
@@ -118,7 +130,8 @@ Mat4 Camera::viewMatrix() const {
 Mat4 Camera::projectionMatrix() const {
     float n = std::max(nearClipPlane, 0.001f);
     float f = std::max(farClipPlane, n + 0.01f);
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect(), n, f);
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect(), n,
+                                 f);
 }
 
 Vec3 Camera::worldToScreenPoint(Vec3 world) const {
@@ -132,7 +145,8 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
 }
 
 std::pair<Vec3, Vec3> Camera::screenPointToRay(Vec2 screen) const {
-    float sx = float(std::max(device::screenWidth(), 1)), sy = float(std::max(device::screenHeight(), 1));
+    float sx = float(std::max(device::screenWidth(), 1)),
+          sy = float(std::max(device::screenHeight(), 1));
     float nx = ((screen.x / sx - rect.x) / std::max(rect.w, 1e-6f)) * 2 - 1;
     float ny = ((screen.y / sy - rect.y) / std::max(rect.h, 1e-6f)) * 2 - 1;
     Mat4 inv = glm::inverse(projectionMatrix() * viewMatrix());
@@ -142,9 +156,15 @@ std::pair<Vec3, Vec3> Camera::screenPointToRay(Vec2 screen) const {
 }
 
 // --- Light
-Light::~Light() { removeOrdered(render::detail::lights(), this); }
-void Light::OnEnable() { addOrdered(render::detail::lights(), this); }
-void Light::OnDisable() { removeOrdered(render::detail::lights(), this); }
+Light::~Light() {
+    removeOrdered(render::detail::lights(), this);
+}
+void Light::OnEnable() {
+    addOrdered(render::detail::lights(), this);
+}
+void Light::OnDisable() {
+    removeOrdered(render::detail::lights(), this);
+}
 
 Light* Light::sun() {
     for (auto* l : render::detail::lights())

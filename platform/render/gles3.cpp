@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <glm/gtc/type_ptr.hpp>
+#include <iterator>
 #include <unordered_map>
 
 #include "platform/log.h"
@@ -37,7 +37,9 @@ struct Program {
 };
 
 // A colour under the frame's folded dim (see FramePlan::dim), as the dimmed shaders work it.
-Vec3 dimmed(Vec3 c, const Vec4& dim) { return c * dim.w + Vec3(dim); }
+Vec3 dimmed(Vec3 c, const Vec4& dim) {
+    return c * dim.w + Vec3(dim);
+}
 
 GLuint compile(GLenum type, const char* src, const char* what) {
     GLuint s = glCreateShader(type);
@@ -61,7 +63,8 @@ bool link(Program& p, const char* vs, const char* fs, const char* what, const ch
     if (fsFull.rfind("#version", 0) != 0)
         fsFull = std::string("#version 300 es\nprecision mediump float;\n") + defines + fsFull;
     std::string vsFull = vs;
-    if (vsFull.rfind("#version", 0) != 0) vsFull = std::string("#version 300 es\n") + defines + vsFull;
+    if (vsFull.rfind("#version", 0) != 0)
+        vsFull = std::string("#version 300 es\n") + defines + vsFull;
     GLuint v = compile(GL_VERTEX_SHADER, vsFull.c_str(), what);
     GLuint f = compile(GL_FRAGMENT_SHADER, fsFull.c_str(), what);
     if (!v || !f) return false;
@@ -110,7 +113,9 @@ struct GpuTexture {
     int w = 0, h = 0, channels = 0;
 };
 
-std::uint8_t u8(float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t u8(float v) {
+    return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 class Gles3 final : public Gpu {
 public:
@@ -127,33 +132,36 @@ private:
     GLuint tex(TextureId id) const;
     GLint minFilter(const TextureParams& p) const;
     void applyQualityFilters();
-    void uploadMips(const std::vector<std::uint8_t>& base, int w, int h, int ch, GLenum fmt, GLenum ifmt,
-                    bool fresh);
+    void uploadMips(const std::vector<std::uint8_t>& base, int w, int h, int ch, GLenum fmt,
+                    GLenum ifmt, bool fresh);
     int filterLevel_ = -1;
     void ensureTarget(int w, int h);
     void sceneUniforms(Program& p, const FramePlan& plan, const View& v);
     // p itself or, for a dimmed frame, its variant that folds the dim in; put in use, with
     // the dim set.
     static Program& variant(Program& p, const Vec4& dim);
-    void drawBatches(const std::vector<Batch>& batches, const FramePlan& plan, const View& v, FrameStats& st);
+    void drawBatches(const std::vector<Batch>& batches, const FramePlan& plan, const View& v,
+                     FrameStats& st);
     void drawSky(const FramePlan& plan, const View& v, FrameStats& st);
     void drawBlobs(const FramePlan& plan, const View& v, FrameStats& st);
     void drawParticles(const FramePlan& plan, const View& v, FrameStats& st);
-    void drawTriangles(const std::vector<QuadVertex>& verts, const Mat4& mvp, GLuint texture, const Vec4& dim,
-                       FrameStats& st);
+    void drawTriangles(const std::vector<QuadVertex>& verts, const Mat4& mvp, GLuint texture,
+                       const Vec4& dim, FrameStats& st);
     void drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStats& st);
     void upload(GLuint buffer, const void* data, std::size_t bytes, std::size_t& capacity);
 
     void drawSun(const FramePlan& plan, const View& v, FrameStats& st);
     void buildDome();
 
-    Program sceneTex_, sceneFlat_, sceneTexUnfogged_, sceneFlatUnfogged_, sky_, particle_, blob_, quad_, quadPlain_;
+    Program sceneTex_, sceneFlat_, sceneTexUnfogged_, sceneFlatUnfogged_, sky_, particle_, blob_,
+        quad_, quadPlain_;
     GLuint domeVbo_ = 0, sunVbo_ = 0;
     GLsizei domeVerts_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::vector<GpuTexture> textures_;
     GLuint white_ = 0;
-    GLuint instanceVbo_ = 0, cornerVbo_ = 0, particleVbo_ = 0, blobVbo_ = 0, quadVbo_ = 0, quadIbo_ = 0;
+    GLuint instanceVbo_ = 0, cornerVbo_ = 0, particleVbo_ = 0, blobVbo_ = 0, quadVbo_ = 0,
+           quadIbo_ = 0;
     std::size_t instanceCap_ = 0, particleCap_ = 0, blobCap_ = 0, quadCap_ = 0, quadIndexCap_ = 0;
     GLuint particleVao_ = 0, blobVao_ = 0, quadVao_ = 0, skyVao_ = 0;
     void releaseTarget();
@@ -234,8 +242,10 @@ bool Gles3::init() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
     for (int i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), (void*)offsetof(QuadVertex, uv));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), (void*)offsetof(QuadVertex, color));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          (void*)offsetof(QuadVertex, uv));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          (void*)offsetof(QuadVertex, color));
     glBindVertexArray(0);
     buildDome();
 
@@ -265,7 +275,8 @@ Gles3::~Gles3() {
     releaseTarget();
     glDeleteBuffers(1, &domeVbo_);
     glDeleteBuffers(1, &sunVbo_);
-    for (Program* p : {&sceneTex_, &sceneFlat_, &sceneTexUnfogged_, &sceneFlatUnfogged_, &sky_, &particle_, &blob_, &quad_, &quadPlain_}) {
+    for (Program* p : {&sceneTex_, &sceneFlat_, &sceneTexUnfogged_, &sceneFlatUnfogged_, &sky_,
+                       &particle_, &blob_, &quad_, &quadPlain_}) {
         if (p->id) glDeleteProgram(p->id);
         if (p->dimmed && p->dimmed->id) glDeleteProgram(p->dimmed->id);
     }
@@ -295,7 +306,8 @@ void Gles3::buildDome() {
     glGenBuffers(1, &sunVbo_);
     glBindVertexArray(skyVao_);
     glBindBuffer(GL_ARRAY_BUFFER, domeVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(Vec3)), tris.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(Vec3)), tris.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
     glBindVertexArray(0);
@@ -339,17 +351,22 @@ GpuMesh& Gles3::meshFor(const Mesh& m) {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(PackedVertex)), verts.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(PackedVertex)), verts.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), (void*)offsetof(PackedVertex, pos));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                          (void*)offsetof(PackedVertex, pos));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), (void*)offsetof(PackedVertex, normal));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                          (void*)offsetof(PackedVertex, normal));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex), (void*)offsetof(PackedVertex, color));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex),
+                          (void*)offsetof(PackedVertex, color));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), (void*)offsetof(PackedVertex, uv));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                          (void*)offsetof(PackedVertex, uv));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int i = 4; i <= 8; ++i) {
         glEnableVertexAttribArray(i);
@@ -394,7 +411,8 @@ void Gles3::syncTextures() {
             GLint wrap = e.params.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, e.params.smooth ? GL_LINEAR : GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                            e.params.smooth ? GL_LINEAR : GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter(e.params));
             if (e.channels == 1) {
                 // Coverage images sample as white with that alpha (glyphs, masks).
@@ -407,7 +425,8 @@ void Gles3::syncTextures() {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, e.w, e.h, fmt[e.channels], GL_UNSIGNED_BYTE,
                             e.pixels.data());
         }
-        if (e.params.mipmaps) uploadMips(e.pixels, e.w, e.h, e.channels, fmt[e.channels], ifmt[e.channels], fresh);
+        if (e.params.mipmaps)
+            uploadMips(e.pixels, e.w, e.h, e.channels, fmt[e.channels], ifmt[e.channels], fresh);
     }
 }
 
@@ -425,13 +444,16 @@ void Gles3::uploadMips(const std::vector<std::uint8_t>& base, int w, int h, int 
                 int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
                 int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
                 for (int c = 0; c < ch; ++c) {
-                    auto at = [&](int px, int py) { return int(src[(std::size_t(py) * w + px) * ch + c]); };
+                    auto at = [&](int px, int py) {
+                        return int(src[(std::size_t(py) * w + px) * ch + c]);
+                    };
                     int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
                     dst[(std::size_t(y) * nw + x) * ch + c] = std::uint8_t((sum + 2) / 4);
                 }
             }
         if (fresh)
-            glTexImage2D(GL_TEXTURE_2D, level, GLint(ifmt), nw, nh, 0, fmt, GL_UNSIGNED_BYTE, dst.data());
+            glTexImage2D(GL_TEXTURE_2D, level, GLint(ifmt), nw, nh, 0, fmt, GL_UNSIGNED_BYTE,
+                         dst.data());
         else
             glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, nw, nh, fmt, GL_UNSIGNED_BYTE, dst.data());
         src.swap(dst);
@@ -453,7 +475,8 @@ void Gles3::applyQualityFilters() {
     for (std::size_t i = 0; i < textures_.size(); ++i) {
         if (!textures_[i].id) continue;
         glBindTexture(GL_TEXTURE_2D, textures_[i].id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter(textureSlot(TextureId(i + 1)).params));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        minFilter(textureSlot(TextureId(i + 1)).params));
     }
 }
 
@@ -498,15 +521,18 @@ void Gles3::ensureTarget(int w, int h) {
         glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  resolveColor_);
         bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  fboDepth_);
         ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (!ok) {
             static bool told = false;
-            if (!told) log::warn("render: multisampled target incomplete; drawing without anti-aliasing");
+            if (!told)
+                log::warn("render: multisampled target incomplete; drawing without anti-aliasing");
             told = true;
             releaseTarget();
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -600,7 +626,8 @@ void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                   (void*)(base + c * sizeof(Vec4)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              (void*)(base + offsetof(Instance, color)));
         auto [offset, count] = g.subs[b.submesh];
         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)offset, b.count);
         ++st.drawCalls;
@@ -636,7 +663,8 @@ void Gles3::drawSky(const FramePlan& plan, const View& v, FrameStats& st) {
 }
 
 void Gles3::drawSun(const FramePlan& plan, const View& v, FrameStats& st) {
-    if (plan.sunColor.r + plan.sunColor.g + plan.sunColor.b <= 0.01f || plan.sunDir.y > 0.05f) return;
+    if (plan.sunColor.r + plan.sunColor.g + plan.sunColor.b <= 0.01f || plan.sunDir.y > 0.05f)
+        return;
     float dist = v.camera->farClipPlane * 0.5f;
     float size = dist * std::max(plan.sky->getFloat("_SunSize"), 0.005f);
     Vec3 at = v.eye - plan.sunDir * dist;
@@ -691,8 +719,10 @@ void Gles3::drawParticles(const FramePlan& plan, const View& v, FrameStats& st) 
     std::size_t colorBase = std::size_t(total) * sizeof(Vec4);
     auto run = [&](int first, int count, bool additive) {
         if (count <= 0) return;
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, (void*)(std::size_t(first) * sizeof(Vec4)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, (void*)(colorBase + std::size_t(first) * sizeof(Color)));
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0,
+                              (void*)(std::size_t(first) * sizeof(Vec4)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0,
+                              (void*)(colorBase + std::size_t(first) * sizeof(Color)));
         glUniform1f(p.u("uAdditive"), additive ? 1.0f : 0.0f);
         glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
@@ -788,11 +818,15 @@ void Gles3::drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStat
         }
         if ((k != 2) != blending) {
             blending = k != 2;
-            if (blending) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
         }
         if (k == 0) glBindTexture(GL_TEXTURE_2D, tex(quads[start].texture));
         std::size_t first = quadFirstIndex_[start], count = quadFirstIndex_[i] - first;
-        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, (void*)(first * sizeof(GLuint)));
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                       (void*)(first * sizeof(GLuint)));
         ++st.drawCalls;
         start = i;
     }
@@ -803,9 +837,11 @@ void Gles3::drawQuads(const std::vector<Quad>& quads, const Mat4& mvp, FrameStat
 void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
     syncTextures();
     ensureTarget(plan.width, plan.height);
-    upload(instanceVbo_, plan.instances.data(), plan.instances.size() * sizeof(Instance), instanceCap_);
+    upload(instanceVbo_, plan.instances.data(), plan.instances.size() * sizeof(Instance),
+           instanceCap_);
     if (!plan.particlePos.empty()) {
-        std::size_t a = plan.particlePos.size() * sizeof(Vec4), b = plan.particleColor.size() * sizeof(Color);
+        std::size_t a = plan.particlePos.size() * sizeof(Vec4),
+                    b = plan.particleColor.size() * sizeof(Color);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
         if (a + b > particleCap_) {
             particleCap_ = std::max(a + b, particleCap_ * 2);
@@ -814,7 +850,8 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(a), plan.particlePos.data());
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(a), GLsizeiptr(b), plan.particleColor.data());
     }
-    if (!plan.blobs.empty()) upload(blobVbo_, plan.blobs.data(), plan.blobs.size() * sizeof(Blob), blobCap_);
+    if (!plan.blobs.empty())
+        upload(blobVbo_, plan.blobs.data(), plan.blobs.size() * sizeof(Blob), blobCap_);
 
     std::vector<QuadVertex>& skid = quadVerts_;
     skid.clear();
@@ -855,7 +892,8 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
             // the BikeLab load drops from about 17 ms to about 12.5 ms, the median a little.
             glFlush();
         } else {
-            Color bg = cam.clearFlags == CameraClear::SolidColor ? cam.backgroundColor : plan.fogColor;
+            Color bg =
+                cam.clearFlags == CameraClear::SolidColor ? cam.backgroundColor : plan.fogColor;
             Vec3 c = dimmed(Vec3(bg.r, bg.g, bg.b), plan.dim);
             glClearColor(c.r, c.g, c.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -961,6 +999,8 @@ Gpu* createGles3() {
     return g;
 }
 
-void destroyGles3(Gpu* g) { delete g; }
+void destroyGles3(Gpu* g) {
+    delete g;
+}
 
 }  // namespace ls::render::detail

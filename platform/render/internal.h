@@ -17,7 +17,7 @@ struct TextureEntry {
     bool live = false;
     std::uint64_t version = 0;  // bumped on every change
 };
-TextureEntry* texture(TextureId id);  // null unless live
+TextureEntry* texture(TextureId id);      // null unless live
 TextureEntry& textureSlot(TextureId id);  // any id in 1..textureSlots(), live or freed
 std::size_t textureSlots();
 

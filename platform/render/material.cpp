@@ -58,7 +58,9 @@ void Material::setShader(const Shader* s) {
     if (s) shader = s;
 }
 
-void Material::setFloat(const std::string& prop, float v) { floats_[prop] = v; }
+void Material::setFloat(const std::string& prop, float v) {
+    floats_[prop] = v;
+}
 
 float Material::getFloat(const std::string& prop) const {
     if (auto it = floats_.find(prop); it != floats_.end()) return it->second;
@@ -70,7 +72,9 @@ float Material::getFloat(const std::string& prop) const {
     return 0.0f;
 }
 
-bool Material::hasFloat(const std::string& prop) const { return floats_.count(prop) > 0; }
+bool Material::hasFloat(const std::string& prop) const {
+    return floats_.count(prop) > 0;
+}
 
 void Material::setColor(const std::string& prop, Color c) {
     if (prop == "_Color")
@@ -128,15 +132,27 @@ void QualitySettings::setLevel(int level, bool) {
     if (l != level) log::warn("render: quality level " + std::to_string(level) + " clamped");
     gQuality = l;
 }
-int QualitySettings::level() { return gQuality; }
+int QualitySettings::level() {
+    return gQuality;
+}
 const char* QualitySettings::name(int level) {
     static const char* names[] = {"Fastest", "Simple", "Good"};
     return names[std::clamp(level, 0, 2)];
 }
-int QualitySettings::msaaSamples() { return gQuality >= 2 ? 4 : 0; }
-float QualitySettings::farMeshScale() { return gQuality >= 2 ? 0.5f : 1.0f; }
-float QualitySettings::drawDistanceScale() { return gQuality >= 2 ? 1.0f : gQuality == 1 ? 0.8f : 0.6f; }
-bool QualitySettings::softShadows() { return gQuality >= 2; }
-float QualitySettings::particleScale() { return gQuality >= 2 ? 1.0f : gQuality == 1 ? 0.6f : 0.35f; }
+int QualitySettings::msaaSamples() {
+    return gQuality >= 2 ? 4 : 0;
+}
+float QualitySettings::farMeshScale() {
+    return gQuality >= 2 ? 0.5f : 1.0f;
+}
+float QualitySettings::drawDistanceScale() {
+    return gQuality >= 2 ? 1.0f : gQuality == 1 ? 0.8f : 0.6f;
+}
+bool QualitySettings::softShadows() {
+    return gQuality >= 2;
+}
+float QualitySettings::particleScale() {
+    return gQuality >= 2 ? 1.0f : gQuality == 1 ? 0.6f : 0.35f;
+}
 
 }  // namespace ls

@@ -40,7 +40,9 @@ Mat4 Place::matrix() const {
 
 namespace {
 
-Vec3 xf(const Mat4& m, Vec3 p) { return Vec3(m * Vec4(p, 1.0f)); }
+Vec3 xf(const Mat4& m, Vec3 p) {
+    return Vec3(m * Vec4(p, 1.0f));
+}
 
 }  // namespace
 
@@ -141,7 +143,8 @@ MeshBuilder& MeshBuilder::box(Vec3 size, Color c, const Place& at) {
             Vec3 centre = n * h;
             Vec3 du = u * h, dv = v * h;
             Face f{{centre - du - dv, centre + du - dv, centre + du + dv, centre - du + dv},
-                   {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, 4};
+                   {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
+                   4};
             for (auto& p : f.p) p = xf(m, p);
             emit(*this, f, xf(m, centre) - xf(m, kZero), c);
         }
@@ -167,7 +170,8 @@ void MeshBuilder::polygon(const std::vector<Vec3>& pts, Vec3 outward, Color col)
         mesh_.colors.push_back(col);
         mesh_.uvs.push_back({0, 0});
     }
-    for (std::uint32_t i = 1; i + 1 < p.size(); ++i) idx.insert(idx.end(), {base, base + i, base + i + 1});
+    for (std::uint32_t i = 1; i + 1 < p.size(); ++i)
+        idx.insert(idx.end(), {base, base + i, base + i + 1});
 }
 
 MeshBuilder& MeshBuilder::cone(float r0, float r1, float height, Color c, const Place& at,
@@ -183,7 +187,8 @@ MeshBuilder& MeshBuilder::cone(float r0, float r1, float height, Color c, const 
         float u0 = float(i) / segments, u1 = float(i + 1) / segments;
         Face side{{xf(m, d0 * r0 + Vec3{0, y0, 0}), xf(m, d1 * r0 + Vec3{0, y0, 0}),
                    xf(m, d1 * r1 + Vec3{0, y1, 0}), xf(m, d0 * r1 + Vec3{0, y1, 0})},
-                  {{u0, 1}, {u1, 1}, {u1, 0}, {u0, 0}}, 4};
+                  {{u0, 1}, {u1, 1}, {u1, 0}, {u0, 0}},
+                  4};
         if (r1 <= 0) side = {{side.p[0], side.p[1], side.p[2]}, {{u0, 1}, {u1, 1}, {u0, 0}}, 3};
         if (r0 <= 0) side = {{side.p[1], side.p[2], side.p[3]}, {{u1, 1}, {u1, 0}, {u0, 0}}, 3};
         Vec3 mid = xf(m, (d0 + d1) * 0.5f * (0.5f * (r0 + r1)));
@@ -211,11 +216,13 @@ static void lathe(MeshBuilder& b, const std::vector<Vec2>& profile, const Mat4& 
         float u0 = float(i) / segments, u1 = float(i + 1) / segments;
         for (std::size_t k = 0; k + 1 < profile.size(); ++k) {
             Vec2 p0 = profile[k], p1 = profile[k + 1];
-            float v0 = 1 - float(k) / (profile.size() - 1), v1 = 1 - float(k + 1) / (profile.size() - 1);
+            float v0 = 1 - float(k) / (profile.size() - 1),
+                  v1 = 1 - float(k + 1) / (profile.size() - 1);
             Vec3 a = xf(m, d0 * p0.x + Vec3{0, p0.y, 0}), bb = xf(m, d1 * p0.x + Vec3{0, p0.y, 0});
             Vec3 cc = xf(m, d1 * p1.x + Vec3{0, p1.y, 0}), d = xf(m, d0 * p1.x + Vec3{0, p1.y, 0});
             Vec3 out = xf(m, (d0 + d1) * 0.5f * (0.5f * (p0.x + p1.x)) +
-                                 Vec3{0, 0.5f * (p0.y + p1.y), 0}) - centre;
+                                 Vec3{0, 0.5f * (p0.y + p1.y), 0}) -
+                       centre;
             Face f;
             if (p0.x <= 1e-6f)
                 f = {{a, cc, d}, {{u0, v0}, {u1, v1}, {u0, v1}}, 3};
@@ -282,7 +289,8 @@ MeshBuilder& MeshBuilder::plane(Vec2 size, Color c, const Place& at, Vec2 uvRepe
     Mat4 m = at.matrix();
     float hx = size.x * 0.5f, hz = size.y * 0.5f;
     Face f{{xf(m, {-hx, 0, -hz}), xf(m, {hx, 0, -hz}), xf(m, {hx, 0, hz}), xf(m, {-hx, 0, hz})},
-           {{0, uvRepeat.y}, {uvRepeat.x, uvRepeat.y}, {uvRepeat.x, 0}, {0, 0}}, 4};
+           {{0, uvRepeat.y}, {uvRepeat.x, uvRepeat.y}, {uvRepeat.x, 0}, {0, 0}},
+           4};
     emit(*this, f, xf(m, kUp) - xf(m, kZero), c);
     return *this;
 }

@@ -25,7 +25,9 @@ float rnd() {
     gRng ^= gRng << 5;
     return float(gRng & 0xffffff) / float(0xffffff);
 }
-float rnd(float a, float b) { return a + (b - a) * rnd(); }
+float rnd(float a, float b) {
+    return a + (b - a) * rnd();
+}
 Vec3 rndUnit() {
     for (;;) {
         Vec3 v{rnd(-1, 1), rnd(-1, 1), rnd(-1, 1)};
@@ -36,7 +38,9 @@ Vec3 rndUnit() {
 
 }  // namespace
 
-ParticleSystem::~ParticleSystem() { render::detail::delist(render::detail::particleSystems(), this); }
+ParticleSystem::~ParticleSystem() {
+    render::detail::delist(render::detail::particleSystems(), this);
+}
 
 void ParticleSystem::OnEnable() {
     render::detail::enlist(render::detail::particleSystems(), this);
@@ -61,9 +65,13 @@ void ParticleSystem::stop(bool clearParticles) {
     if (clearParticles) particles_.clear();
 }
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() {
+    particles_.clear();
+}
 
-void ParticleSystem::emit(int count) { spawn(count); }
+void ParticleSystem::emit(int count) {
+    spawn(count);
+}
 
 void ParticleSystem::spawn(int n) {
     if (n <= 0) return;
@@ -142,9 +150,13 @@ float ParticleSystem::sizeAt(const Particle& p) const {
 
 namespace particles {
 
-const std::vector<ParticleSystem*>& all() { return render::detail::particleSystems(); }
+const std::vector<ParticleSystem*>& all() {
+    return render::detail::particleSystems();
+}
 
-std::vector<std::string> effectNames() { return {"sparks", "smoke", "fire", "explosion", "dust"}; }
+std::vector<std::string> effectNames() {
+    return {"sparks", "smoke", "fire", "explosion", "dust"};
+}
 
 void configure(ParticleSystem& ps, const std::string& name) {
     ps.bursts.clear();
@@ -198,7 +210,8 @@ TemplateRef effect(const std::string& name) {
     auto names = effectNames();
     if (std::find(names.begin(), names.end(), key) == names.end()) {
         static std::set<std::string> told;
-        if (told.insert(name).second) log::warn("particles: no effect named '" + name + "', using smoke");
+        if (told.insert(name).second)
+            log::warn("particles: no effect named '" + name + "', using smoke");
         key = "smoke";
     }
     if (auto it = made.find(key); it != made.end()) return it->second;

@@ -13,12 +13,12 @@ namespace ls::render::glsl {
 // depth, so interpolating it and clamping per pixel is exact. (Branches in a fragment shader
 // run both ways on a software rasteriser; in the vertex shader they cost little.)
 // uFog = (start, end, density, mode: 0 none, 1 linear, 2 exponential).
-#define LS_FOG_VS                                                               \
-    "uniform vec4 uFog;\n"                                                      \
-    "float fogKeep(float d) {\n"                                                \
-    "  if (uFog.w < 0.5) return 1.0;\n"                                         \
-    "  if (uFog.w < 1.5) return (uFog.y - d) / max(uFog.y - uFog.x, 1e-3);\n"   \
-    "  return exp(-uFog.z * d);\n"                                              \
+#define LS_FOG_VS                                                             \
+    "uniform vec4 uFog;\n"                                                    \
+    "float fogKeep(float d) {\n"                                              \
+    "  if (uFog.w < 0.5) return 1.0;\n"                                       \
+    "  if (uFog.w < 1.5) return (uFog.y - d) / max(uFog.y - uFog.x, 1e-3);\n" \
+    "  return exp(-uFog.z * d);\n"                                            \
     "}\n"
 
 // A screen-wide dim folded into the shading (see FramePlan::dim): programs built with DIM
@@ -26,16 +26,16 @@ namespace ls::render::glsl {
 // and texture-times-colour shaders without a depth test (the sky, the overlay) on a fast
 // path, and any more arithmetic there costs about a sixth of a riding frame. Plain quads are
 // dimmed on the CPU and the sky per vertex for the same reason.
-#define LS_DIM_FS                                          \
-    "#ifdef DIM\n"                                         \
-    "uniform vec4 uDim;\n"                                 \
+#define LS_DIM_FS                                             \
+    "#ifdef DIM\n"                                            \
+    "uniform vec4 uDim;\n"                                    \
     "vec3 dimmed(vec3 c) { return c * uDim.a + uDim.rgb; }\n" \
-    "vec3 dimmedLight(vec3 c) { return c * uDim.a; }\n"   \
-    "vec3 dimColour() { return uDim.rgb; }\n"             \
-    "#else\n"                                              \
-    "vec3 dimmed(vec3 c) { return c; }\n"                 \
-    "vec3 dimmedLight(vec3 c) { return c; }\n"            \
-    "vec3 dimColour() { return vec3(0.0); }\n"            \
+    "vec3 dimmedLight(vec3 c) { return c * uDim.a; }\n"       \
+    "vec3 dimColour() { return uDim.rgb; }\n"                 \
+    "#else\n"                                                 \
+    "vec3 dimmed(vec3 c) { return c; }\n"                     \
+    "vec3 dimmedLight(vec3 c) { return c; }\n"                \
+    "vec3 dimColour() { return vec3(0.0); }\n"                \
     "#endif\n"
 
 inline const char* kSceneVs = LS_FOG_VS R"(

@@ -11,9 +11,15 @@ std::vector<SkidMarks*>& skidMarks() {
 }
 }  // namespace render::detail
 
-SkidMarks::~SkidMarks() { render::detail::delist(render::detail::skidMarks(), this); }
-void SkidMarks::OnEnable() { render::detail::enlist(render::detail::skidMarks(), this); }
-void SkidMarks::OnDisable() { render::detail::delist(render::detail::skidMarks(), this); }
+SkidMarks::~SkidMarks() {
+    render::detail::delist(render::detail::skidMarks(), this);
+}
+void SkidMarks::OnEnable() {
+    render::detail::enlist(render::detail::skidMarks(), this);
+}
+void SkidMarks::OnDisable() {
+    render::detail::delist(render::detail::skidMarks(), this);
+}
 
 void SkidMarks::LateUpdate() {
     auto emitters = gameObject().world().findObjectsOfType<SkidMarkEmitter>(true);

@@ -21,10 +21,16 @@ bool gSuspended = false;
 bool gPlanWithoutDisplay = true;
 // Marks a dim taken out of the overlay queue (no texture has this id).
 constexpr TextureId kFoldedAway = ~TextureId(0);
+}  // namespace
+void setSuspended(bool s) {
+    gSuspended = s;
 }
-void setSuspended(bool s) { gSuspended = s; }
-Gpu* gpu() { return gGpu; }
-void setGpu(Gpu* g) { gGpu = g; }
+Gpu* gpu() {
+    return gGpu;
+}
+void setGpu(Gpu* g) {
+    gGpu = g;
+}
 FramePlan& plan() {
     static FramePlan p;
     return p;
@@ -72,8 +78,9 @@ void foldDims(FramePlan& p) {
     }
     p.dim = above;
     if (!any) return;
-    q.erase(std::remove_if(q.begin(), q.end(), [](const Quad& x) { return x.texture == kFoldedAway; }),
-            q.end());
+    q.erase(
+        std::remove_if(q.begin(), q.end(), [](const Quad& x) { return x.texture == kFoldedAway; }),
+        q.end());
     for (Quad& w : worldQueue()) w.dim = above;
 }
 
@@ -104,22 +111,27 @@ struct Item {
 bool sameBatch(const Item& a, const Item& b) {
     const Material& m = *a.mat;
     const Material& n = *b.mat;
-    return a.mesh == b.mesh && a.submesh == b.submesh && a.unfogged == b.unfogged && m.shader == n.shader &&
-           m.mainTexture == n.mainTexture && m.mainTextureOffset == n.mainTextureOffset &&
-           m.mainTextureScale == n.mainTextureScale;
+    return a.mesh == b.mesh && a.submesh == b.submesh && a.unfogged == b.unfogged &&
+           m.shader == n.shader && m.mainTexture == n.mainTexture &&
+           m.mainTextureOffset == n.mainTextureOffset && m.mainTextureScale == n.mainTextureScale;
 }
 
 bool opaqueLess(const Item& a, const Item& b) {
     const Material& m = *a.mat;
     const Material& n = *b.mat;
-    if (m.shader->renderQueue != n.shader->renderQueue) return m.shader->renderQueue < n.shader->renderQueue;
+    if (m.shader->renderQueue != n.shader->renderQueue)
+        return m.shader->renderQueue < n.shader->renderQueue;
     if (m.shader != n.shader) return m.shader < n.shader;
     auto ta = m.mainTexture.get(), tb = n.mainTexture.get();
     if (ta != tb) return ta < tb;
-    if (m.mainTextureOffset.x != n.mainTextureOffset.x) return m.mainTextureOffset.x < n.mainTextureOffset.x;
-    if (m.mainTextureOffset.y != n.mainTextureOffset.y) return m.mainTextureOffset.y < n.mainTextureOffset.y;
-    if (m.mainTextureScale.x != n.mainTextureScale.x) return m.mainTextureScale.x < n.mainTextureScale.x;
-    if (m.mainTextureScale.y != n.mainTextureScale.y) return m.mainTextureScale.y < n.mainTextureScale.y;
+    if (m.mainTextureOffset.x != n.mainTextureOffset.x)
+        return m.mainTextureOffset.x < n.mainTextureOffset.x;
+    if (m.mainTextureOffset.y != n.mainTextureOffset.y)
+        return m.mainTextureOffset.y < n.mainTextureOffset.y;
+    if (m.mainTextureScale.x != n.mainTextureScale.x)
+        return m.mainTextureScale.x < n.mainTextureScale.x;
+    if (m.mainTextureScale.y != n.mainTextureScale.y)
+        return m.mainTextureScale.y < n.mainTextureScale.y;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.submesh != b.submesh) return a.submesh < b.submesh;
     if (a.unfogged != b.unfogged) return a.unfogged;
@@ -127,7 +139,9 @@ bool opaqueLess(const Item& a, const Item& b) {
 }
 
 // Objects on interpolating bodies are drawn between the last two fixed steps.
-Mat4 drawMatrix(const Transform& t, float alpha) { return physics::renderMatrix(t, alpha); }
+Mat4 drawMatrix(const Transform& t, float alpha) {
+    return physics::renderMatrix(t, alpha);
+}
 
 // A chase camera is placed from the body's real pose; shift it by the body's interpolation
 // offset so camera and body move together.
@@ -167,8 +181,8 @@ struct Frustum {
 
 struct Scratch {
     std::vector<Item> items;
-    std::vector<Mat4> world;  // per registered renderer, this frame
-    std::vector<Vec4> sphere; // world bounding sphere per renderer
+    std::vector<Mat4> world;   // per registered renderer, this frame
+    std::vector<Vec4> sphere;  // world bounding sphere per renderer
     std::vector<Camera*> cams;
 };
 Scratch& scratch() {
@@ -205,7 +219,8 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
     auto deepest = [&](const Mat4& m, const Bounds& b) {
         Vec3 c = Vec3(m * Vec4(b.center(), 1.0f)), e = b.extents();
         return glm::dot(depthDir, c) + depthRow.w + std::abs(glm::dot(depthDir, Vec3(m[0]))) * e.x +
-               std::abs(glm::dot(depthDir, Vec3(m[1]))) * e.y + std::abs(glm::dot(depthDir, Vec3(m[2]))) * e.z;
+               std::abs(glm::dot(depthDir, Vec3(m[1]))) * e.y +
+               std::abs(glm::dot(depthDir, Vec3(m[2]))) * e.z;
     };
     bool noFog = !fp.fog || (fp.fogMode == FogMode::Exponential && fp.fogDensity <= 0);
     bool linearFog = fp.fog && fp.fogMode == FogMode::Linear && fp.fogEnd > fp.fogStart;
@@ -281,7 +296,8 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
     st.batches += int(v.opaque.size() + v.transparent.size());
     st.instances += int(s.items.size());
     for (auto& b : v.opaque) st.triangles += int(b.mesh->submeshes[b.submesh].size() / 3) * b.count;
-    for (auto& b : v.transparent) st.triangles += int(b.mesh->submeshes[b.submesh].size() / 3) * b.count;
+    for (auto& b : v.transparent)
+        st.triangles += int(b.mesh->submeshes[b.submesh].size() / 3) * b.count;
 }
 
 void planParticles(FramePlan& p, FrameStats& st) {
@@ -307,7 +323,8 @@ void planSkids(FramePlan& p) {
     p.skidColors.clear();
     for (auto* sk : skidMarks()) {
         p.skidVerts.insert(p.skidVerts.end(), sk->vertices().begin(), sk->vertices().end());
-        p.skidColors.insert(p.skidColors.end(), sk->vertexColors().begin(), sk->vertexColors().end());
+        p.skidColors.insert(p.skidColors.end(), sk->vertexColors().begin(),
+                            sk->vertexColors().end());
     }
 }
 
@@ -317,7 +334,8 @@ app::StartHook gInstall([](const app::Config& cfg, World& w) {
     // cost. Tests that look at culling and batching build their worlds without this hook.
     gPlanWithoutDisplay = !cfg.headless;
     if (cfg.headless && !cfg.screenshot.empty())
-        log::warn("screenshot: a headless run draws nothing; run with a window for '" + cfg.screenshot + "'");
+        log::warn("screenshot: a headless run draws nothing; run with a window for '" +
+                  cfg.screenshot + "'");
 });
 
 }  // namespace
@@ -356,7 +374,8 @@ void RenderSystem::render(float alpha) {
         const Mat4& m = s.world[i] = drawMatrix(r->transform(), alpha);
         Bounds b = r->mesh->bounds();
         Vec3 c = Vec3(m * Vec4(b.center(), 1.0f));
-        float sc = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+        float sc =
+            std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
         s.sphere[i] = Vec4(c, glm::length(b.extents()) * sc);
     }
 
@@ -427,11 +446,17 @@ void uninstall(World& w) {
     if (auto* s = system(w)) w.removeSystem(s);
 }
 
-RenderSystem* system(World& w) { return w.system<RenderSystem>(); }
+RenderSystem* system(World& w) {
+    return w.system<RenderSystem>();
+}
 
-const FrameStats& lastFrameStats() { return mutableStats(); }
+const FrameStats& lastFrameStats() {
+    return mutableStats();
+}
 
-bool hasGpu() { return gpu() != nullptr; }
+bool hasGpu() {
+    return gpu() != nullptr;
+}
 
 void drawOverlayQuad(Rect r, Rect uv, TextureId texture, Color color) {
     Quad q;
@@ -466,8 +491,12 @@ void drawWorldQuad(const Mat4& model, Rect uv, TextureId texture, Color color) {
     worldQueue().push_back(q);
 }
 
-std::size_t queuedOverlayQuads() { return overlayQueue().size(); }
-std::size_t queuedWorldQuads() { return worldQueue().size(); }
+std::size_t queuedOverlayQuads() {
+    return overlayQueue().size();
+}
+std::size_t queuedWorldQuads() {
+    return worldQueue().size();
+}
 
 }  // namespace render
 }  // namespace ls

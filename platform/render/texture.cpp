@@ -28,13 +28,18 @@ TextureEntry* texture(TextureId id) {
     if (id == 0 || id > t.size() || !t[id - 1].live) return nullptr;
     return &t[id - 1];
 }
-TextureEntry& textureSlot(TextureId id) { return table()[id - 1]; }
-std::size_t textureSlots() { return table().size(); }
+TextureEntry& textureSlot(TextureId id) {
+    return table()[id - 1];
+}
+std::size_t textureSlots() {
+    return table().size();
+}
 }  // namespace detail
 
 TextureId createTexture(int w, int h, int channels, const std::uint8_t* pixels,
                         TextureParams params) {
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || (channels != 1 && channels != 3 && channels != 4)) {
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192 ||
+        (channels != 1 && channels != 3 && channels != 4)) {
         log::error("render: bad texture " + std::to_string(w) + "x" + std::to_string(h) + "x" +
                    std::to_string(channels));
         return 0;
@@ -106,7 +111,9 @@ Texture::Texture(std::string name, int w, int h, int channels, const std::uint8_
     if (id_) w_ = w, h_ = h;
 }
 
-Texture::~Texture() { render::destroyTexture(id_); }
+Texture::~Texture() {
+    render::destroyTexture(id_);
+}
 
 namespace textures {
 namespace {
@@ -119,7 +126,9 @@ float hash01(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
     return float(h & 0xffffff) / float(0xffffff);
 }
 
-std::uint8_t byte(float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t byte(float v) {
+    return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 struct Canvas {
     int w, h;
@@ -134,7 +143,9 @@ struct Canvas {
     }
 };
 
-Color shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color shade(Color c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
 
 }  // namespace
 

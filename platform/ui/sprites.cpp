@@ -36,7 +36,8 @@ std::optional<Color> plainMiddle(int w, int h, const std::vector<std::uint8_t>& 
     const std::uint8_t* first = &rgba[(std::size_t(y0) * w + x0) * 4];
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (!std::equal(first, first + 4, &rgba[(std::size_t(y) * w + x) * 4])) return std::nullopt;
+            if (!std::equal(first, first + 4, &rgba[(std::size_t(y) * w + x) * 4]))
+                return std::nullopt;
     return Color{first[0] / 255.f, first[1] / 255.f, first[2] / 255.f, first[3] / 255.f};
 }
 
@@ -86,7 +87,8 @@ int outlineOf(int w, int h, const std::vector<std::uint8_t>& rgba, std::array<Ve
         area += a.x * b.y - b.x * a.y;
     }
     if (std::fabs(area) / 2 > 0.98f * float(w) * float(h)) return 0;
-    for (std::size_t i = 0; i < poly.size(); ++i) out[i] = {poly[i].x / float(w), poly[i].y / float(h)};
+    for (std::size_t i = 0; i < poly.size(); ++i)
+        out[i] = {poly[i].x / float(w), poly[i].y / float(h)};
     return int(poly.size());
 }
 

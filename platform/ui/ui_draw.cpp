@@ -46,8 +46,11 @@ void submit(const DrawList& overlay, const std::vector<WorldItem>& world) {
     render::TextureId glyphs =
         sync(textTexture(), t.width, t.height, t.channels, t.pixels, t.version);
     for (const DrawItem& it : overlay.items) {
-        render::TextureId tex = it.atlas == Atlas::Text ? glyphs : it.atlas == Atlas::Sprites ? sprites : 0;
-        render::drawOverlayShape(it.screen, it.uv, it.outline.data(), it.outlineCorners, tex, it.color);
+        render::TextureId tex = it.atlas == Atlas::Text      ? glyphs
+                                : it.atlas == Atlas::Sprites ? sprites
+                                                             : 0;
+        render::drawOverlayShape(it.screen, it.uv, it.outline.data(), it.outlineCorners, tex,
+                                 it.color);
     }
     for (const WorldItem& it : world) render::drawWorldQuad(it.model, it.uv, glyphs, it.color);
 }

@@ -138,7 +138,8 @@ TEST_F(BikeTest, HandbrakeWithThrottleLosesRearGripTowardAThird) {
     EXPECT_EQ(front().sidewaysFriction.stiffness, stiff);
     // Held long enough, the rear keeps a third of its grip.
     holdSpeed(60, 600);
-    EXPECT_NEAR(rear().forwardFriction.stiffness, stiff / bike->bikeSetting.slipBrake, 0.01f * stiff);
+    EXPECT_NEAR(rear().forwardFriction.stiffness, stiff / bike->bikeSetting.slipBrake,
+                0.01f * stiff);
     // Released, it gets its grip back.
     bike->brake = false;
     w.run(3.0f);
@@ -160,7 +161,7 @@ TEST_F(BikeTest, FullLockAtSpeedCarvesATurnWithoutSpinningRound) {
         ASSERT_LT(std::abs(deltaAngle(0, obj->transform().eulerAngles().z)), 1.0f);
     }
     EXPECT_GT(deltaAngle(270, obj->transform().eulerAngles().y), 15.0f);  // turned right
-    EXPECT_LT(bike->MotorRotation, -20.0f);                                // leaning into it
+    EXPECT_LT(bike->MotorRotation, -20.0f);                               // leaning into it
 }
 
 TEST_F(BikeTest, EngineRpmAbove5500IsClippedTo5200) {
@@ -172,8 +173,10 @@ TEST_F(BikeTest, EngineRpmAbove5500IsClippedTo5200) {
     for (Case c : {Case{5800, true}, Case{6500, true}, Case{5600, false}}) {
         bike->motorRPM = c.before;
         w.step(kStep);
-        if (c.clipped) EXPECT_EQ(bike->motorRPM, 5200.0f) << c.before;
-        else EXPECT_NEAR(bike->motorRPM, 0.95f * c.before, 5.0f) << c.before;
+        if (c.clipped)
+            EXPECT_EQ(bike->motorRPM, 5200.0f) << c.before;
+        else
+            EXPECT_NEAR(bike->motorRPM, 0.95f * c.before, 5.0f) << c.before;
     }
 }
 
@@ -186,7 +189,8 @@ TEST_F(BikeTest, GovernorCutsTorqueAboveTheLimitsForwardAndInReverse) {
         float speed;
         bool governed;
     };
-    for (Case c : {Case{5, 225, true}, Case{5, 210, false}, Case{0, 65, true}, Case{0, 50, false}}) {
+    for (Case c :
+         {Case{5, 225, true}, Case{5, 210, false}, Case{0, 65, true}, Case{0, 50, false}}) {
         bike->currentGear = c.gear;
         bike->shiftDelay = 1e9f;  // hold the gear
         holdSpeed(c.gear == 0 ? -c.speed : c.speed, 40);
@@ -241,7 +245,8 @@ TEST_F(BikeTest, WheelieButtonDimsBelow50AndBoostNeedsSpeedAndGear) {
         bike->shifmotor = true;
         holdSpeed(c.speed, 5);
         EXPECT_EQ(bike->shifting, c.boosts) << c.gear << " " << c.speed;
-        EXPECT_EQ(bike->curTorque, c.boosts ? bike->bikeSetting.shiftPower : bike->bikeSetting.bikePower);
+        EXPECT_EQ(bike->curTorque,
+                  c.boosts ? bike->bikeSetting.shiftPower : bike->bikeSetting.bikePower);
         EXPECT_EQ(bike->powerShift < 100, c.boosts) << c.gear << " " << c.speed;
     }
     // Boosting lifts the model into a wheelie; the physical body stays level.

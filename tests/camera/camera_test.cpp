@@ -117,11 +117,9 @@ TEST_F(CameraWorld, SpeedAndGearTexts) {
         const char* speedText;
         const char* gearText;  // the text before the frame is "3"
     } cases[] = {
-        {false, 2, 100.9f, "100\nKM/H", "2"},
-        {true, 2, 100, "62\nMPH", "2"},
+        {false, 2, 100.9f, "100\nKM/H", "2"}, {true, 2, 100, "62\nMPH", "2"},
         {false, 0, 5, "5\nKM/H", "3"},  // reversing above speed 1: unchanged
-        {false, 0, 1, "1\nKM/H", "N"},
-        {false, 1, 0.5f, "0\nKM/H", "N"},
+        {false, 0, 1, "1\nKM/H", "N"},        {false, 1, 0.5f, "0\nKM/H", "N"},
     };
     for (const Case& c : cases) {
         SettingsStore::deleteAll();

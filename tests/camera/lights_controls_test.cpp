@@ -161,9 +161,7 @@ TEST_F(ControlsTest, TheRigRidesOneBikeWithTouchesAndSwitchesViews) {
     world.step(kFrame);
     EXPECT_EQ(find("BikeSpeedometer")->getComponent<ui::TextMesh>()->text, "42\nKM/H");
 
-    auto centreOf = [](const char* name) {
-        return centre(find(name)->getComponent<ui::Button>());
-    };
+    auto centreOf = [](const char* name) { return centre(find(name)->getComponent<ui::Button>()); };
     const int f = input::simulateTouchDown(centreOf("ButtonGas"));
     world.step(kFrame);
     EXPECT_EQ(control->accelFwd, 1);

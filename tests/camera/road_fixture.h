@@ -1,5 +1,6 @@
 // The starter bike of the roster, ridden on a long flat road with the real physics, the ride
-// camera following it and a bare ride controller (for the crash report). Tests drive it only through the camera's entry points.
+// camera following it and a bare ride controller (for the crash report). Tests drive it only
+// through the camera's entry points.
 #pragma once
 #include <gtest/gtest.h>
 

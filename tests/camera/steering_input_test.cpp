@@ -18,7 +18,7 @@ TEST_F(RoadRide, BothPedalsHeldUseTheThrottle) {
     camera->BikeAccelBack(-1);
     run(1);
     EXPECT_EQ(bike->accel, 0.8f);
-    EXPECT_GT(bike->speed, alone);  // still gaining: the brake is ignored
+    EXPECT_GT(bike->speed, alone);                  // still gaining: the brake is ignored
     EXPECT_LT(bike->transform().position().x, -5);  // rode ahead, toward -x
 
     camera->BikeAccelForward(0);

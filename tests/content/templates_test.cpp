@@ -1,8 +1,9 @@
+#include "content/world/templates.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "content/world/templates.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -22,16 +23,31 @@ TEST(Templates, EverySlotHasItsNameAndCleansItselfUp) {
     std::set<std::string> names;
     for (const auto& t : buildings) names.insert(t->name);
     // Every name the spawner's placement and facing rules look for.
-    for (const char* n : {"Building_Stadium", "Building_Skyscraper_A", "Building_Skyscraper_B",
-                          "Park_Small_A_race", "Building_Motel_A", "Building_GasStation_A",
-                          "Building_Cafe", "Building_Bank", "Building_OldSmall_A", "Building_Shop_1_B",
-                          "Building_Shop_1_D", "Building_Shop_1_C", "Building_NewHouse_B",
-                          "Building_Shop_2_D", "Building_NewHouse_A", "Building_NewFlat_Large",
-                          "Building_Shop_1_A", "Building_NewLarge", "Shop_A", "Building_OldLarge_A"})
+    for (const char* n : {"Building_Stadium",
+                          "Building_Skyscraper_A",
+                          "Building_Skyscraper_B",
+                          "Park_Small_A_race",
+                          "Building_Motel_A",
+                          "Building_GasStation_A",
+                          "Building_Cafe",
+                          "Building_Bank",
+                          "Building_OldSmall_A",
+                          "Building_Shop_1_B",
+                          "Building_Shop_1_D",
+                          "Building_Shop_1_C",
+                          "Building_NewHouse_B",
+                          "Building_Shop_2_D",
+                          "Building_NewHouse_A",
+                          "Building_NewFlat_Large",
+                          "Building_Shop_1_A",
+                          "Building_NewLarge",
+                          "Shop_A",
+                          "Building_OldLarge_A"})
         EXPECT_TRUE(names.count(n)) << n;
     EXPECT_EQ(names.size(), 22u) << "no two slots alike";
-    const char* itemNames[] = {"Obstacle_RoadRepair", "Prop_ConcreteBarrier", "Prop_Garbage",
-                               "FiretruckObj",        "PoliceObj",            "coinPrefab"};
+    const char* itemNames[] = {"Obstacle_RoadRepair", "Prop_ConcreteBarrier",
+                               "Prop_Garbage",        "FiretruckObj",
+                               "PoliceObj",           "coinPrefab"};
     for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i]->name, itemNames[i]);
 
     for (const auto& t : buildings) {
@@ -42,12 +58,15 @@ TEST(Templates, EverySlotHasItsNameAndCleansItselfUp) {
         ASSERT_NE(r, nullptr);
         EXPECT_TRUE(r->sharedMaterial()->shader->transparent) << "fades in: " << t->name;
     }
-    for (const auto& t : items) EXPECT_NE(w.instantiate(t, {0, 1, 0}, kIdentity)->getComponent<destroyBuildings>(), nullptr);
+    for (const auto& t : items)
+        EXPECT_NE(w.instantiate(t, {0, 1, 0}, kIdentity)->getComponent<destroyBuildings>(),
+                  nullptr);
     const auto& p = content::roadPieceTemplates();
     EXPECT_EQ(p.tramWay->name, "TramObject");
     EXPECT_EQ(p.bridgeDoubleNew->name, "BridgeDoubleObj");
     for (const auto& t : {p.bridge, p.tramWay, p.roadAddon, p.bridgeDoubleNew})
-        EXPECT_NE(w.instantiate(t, {0, 0, 0}, kIdentity)->getComponent<destroyBuildings>(), nullptr);
+        EXPECT_NE(w.instantiate(t, {0, 0, 0}, kIdentity)->getComponent<destroyBuildings>(),
+                  nullptr);
 }
 
 TEST(Templates, VehiclesCarryWhatTheirBehaviourNeeds) {

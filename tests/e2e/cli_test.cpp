@@ -3,9 +3,8 @@
 
 #include <array>
 #include <cstdio>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
@@ -45,7 +44,8 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
 TEST(CommandLine, HeadlessRunPrintsItsSummary) {
     char dir[] = "/tmp/lanesplit-cli-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    auto r = runGame(std::string("--headless --scene BikeLab --seconds 2 --seed 3 --summary --data-dir ") + dir);
+    auto r = runGame(
+        std::string("--headless --scene BikeLab --seconds 2 --seed 3 --summary --data-dir ") + dir);
     ASSERT_EQ(r.code, 0) << r.out;
     auto j = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << r.out;

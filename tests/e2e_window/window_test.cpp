@@ -1,7 +1,6 @@
 // A windowed run under Xvfb: the game opens its window on RenderLab, renders with OpenGL ES 3
 // on the software rasteriser, writes a screenshot and its run summary.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -39,11 +38,13 @@ struct Image {
     }
 };
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool haveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
 std::string run(const std::string& args, int& status) {
-    std::string cmd = std::string("xvfb-run -a -s \"-screen 0 1280x720x24\" ") + LS_BINARY + " " + args +
-                      " 2>/dev/null";
+    std::string cmd = std::string("xvfb-run -a -s \"-screen 0 1280x720x24\" ") + LS_BINARY + " " +
+                      args + " 2>/dev/null";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) {
@@ -62,9 +63,10 @@ TEST(WindowRun, RenderLabScreenshotShowsSkyAboveRoadAndGround) {
     fs::create_directories(dir);
     fs::path png = dir / "out.png";
     int status = 0;
-    std::string out = run("--scene RenderLab --screenshot " + png.string() +
-                              " --at 1 --seconds 1.5 --summary --data-dir " + (dir / "data").string(),
-                          status);
+    std::string out =
+        run("--scene RenderLab --screenshot " + png.string() +
+                " --at 1 --seconds 1.5 --summary --data-dir " + (dir / "data").string(),
+            status);
     ASSERT_EQ(status, 0) << out;
 
     // The run summary carries the frame figures.
@@ -132,7 +134,7 @@ struct Expect {
     const char* what;
     Box box;
     Pick pick;
-    int atLeast;  // pixels of the box that must match
+    int atLeast;           // pixels of the box that must match
     int atMost = 1 << 30;  // and at most (a caption's letters, not solid blocks)
 };
 
@@ -143,17 +145,34 @@ int countIn(const Image& img, Box b, Pick pick) {
     return n;
 }
 
-bool white(const unsigned char* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
-bool greyRoad(const unsigned char* p) {
-    return p[0] < 130 && std::abs(int(p[0]) - int(p[2])) < 30 && std::abs(int(p[0]) - int(p[1])) < 30;
+bool white(const unsigned char* p) {
+    return p[0] > 225 && p[1] > 225 && p[2] > 225;
 }
-bool skyBlue(const unsigned char* p) { return p[2] > p[0] + 15 && p[2] > 120; }
-bool riderRed(const unsigned char* p) { return p[0] > 120 && p[1] < 90 && p[2] < 90; }
-bool bikeOrange(const unsigned char* p) { return p[0] > 180 && p[1] > 60 && p[1] < 150 && p[2] < 80; }
-bool titleGold(const unsigned char* p) { return p[0] > 200 && p[1] > 150 && p[1] < 210 && p[2] < 140; }
-bool buttonGreen(const unsigned char* p) { return p[1] > 130 && p[0] < 90 && p[2] < 100; }
-bool buttonRust(const unsigned char* p) { return p[0] > 170 && p[1] > 60 && p[1] < 110 && p[2] < 70; }
-bool buttonTeal(const unsigned char* p) { return p[0] < 80 && p[1] > 110 && p[2] > 110; }
+bool greyRoad(const unsigned char* p) {
+    return p[0] < 130 && std::abs(int(p[0]) - int(p[2])) < 30 &&
+           std::abs(int(p[0]) - int(p[1])) < 30;
+}
+bool skyBlue(const unsigned char* p) {
+    return p[2] > p[0] + 15 && p[2] > 120;
+}
+bool riderRed(const unsigned char* p) {
+    return p[0] > 120 && p[1] < 90 && p[2] < 90;
+}
+bool bikeOrange(const unsigned char* p) {
+    return p[0] > 180 && p[1] > 60 && p[1] < 150 && p[2] < 80;
+}
+bool titleGold(const unsigned char* p) {
+    return p[0] > 200 && p[1] > 150 && p[1] < 210 && p[2] < 140;
+}
+bool buttonGreen(const unsigned char* p) {
+    return p[1] > 130 && p[0] < 90 && p[2] < 100;
+}
+bool buttonRust(const unsigned char* p) {
+    return p[0] > 170 && p[1] > 60 && p[1] < 110 && p[2] < 70;
+}
+bool buttonTeal(const unsigned char* p) {
+    return p[0] < 80 && p[1] > 110 && p[2] > 110;
+}
 
 struct Screen {
     const char* name;
@@ -169,15 +188,18 @@ struct Screen {
 TEST(WindowRun, RideScreensShowWhatThePlayerExpects) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::vector<Screen> screens = {
-        {"bikelab", "--scene BikeLab --bot --at 3 --seconds 3.2",
+        {"bikelab",
+         "--scene BikeLab --bot --at 3 --seconds 3.2",
          {{"sky", {0, 0, 1280, 60}, skyBlue, 40000},
           {"road", {560, 640, 720, 720}, greyRoad, 6000},
           {"bike", {590, 300, 690, 560}, bikeOrange, 300}}},
-        {"race", "--scene Desert --mode race --bot --seed 3 --warp 11 --at 12 --seconds 12.2",
+        {"race",
+         "--scene Desert --mode race --bot --seed 3 --warp 11 --at 12 --seconds 12.2",
          {{"distance caption", {40, 60, 240, 105}, white, 150, 1600},
           {"road", {560, 640, 720, 720}, greyRoad, 6000},
           {"rider", {590, 320, 690, 520}, riderRed, 300}}},
-        {"game over", "--scene Desert --mode race --bot --seed 4 --warp 18.6 --at 18.9 --seconds 19",
+        {"game over",
+         "--scene Desert --mode race --bot --seed 4 --warp 18.6 --at 18.9 --seconds 19",
          {{"title", {450, 105, 830, 175}, titleGold, 1500},
           {"continue button", {360, 435, 920, 525}, buttonGreen, 20000}}},
         {"demolition end",
@@ -192,9 +214,9 @@ TEST(WindowRun, RideScreensShowWhatThePlayerExpects) {
         fs::create_directories(dir);
         fs::path png = dir / "screen.png";
         int status = 0;
-        std::string out = run(s.args + " --screenshot " + png.string() + " --data-dir " +
-                                  (dir / "data").string(),
-                              status);
+        std::string out =
+            run(s.args + " --screenshot " + png.string() + " --data-dir " + (dir / "data").string(),
+                status);
         ASSERT_EQ(status, 0) << s.name << ": " << out;
         Image img;
         int channels = 0;

@@ -12,7 +12,8 @@ TEST(StartPanel, OpensTheGarageAfterThreeRealSecondsWhateverTheTimeScale) {
     log::setQuiet(true);
     host::clearSent();
     World w;
-    w.registerScene("Start", 0, [](World& wd) { wd.create("StartPanel")->addComponent<StartPanel>(); });
+    w.registerScene("Start", 0,
+                    [](World& wd) { wd.create("StartPanel")->addComponent<StartPanel>(); });
     w.registerScene("Garage", 3, [](World& wd) { wd.create("garage"); });
     w.loadSceneNow("Start");
     Time::setTimeScale(0);

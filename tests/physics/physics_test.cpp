@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/physics.h"
+
+#include <gtest/gtest.h>
 
 using namespace ls;
 
@@ -11,7 +11,9 @@ struct Recorder : Component {
     void OnCollisionEnter(const Collision& c) override {
         log.push_back("enter " + c.gameObject->name);
     }
-    void OnCollisionExit(const Collision& c) override { log.push_back("exit " + c.gameObject->name); }
+    void OnCollisionExit(const Collision& c) override {
+        log.push_back("exit " + c.gameObject->name);
+    }
     void OnTriggerEnter(Component& other) override {
         auto& o = other.gameObject();
         log.push_back("tenter " + o.name + " " + o.tag + " " + std::to_string(o.layer));

@@ -55,8 +55,8 @@ TEST(Lifecycle, OrderAcrossObjectsCreatedMidFrame) {
     EXPECT_EQ(journal, (std::vector<std::string>{"a.Fixed", "a.Update", "b.Awake", "b.OnEnable"}));
     journal.clear();
     w.step(0.02f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"b.Start", "a.Fixed", "b.Fixed", "a.Update",
-                                                 "b.Update"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"b.Start", "a.Fixed", "b.Fixed", "a.Update", "b.Update"}));
 }
 
 TEST(Lifecycle, NoFixedStepsWhilePausedAndInactiveObjectsGetNoUpdates) {
@@ -230,7 +230,8 @@ TEST(Messages, BroadcastReachesActiveDescendantsOnly) {
     auto* root = w.create("root");
     auto* a = w.create("a", &root->transform());
     auto* off = w.create("off", &root->transform());
-    for (auto* o : {root, a, off}) o->addComponent<Behaviour>()->defineMethod("Reset", [&] { ++hits; });
+    for (auto* o : {root, a, off})
+        o->addComponent<Behaviour>()->defineMethod("Reset", [&] { ++hits; });
     off->setActive(false);
     root->broadcastMessage("Reset");
     EXPECT_EQ(hits, 2);

@@ -19,7 +19,9 @@ TEST(Maths, EulerAppliesZThenXThenY) {
 }
 
 TEST(Maths, EulerReadingsLieInZeroTo360) {
-    struct Case { Vec3 in, out; } cases[] = {
+    struct Case {
+        Vec3 in, out;
+    } cases[] = {
         {{0, -90, 0}, {0, 270, 0}},
         {{10, 20, 30}, {10, 20, 30}},
         {{-10, 370, -30}, {350, 10, 330}},
@@ -36,8 +38,9 @@ TEST(Maths, EulerReadingsLieInZeroTo360) {
 }
 
 TEST(Maths, RoundHalfEvenAndTruncation) {
-    struct Case { float in, out; } cases[] = {
-        {0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {0.49f, 0}, {2.51f, 3}};
+    struct Case {
+        float in, out;
+    } cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {0.49f, 0}, {2.51f, 3}};
     for (auto& c : cases) EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
     EXPECT_EQ(static_cast<int>(2.9f), 2);
 }

@@ -1,5 +1,7 @@
 // The renderer's CPU side, headless: meshes, materials, textures, culling and batching,
 // particles and the quad queues. (The GL backend is exercised by tests/e2e_window.)
+#include "platform/render.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/particles.h"
-#include "platform/render.h"
 #include "platform/render/internal.h"
 
 using namespace ls;
@@ -38,12 +39,25 @@ TEST(MeshBuilder, PrimitivesAreClosedOutwardAndPlaced) {
     Place at{{2, 1, -3}, {0, 30, 0}};
     std::vector<Case> cases = {
         {"box", MeshBuilder().box({2, 4, 6}, {}).build("box"), kZero, {{-1, -2, -3}, {1, 2, 3}}},
-        {"cylinder", MeshBuilder().cylinder(1, 2, {}, {}, 16).build("cyl"), kZero, {{-1, -1, -1}, {1, 1, 1}}},
-        {"cone", MeshBuilder().cone(1, 0, 2, {}, {}, 8).build("cone"), kZero, {{-1, -1, -1}, {1, 1, 1}}},
-        {"sphere", MeshBuilder().sphere(1, {}, {}, 8, 12).build("sphere"), kZero, {{-1, -1, -1}, {1, 1, 1}}},
-        {"capsule", MeshBuilder().capsule(0.5f, 3, {}, {}, 12).build("capsule"), kZero,
+        {"cylinder",
+         MeshBuilder().cylinder(1, 2, {}, {}, 16).build("cyl"),
+         kZero,
+         {{-1, -1, -1}, {1, 1, 1}}},
+        {"cone",
+         MeshBuilder().cone(1, 0, 2, {}, {}, 8).build("cone"),
+         kZero,
+         {{-1, -1, -1}, {1, 1, 1}}},
+        {"sphere",
+         MeshBuilder().sphere(1, {}, {}, 8, 12).build("sphere"),
+         kZero,
+         {{-1, -1, -1}, {1, 1, 1}}},
+        {"capsule",
+         MeshBuilder().capsule(0.5f, 3, {}, {}, 12).build("capsule"),
+         kZero,
          {{-0.5f, -1.5f, -0.5f}, {0.5f, 1.5f, 0.5f}}},
-        {"wedge", MeshBuilder().wedge({2, 1, 4}, {}).build("wedge"), {0, -0.2f, 0.5f},
+        {"wedge",
+         MeshBuilder().wedge({2, 1, 4}, {}).build("wedge"),
+         {0, -0.2f, 0.5f},
          {{-1, -0.5f, -2}, {1, 0.5f, 2}}},
         {"placed box", MeshBuilder().box({1, 1, 1}, {}, at).build("placed"), at.position, {}},
     };
@@ -64,7 +78,9 @@ TEST(MeshBuilder, ColoursSubmeshesAndBase) {
     MeshBuilder b;
     b.box({1, 1, 1}, {1, 0, 0, 1});
     b.submesh(1).plane({4, 4}, {0, 0, 1, 1}, {}, {2, 3});
-    b.submesh(2).setBase(glm::translate(Mat4(1.0f), Vec3{0, 10, 0})).triangle({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {});
+    b.submesh(2)
+        .setBase(glm::translate(Mat4(1.0f), Vec3{0, 10, 0}))
+        .triangle({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {});
     MeshRef m = b.build("model");
     ASSERT_EQ(m->submeshes.size(), 3u);
     EXPECT_EQ(m->submeshes[0].size(), 36u);  // 6 faces, 2 triangles each
@@ -75,11 +91,12 @@ TEST(MeshBuilder, ColoursSubmeshesAndBase) {
     // The plane faces up and its UVs repeat as asked.
     EXPECT_TRUE(approx(m->normals[m->submeshes[1][0]], kUp));
     float maxU = 0, maxV = 0;
-    for (auto i : m->submeshes[1]) maxU = std::max(maxU, m->uvs[i].x), maxV = std::max(maxV, m->uvs[i].y);
+    for (auto i : m->submeshes[1])
+        maxU = std::max(maxU, m->uvs[i].x), maxV = std::max(maxV, m->uvs[i].y);
     EXPECT_FLOAT_EQ(maxU, 2);
     EXPECT_FLOAT_EQ(maxV, 3);
     EXPECT_NEAR(m->bounds().max.y, 11, 1e-5f);  // the base moved the triangle up
-    EXPECT_EQ(b.vertexCount(), 0u);            // build() empties the builder
+    EXPECT_EQ(b.vertexCount(), 0u);             // build() empties the builder
 }
 
 TEST(Materials, ShadersPropertiesAndRendererCopies) {
@@ -178,8 +195,8 @@ protected:
 
 TEST_F(SceneTest, CullsByLayerDistanceFrustumAndMask) {
     auto* near8 = add("near8", {0, 0, 50}, mat, 8);
-    auto* far8 = add("far8", {0, 0, 70}, mat, 8);  // beyond layer 8's 60
-    auto* far0 = add("far0", {0, 0, 400}, mat, 0); // within the far plane
+    auto* far8 = add("far8", {0, 0, 70}, mat, 8);   // beyond layer 8's 60
+    auto* far0 = add("far0", {0, 0, 400}, mat, 0);  // within the far plane
     auto* behind = add("behind", {0, 0, -20}, mat);
     auto* layer3 = add("layer3", {0, 0, 10}, mat, 3);
     camera->layerCullDistances[8] = 60;
@@ -214,7 +231,8 @@ TEST_F(SceneTest, BatchesByMeshAndMaterialStateNotColour) {
         if (i % 5 == 0) r->material()->color = {0, 0, 1, 1};  // own copies still batch
     }
     for (int i = 0; i < 10; ++i) add("striped", {float(i), 2, 30}, textured);
-    auto* fading = add("fading", {0, 3, 40}, Material::make({1, 1, 1, 0.5f}, "Transparent/Diffuse"));
+    auto* fading =
+        add("fading", {0, 3, 40}, Material::make({1, 1, 1, 0.5f}, "Transparent/Diffuse"));
     const auto& st = frame();
     EXPECT_EQ(st.instances, 111);
     EXPECT_EQ(st.batches, 3);  // plain, textured, transparent
@@ -230,7 +248,7 @@ TEST_F(SceneTest, FarMeshStandsInOnceTheMeshLooksSmall) {
     device::setScreen(1280, 720, 96);
     // The box's bounding radius (0.87) covers 24 pixels of a 720-pixel, 60-degree view at 22.5.
     auto detailed = MeshBuilder().box({1, 1, 1}, {}).build("detailed");  // 12 triangles
-    detailed->far = MeshBuilder().plane({1, 1}, {}).build("stand-in");  // 2
+    detailed->far = MeshBuilder().plane({1, 1}, {}).build("stand-in");   // 2
     detailed->farPixels = 24;
     GameObject* o = w.create("car");
     addMeshRenderer(*o, detailed, mat);
@@ -267,9 +285,9 @@ TEST_F(SceneTest, WhatIsNearerThanTheFogIsDrawnWithoutIt) {
         float start, end, density;
         int unfogged, batches;
     } cases[] = {
-        {true, FogMode::Linear, 90, 430, 0, 3, 2},       // near, short of the start, strip
-        {false, FogMode::Linear, 90, 430, 0, 5, 1},      // no fog: nothing to work out
-        {true, FogMode::Linear, 90, 90, 0, 0, 1},        // no fog range: everything is fogged
+        {true, FogMode::Linear, 90, 430, 0, 3, 2},           // near, short of the start, strip
+        {false, FogMode::Linear, 90, 430, 0, 5, 1},          // no fog: nothing to work out
+        {true, FogMode::Linear, 90, 90, 0, 0, 1},            // no fog range: everything is fogged
         {true, FogMode::Exponential, 90, 430, 0.01f, 0, 1},  // thins from the eye on
         {true, FogMode::Exponential, 90, 430, 0, 5, 1},
     };
@@ -280,8 +298,9 @@ TEST_F(SceneTest, WhatIsNearerThanTheFogIsDrawnWithoutIt) {
         RenderSettings::fogEndDistance = c.end;
         RenderSettings::fogDensity = c.density;
         const auto& st = frame();
-        EXPECT_EQ(st.unfogged, c.unfogged) << "fog " << c.fog << ", mode " << int(c.mode) << ", " << c.start
-                                           << " to " << c.end << ", density " << c.density;
+        EXPECT_EQ(st.unfogged, c.unfogged)
+            << "fog " << c.fog << ", mode " << int(c.mode) << ", " << c.start << " to " << c.end
+            << ", density " << c.density;
         EXPECT_EQ(st.batches, c.batches) << "the same box, fogged and not, is two draws";
     }
     // From the far box, looking back: depth runs the other way.
@@ -356,7 +375,8 @@ TEST_F(SceneTest, ParticlesBurstAgeAndPauseWithGameTime) {
     EXPECT_FALSE(ps->isAlive());
 
     // Looping smoke keeps emitting; stop() lets it run out.
-    auto* smoke = w.instantiate(particles::effect("smoke"), {0, 0, 5}, kIdentity)->getComponent<ParticleSystem>();
+    auto* smoke = w.instantiate(particles::effect("smoke"), {0, 0, 5}, kIdentity)
+                      ->getComponent<ParticleSystem>();
     w.run(1.0f);
     EXPECT_GT(smoke->particleCount(), 5);
     smoke->stop();
@@ -395,12 +415,12 @@ TEST(Overlay, ScreenDimsFoldIntoWhatLiesBelow) {
     auto& world = render::detail::worldQueue();
     overlay.clear(), world.clear();
     const Color dark{0, 0, 0, 0.5f}, red{1, 0, 0, 0.25f};
-    render::drawOverlayQuad({5, 5, 20, 20}, {0, 0, 1, 1}, 7, {1, 1, 1, 1});  // 0: textured
-    render::drawOverlayQuad({-10, -10, 220, 120}, {0, 0, 1, 1}, 0, dark);   // a dim
+    render::drawOverlayQuad({5, 5, 20, 20}, {0, 0, 1, 1}, 7, {1, 1, 1, 1});       // 0: textured
+    render::drawOverlayQuad({-10, -10, 220, 120}, {0, 0, 1, 1}, 0, dark);         // a dim
     render::drawOverlayQuad({10, 10, 50, 50}, {0, 0, 1, 1}, 0, {0, 1, 0, 0.5f});  // 1: plain, kept
-    render::drawOverlayQuad({0, 0, 200, 100}, {0, 0, 1, 1}, 0, red);        // a dim
-    render::drawOverlayQuad({0, 0, 200, 100}, {0, 0, 1, 1}, 3, dark);       // 2: textured: kept
-    render::drawOverlayQuad({0, 0, 199, 100}, {0, 0, 1, 1}, 0, dark);       // 3: short of the edge
+    render::drawOverlayQuad({0, 0, 200, 100}, {0, 0, 1, 1}, 0, red);              // a dim
+    render::drawOverlayQuad({0, 0, 200, 100}, {0, 0, 1, 1}, 3, dark);  // 2: textured: kept
+    render::drawOverlayQuad({0, 0, 199, 100}, {0, 0, 1, 1}, 0, dark);  // 3: short of the edge
     render::drawWorldQuad(Mat4(1.0f), {0, 0, 1, 1}, 0, {});
     render::detail::foldDims(plan);
     ASSERT_EQ(overlay.size(), 4u);

@@ -1,6 +1,7 @@
+#include "platform/animation.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/animation.h"
 #include "platform/log.h"
 
 using namespace ls;

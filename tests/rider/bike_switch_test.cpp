@@ -32,6 +32,7 @@ TEST(BikeSwitch, ExactlyOneBikeReadsInputAndTheCameraFollowsIt) {
         EXPECT_EQ(cam->Switch, 0);
         EXPECT_EQ(cam->BikerMan.get(), bikes[pick]->bikeSetting.bikerMan.get());
         ASSERT_EQ(cam->cameraSwitchView.size(), 1u);
-        EXPECT_EQ(cam->cameraSwitchView[0].get(), bikes[pick]->bikeSetting.cameraSwitchView[0].get());
+        EXPECT_EQ(cam->cameraSwitchView[0].get(),
+                  bikes[pick]->bikeSetting.cameraSwitchView[0].get());
     }
 }

@@ -52,7 +52,9 @@ TemplateRef testBike() {
 
 // Crashes the ride controller has been told of since the fixture was made.
 int crashBase = 0;
-int crashesReported() { return Manager::run.crashes - crashBase; }
+int crashesReported() {
+    return Manager::run.crashes - crashBase;
+}
 
 class Crash : public ::testing::Test {
 protected:
@@ -202,9 +204,10 @@ TEST_F(Crash, HandsAndFeetStayPinnedThroughLeanAndWheelie) {
     step();
     control->bikeSetting.MainBody->addComponent<Tilt>();
     run(0.5f);
-    for (auto [boneName, target] :
-         {std::pair{"LeftHand", anim->IKPoints.leftHand}, {"RightHand", anim->IKPoints.rightHand},
-          {"LeftFoot", anim->IKPoints.leftFoot}, {"RightFoot", anim->IKPoints.rightFoot}}) {
+    for (auto [boneName, target] : {std::pair{"LeftHand", anim->IKPoints.leftHand},
+                                    {"RightHand", anim->IKPoints.rightHand},
+                                    {"LeftFoot", anim->IKPoints.leftFoot},
+                                    {"RightFoot", anim->IKPoints.rightFoot}}) {
         Transform& b = *rider->transform().findDeep(boneName);
         EXPECT_LT(distance(b.position(), target->transform().position()), 0.02f) << boneName;
         EXPECT_LT(angle(b.rotation(), target->transform().rotation()), 1.0f) << boneName;
@@ -220,7 +223,7 @@ TEST_F(Crash, CrashReportsOnceRagdollFallsAndContinueRestoresTheRide) {
     ASSERT_TRUE(control->crash);
     float crashX = bike->transform().position().x;
     EXPECT_LT(crashX, -3);  // it rode toward -x before it hit
-    step();  // the bike's next frame hands the crash to the ride
+    step();                 // the bike's next frame hands the crash to the ride
     EXPECT_EQ(crashesReported(), 1);
     EXPECT_TRUE(Manager::gameOver);
     EXPECT_FALSE(control->stopCheckCrash);

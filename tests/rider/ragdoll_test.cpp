@@ -1,6 +1,7 @@
+#include "bike/Ragdoll.h"
+
 #include <gtest/gtest.h>
 
-#include "bike/Ragdoll.h"
 #include "bike/animationBiker.h"
 #include "bike/ragdollDisable.h"
 #include "content/rider/rider.h"
@@ -42,8 +43,10 @@ TEST_F(RiderWorld, SeatedModelIsKinematicAndItsRagdollFallsInOnePiece) {
     EXPECT_EQ(rider->name, "Rider(Clone)");
     auto bodies = rider->getComponentsInChildren<Rigidbody>();
     ASSERT_EQ(bodies.size(), content::rider::kLimbBodies);
-    EXPECT_EQ(rider->getComponentsInChildren<CapsuleCollider>().size(), content::rider::kLimbBodies);
-    EXPECT_EQ(rider->getComponentsInChildren<CharacterJoint>().size(), content::rider::kLimbBodies - 1);
+    EXPECT_EQ(rider->getComponentsInChildren<CapsuleCollider>().size(),
+              content::rider::kLimbBodies);
+    EXPECT_EQ(rider->getComponentsInChildren<CharacterJoint>().size(),
+              content::rider::kLimbBodies - 1);
     for (auto* rb : bodies) EXPECT_TRUE(rb->isKinematic) << rb->gameObject().name;
 
     w.run(0.5f);  // the animator holds the riding pose; nothing falls

@@ -68,9 +68,9 @@ TEST(CarSpawner, GapShrinksWithSpeed) {
         bool demolition;
         float minGap, maxGap;
     } cases[] = {
-        {0, false, 8, 8},        // standing: the 8 s cap
+        {0, false, 8, 8},  // standing: the 8 s cap
         {100, false, 0.2f, 0.4f},
-        {50, true, 1, 2},         // Demolition ignores the scene's 2..4 and uses 5..10
+        {50, true, 1, 2},  // Demolition ignores the scene's 2..4 and uses 5..10
         {5, false, 4, 8},
     };
     for (const auto& c : cases) {

@@ -66,10 +66,9 @@ TEST(MoveObject, LaneChangesKeepToTheRoadAndOffTheOncomingHalf) {
         bool leftSame, rightSame;
         bool mayGoLeft, mayGoRight;
     } cases[] = {
-        {2, false, true, false, true},   // two-way road: never across the centre line
-        {-2, true, false, true, false},
-        {2, true, true, true, true},     // one-way road: either side
-        {-6, true, true, false, true},   // outer lanes never go further out
+        {2, false, true, false, true},  // two-way road: never across the centre line
+        {-2, true, false, true, false}, {2, true, true, true, true},  // one-way road: either side
+        {-6, true, true, false, true},  // outer lanes never go further out
         {6, true, true, true, false},
     };
     for (const auto& c : cases) {
@@ -119,7 +118,8 @@ TEST(MoveObject, LaneChangeBlinksAndWaitsForAFreeSide) {
     // An unhindered vehicle that moves shows its turn light blinking while it moves.
     TrafficFixture g(true, true, 5);
     std::vector<MoveObject*> free;
-    for (int i = 0; i < 30; ++i) free.push_back(g.place(TrafficFixture::vehicle(), {-30.0f - 9.0f * i, 0, -2}));
+    for (int i = 0; i < 30; ++i)
+        free.push_back(g.place(TrafficFixture::vehicle(), {-30.0f - 9.0f * i, 0, -2}));
     int toggles = 0, moving = 0;
     std::vector<int> last(free.size(), -1);
     for (int frame = 0; frame < 360; ++frame) {
@@ -288,7 +288,8 @@ TEST(MoveObject, QueueFormsBehindAVehicleStoppedForATrain) {
     EXPECT_GT(gap, 4);
     EXPECT_LT(gap, 6);
     // A vehicle placed straight into the queue disappears.
-    auto* dropped = f.place(TrafficFixture::vehicle(), second->transform().position() + Vec3{3, 0, 0});
+    auto* dropped =
+        f.place(TrafficFixture::vehicle(), second->transform().position() + Vec3{3, 0, 0});
     Ref<GameObject> ref(&dropped->gameObject());
     f.run(0.1f);
     EXPECT_FALSE(ref);

@@ -382,8 +382,8 @@ TEST_F(UiTest, SpriteOutlinesKeepEveryCoveredTexelAndCutTheEmptyMargins) {
     struct Case {
         const char* name;
         float maxArea;  // of the outline, as a share of the sprite
-    } cases[] = {{"circle", 0.86f},      {"ring", 0.86f},     {"arrow_right", 0.6f},
-                 {"arrow_up", 0.6f},     {"triangle", 0.75f}, {"pedal", 0.97f},
+    } cases[] = {{"circle", 0.86f},        {"ring", 0.86f},     {"arrow_right", 0.6f},
+                 {"arrow_up", 0.6f},       {"triangle", 0.75f}, {"pedal", 0.97f},
                  {"test corner dot", 0.2f}};
     SpriteAtlasView atlas = spriteAtlas();
     for (const Case& c : cases) {
@@ -397,7 +397,10 @@ TEST_F(UiTest, SpriteOutlinesKeepEveryCoveredTexelAndCutTheEmptyMargins) {
         int missed = 0;
         for (int y = 0; y < s.height; ++y)
             for (int x = 0; x < s.width; ++x) {
-                if (atlas.pixels[(std::size_t(y0 + y) * std::size_t(atlas.width) + std::size_t(x0 + x)) * 4 + 3] == 0)
+                if (atlas.pixels[(std::size_t(y0 + y) * std::size_t(atlas.width) +
+                                  std::size_t(x0 + x)) *
+                                     4 +
+                                 3] == 0)
                     continue;
                 for (float dy : {-0.5f, 1.5f})
                     for (float dx : {-0.5f, 1.5f}) {

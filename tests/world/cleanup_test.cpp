@@ -10,9 +10,8 @@ using namespace ls;
 
 namespace {
 TemplateRef piece() {
-    static TemplateRef t = makeTemplate("Building_Generic", [](GameObject& root) {
-        root.addComponent<destroyBuildings>();
-    });
+    static TemplateRef t = makeTemplate(
+        "Building_Generic", [](GameObject& root) { root.addComponent<destroyBuildings>(); });
     return t;
 }
 }  // namespace
@@ -23,9 +22,8 @@ TEST(Cleanup, PiecesLiveFrom15BehindTo360Ahead) {
         bool crashed;
         bool stays;
     } cases[] = {
-        {15, false, true},       {15.01f, false, false}, {-360, false, true},
-        {-360.01f, false, false}, {0, false, true},      {15.01f, true, true},
-        {-400, true, true},
+        {15, false, true}, {15.01f, false, false}, {-360, false, true}, {-360.01f, false, false},
+        {0, false, true},  {15.01f, true, true},   {-400, true, true},
     };
     for (const auto& c : cases) {
         RideFixture f;

@@ -2,21 +2,20 @@
 
 #include <algorithm>
 
+#include "bike/BikeControl.h"
+#include "content/world/ground.h"
 #include "fixture.h"
-#include "steady_ride.h"
 #include "platform/physics.h"
+#include "platform/render.h"
+#include "steady_ride.h"
 #include "traffic/MoveObject.h"
+#include "world/ScrollTexture.h"
 #include "world/WorldFigures.h"
 #include "world/destroyBuildings.h"
 #include "world/destroyBuildingsAlpha.h"
 #include "world/playerPosition.h"
-#include "bike/BikeControl.h"
-#include "content/world/ground.h"
-#include "platform/render.h"
-#include "world/ScrollTexture.h"
 
 using namespace ls;
-
 
 TEST(DesertWorld, StreamsAndShiftsWithAFlatObjectCount) {
     RideFixture f(3);
@@ -112,7 +111,9 @@ bool covers(const Mesh& m, float x, float z) {
     for (const auto& idx : m.submeshes)
         for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
             Vec3 a = m.positions[idx[i]], b = m.positions[idx[i + 1]], c = m.positions[idx[i + 2]];
-            auto side = [&](Vec3 p, Vec3 q) { return (q.x - p.x) * (z - p.z) - (q.z - p.z) * (x - p.x); };
+            auto side = [&](Vec3 p, Vec3 q) {
+                return (q.x - p.x) * (z - p.z) - (q.z - p.z) * (x - p.x);
+            };
             float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
             if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return true;
         }
@@ -136,7 +137,9 @@ TEST(DesertWorld, TheUntexturedRoadIsCoveredOnceAcrossItsWidth) {
     };
     const Mesh* roads[] = {&meshOf(nullptr), &meshOf("road ahead")};
     const Mesh* paints[] = {&meshOf("paint"), &meshOf("paint ahead")};
-    auto onAny = [](const Mesh* const (&ms)[2], float x, float z) { return covers(*ms[0], x, z) || covers(*ms[1], x, z); };
+    auto onAny = [](const Mesh* const(&ms)[2], float x, float z) {
+        return covers(*ms[0], x, z) || covers(*ms[1], x, z);
+    };
     constexpr float kStep = 0.005f;
     int gaps = 0, twice = 0;
     for (float x : {-300.0f, -90.0f, 0.0f, 211.3f})
@@ -155,6 +158,7 @@ TEST(DesertWorld, TheUntexturedRoadIsCoveredOnceAcrossItsWidth) {
     // Four cuts at x. Under paint: the two edge lines (0.28 each), the two centre lines (0.16
     // each) and the shoulders' 3 cm tucks, 0.94 m in all; a tyre track or a doubled piece more
     // would show.
-    EXPECT_NEAR(float(twice) * kStep / 4, 0.94f, 0.03f) << "metres of asphalt under solid paint across the road";
+    EXPECT_NEAR(float(twice) * kStep / 4, 0.94f, 0.03f)
+        << "metres of asphalt under solid paint across the road";
     QualitySettings::setLevel(before, false);
 }

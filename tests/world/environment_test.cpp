@@ -10,8 +10,9 @@ using namespace ls;
 
 namespace {
 
-const char* kItems[] = {"Obstacle_RoadRepair", "Prop_ConcreteBarrier", "Prop_Garbage",
-                        "FiretruckObj",        "PoliceObj",            "coinPrefab"};
+const char* kItems[] = {"Obstacle_RoadRepair", "Prop_ConcreteBarrier",
+                        "Prop_Garbage",        "FiretruckObj",
+                        "PoliceObj",           "coinPrefab"};
 
 // A spawner whose 22 building slots all hold `building` and whose item slots hold the six
 // roadside items (or `item` in every item slot when given).
@@ -42,7 +43,9 @@ std::vector<bool> steps(RideFixture& f, EnvironmentSpawner& s, int n, float adva
     return placed;
 }
 
-float yaw(GameObject& o) { return o.transform().eulerAngles().y; }
+float yaw(GameObject& o) {
+    return o.transform().eulerAngles().y;
+}
 
 }  // namespace
 
@@ -57,7 +60,8 @@ TEST(EnvironmentSpawner, ThrottleNeedsBothSidesRefreshedAndTenUnitsOfProgress) {
     while (sides[other] == sides[0]) ++other;
     EXPECT_TRUE(placed[other]);
     for (std::size_t i = 1; i < placed.size(); ++i)
-        EXPECT_FALSE(placed[i] && placed[i - 1]) << "step " << i << " placed right after a placement";
+        EXPECT_FALSE(placed[i] && placed[i - 1])
+            << "step " << i << " placed right after a placement";
     int total = 0;
     for (bool p : placed) total += p;
     EXPECT_GT(total, 100);
@@ -104,7 +108,8 @@ TEST(EnvironmentSpawner, WaitBetweenSteps) {
         {30, 100, 0.03f},  // riding
     };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(EnvironmentSpawner::stepWait(c.w, c.speed), c.wait) << c.w << " " << c.speed;
+        EXPECT_FLOAT_EQ(EnvironmentSpawner::stepWait(c.w, c.speed), c.wait)
+            << c.w << " " << c.speed;
 }
 
 TEST(EnvironmentSpawner, DemolitionPlacesTheSameBuildingsAndNoRoadsideItems) {
@@ -172,7 +177,8 @@ TEST(EnvironmentSpawner, BuildingsArePlacedAndTurnedByName) {
             ASSERT_NE(b, nullptr);
             bool right = s->randomPos.z == 19;
             Vec3 want = s->spawnPos + (right ? c.right : c.left);
-            EXPECT_TRUE(approx(b->transform().position(), want)) << c.name << (right ? " right" : " left");
+            EXPECT_TRUE(approx(b->transform().position(), want))
+                << c.name << (right ? " right" : " left");
             EXPECT_NEAR(yaw(*b), right ? c.rightYaw : c.leftYaw, 0.01f) << c.name;
             seen[right ? 0 : 1] = true;
             f.w.destroy(b);
@@ -263,7 +269,8 @@ TEST(EnvironmentSpawner, LargeRoadPiecesComeAtTheirDistancesAhead) {
         }
         GameObject* piece = nullptr;
         f.w.forEachObject([&](GameObject& o) {
-            if (o.name.ends_with("(Clone)") && o.name.find("Building") == std::string::npos) piece = &o;
+            if (o.name.ends_with("(Clone)") && o.name.find("Building") == std::string::npos)
+                piece = &o;
         });
         ASSERT_NE(piece, nullptr);
         Vec3 p = piece->transform().position();

@@ -7,8 +7,8 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/store.h"
-#include "world/moveroad.h"
 #include "world/WorldFigures.h"
+#include "world/moveroad.h"
 #include "world/playerPosition.h"
 
 struct RideFixture {

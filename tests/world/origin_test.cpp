@@ -38,7 +38,9 @@ struct ShiftingRider : Behaviour {
 
 struct PathListener : Behaviour {
     int recalculated = 0;
-    void Awake() override { defineMethod("RecalculatePath", [this] { ++recalculated; }); }
+    void Awake() override {
+        defineMethod("RecalculatePath", [this] { ++recalculated; });
+    }
 };
 
 TemplateRef buildingAlpha() {
@@ -63,7 +65,8 @@ TEST(FloatingOrigin, EverythingKeepsItsPlaceAroundTheRider) {
     auto* rider = f.bike->addComponent<ShiftingRider>();
     f.riderAt(-3590);
 
-    TemplateRef plain = makeTemplate("Building_Plain", [](GameObject& r) { r.addComponent<destroyBuildings>(); });
+    TemplateRef plain =
+        makeTemplate("Building_Plain", [](GameObject& r) { r.addComponent<destroyBuildings>(); });
     TemplateRef tram = makeTemplate("TramObject", [](GameObject& r) {
         r.addComponent<destroyBuildings>();
         GameObject* car = r.world().create("tram", &r.transform());
@@ -98,7 +101,12 @@ TEST(FloatingOrigin, EverythingKeepsItsPlaceAroundTheRider) {
         float expect = it.obj == &car->gameObject() ? it.offset + moved - 5 : it.offset + moved;
         EXPECT_NEAR(off, expect, 1.0f) << it.obj->name;
     }
-    EXPECT_EQ(tramPiece->transform().find("tram")->gameObject().getComponent<PathListener>()->recalculated, 1);
+    EXPECT_EQ(tramPiece->transform()
+                  .find("tram")
+                  ->gameObject()
+                  .getComponent<PathListener>()
+                  ->recalculated,
+              1);
     EXPECT_TRUE(approx(spawner->lastSpawnPos1, kZero));
     EXPECT_TRUE(approx(spawner->spawnPos1New, kZero));
 }
@@ -118,9 +126,12 @@ TEST(FloatingOrigin, DemolitionNeverShifts) {
 TEST(FadeIn, FarBuildingsFadeInNearOnesAreOpaqueAtOnce) {
     RideFixture f;
     f.riderAt(0);
-    auto* nearB = f.w.instantiate(buildingAlpha(), {-200, 0, 19}, kIdentity)->getComponent<destroyBuildingsAlpha>();
-    auto* farB = f.w.instantiate(buildingAlpha(), {-300, 0, 19}, kIdentity)->getComponent<destroyBuildingsAlpha>();
-    auto* edge = f.w.instantiate(buildingAlpha(), {-295, 0, -19}, kIdentity)->getComponent<destroyBuildingsAlpha>();
+    auto* nearB = f.w.instantiate(buildingAlpha(), {-200, 0, 19}, kIdentity)
+                      ->getComponent<destroyBuildingsAlpha>();
+    auto* farB = f.w.instantiate(buildingAlpha(), {-300, 0, 19}, kIdentity)
+                     ->getComponent<destroyBuildingsAlpha>();
+    auto* edge = f.w.instantiate(buildingAlpha(), {-295, 0, -19}, kIdentity)
+                     ->getComponent<destroyBuildingsAlpha>();
     const Shader* opaque = render::findShader("Mobile/Diffuse");
     auto shaderOf = [](destroyBuildingsAlpha* b) {
         return b->gameObject().getComponent<MeshRenderer>()->sharedMaterial()->shader;

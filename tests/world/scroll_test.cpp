@@ -47,8 +47,8 @@ TEST(ScrollTexture, RoadScrollsWithTheHeadingAndStopsWhenCrashed) {
     struct Case {
         float heading;
         float direction;
-    } cases[] = {{270, 1}, {201, 1}, {339, 1}, {199.5f, 0}, {340.5f, 0}, {90, -1}, {21, -1},
-                 {159, -1}, {0, 0}, {180, 0}, {19.5f, 0}, {160.5f, 0}};
+    } cases[] = {{270, 1}, {201, 1},  {339, 1}, {199.5f, 0}, {340.5f, 0}, {90, -1},
+                 {21, -1}, {159, -1}, {0, 0},   {180, 0},    {19.5f, 0},  {160.5f, 0}};
     for (const auto& c : cases) {
         ScrollFixture f(1);
         f.motos[0]->getComponent<BikeControl>()->speed = 80;
