@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build setup bench clean
+.PHONY: play test build setup bench clean format-check format
 
 setup:
 	@bash scripts/setup
@@ -14,8 +14,15 @@ build: setup
 play: build
 	./$(BUILD)/lanesplit $(ARGS)
 
-test: build
+test: build format-check
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# CI fails on a file that clang-format would change; `make format` fixes them.
+format-check: setup
+	@bash scripts/check-format
+
+format:
+	@bash scripts/check-format --fix
 
 bench: build
 	bash bench/run
