@@ -18,8 +18,8 @@ CarPath* addPath(GameObject& mover, GameObject& nodeParent, const std::vector<Pa
     std::vector<NodeScript*> scripts;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const PathNode& n = nodes[i];
-        GameObject* o = w.create(std::string(nodeName) + " " + std::to_string(i),
-                                 &nodeParent.transform());
+        GameObject* o =
+            w.create(std::string(nodeName) + " " + std::to_string(i), &nodeParent.transform());
         o->transform().setLocalPosition(n.local);
         auto* s = o->addComponent<NodeScript>();
         s->Speed = n.speed;
@@ -36,6 +36,11 @@ CarPath* addPath(GameObject& mover, GameObject& nodeParent, const std::vector<Pa
     for (std::size_t i = 0; i < scripts.size(); ++i) {
         if (i > 0) scripts[i]->BefNode = &scripts[i - 1]->gameObject();
         if (i + 1 < scripts.size()) scripts[i]->AftNode = &scripts[i + 1]->gameObject();
+    }
+    // A path that starts over runs round: its ends are neighbours.
+    if (repeat && scripts.size() > 2) {
+        scripts.front()->BefNode = &scripts.back()->gameObject();
+        scripts.back()->AftNode = &scripts.front()->gameObject();
     }
     for (auto* s : scripts)
         if (s->CurvePoint) s->UpdateCurvePoints();
