@@ -75,7 +75,7 @@ void buildRiding(CityScreen& s) {
 
 void buildTrainView(CityScreen& s) {
     s.trainButtons = fill(*s.canvas, "Train view");
-    GameObject* title = node(*s.trainButtons, "Title", {{0.5f, 1}, {0, -100}, {700, 70}});
+    GameObject* title = node(*s.trainButtons, "Title", {{0.5f, 1}, {0, -200}, {520, 70}});
     backdrop(*title, {0, 0, 0, 0.4f});
     text(*fill(*title, "Text"), "TRAIN VIEW", 40, Align::MiddleCenter, kInk);
     s.trainOff = button(*s.trainButtons, "ButtonTrainOff", "BACK TO THE BIKE",
