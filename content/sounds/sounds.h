@@ -1,20 +1,18 @@
-// The synthesized clips, one recipe each. Names are the ones audio::clip() answers to.
+// The game's synthesized sounds, one recipe each, registered with the audio library by name
+// at start-up (audio::clip(name) answers to these names).
+//
+// Loops (made to join seamlessly): "engine_low", "engine_mid", "engine_high" (the same engine
+// at rising rpm: blend them with volume and pitch), "nitro", "siren1" (wail), "siren2" (yelp),
+// "skid" (tyre squeal), "tyre_roll" (tyres on the road), "train_running", "music" (24 s).
+// One-shots: "gear", "crash", "crash_low", "horn", "explosion", "click", "coin",
+// "jump_bonus", "slow_down", "close_pass", "timer_tick", "scratch", "photo", "unlock",
+// "access_denied", "train_horn".
 #pragma once
-#include <functional>
-#include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/synth.h"
 
 namespace ls::synth {
-
-// A clip's length is part of its recipe, so the clip can be handed out before it is made.
-struct Recipe {
-    const char* name;
-    std::function<AudioClipRef(float seconds)> make;
-    float seconds;
-    AudioClipRef operator()() const { return make(seconds); }
-};
 
 // Loops (engine, nitro, sirens, skid, train running) and one-shot effects, in library order.
 void addLoopRecipes(std::vector<Recipe>& out);
@@ -24,9 +22,5 @@ constexpr float kMusicSeconds = 24.0f;
 
 // Every recipe, in library order. Recipes are independent, so they run on a few threads.
 std::vector<Recipe> allRecipes();
-// Clips of the recipes' lengths, each made on the first use of its samples.
-std::vector<AudioClipRef> deferAll(const std::vector<Recipe>& recipes);
-// Makes the samples of every clip not made yet, on up to four threads.
-void makeAll(const std::vector<AudioClipRef>& clips);
 
 }  // namespace ls::synth
