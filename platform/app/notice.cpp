@@ -31,7 +31,8 @@ const StartHook kShowInWindow([](const Config&, World& world) {
 SaveNotice* SaveNotice::install(World& world) {
     if (auto* n = world.findObjectOfType<SaveNotice>(true)) return n;
     ui::install(world);
-    GameObject* canvas = ui::createCanvas(world, "SaveNoticeCanvas", kReference, 0.5f, kSortingOrder);
+    GameObject* canvas =
+        ui::createCanvas(world, "SaveNoticeCanvas", kReference, 0.5f, kSortingOrder);
     world.dontDestroyOnLoad(canvas);
     return canvas->addComponent<SaveNotice>();
 }

@@ -20,7 +20,8 @@ using namespace e2e;
 constexpr const char* kRide = "--headless --scene Desert --bot --seconds 40 --summary --seed ";
 
 float storedBest(const std::string& db) {
-    std::string v = sqlite(db, "SELECT printf('%.17g', value) FROM prefs WHERE key='bestDistance';");
+    std::string v =
+        sqlite(db, "SELECT printf('%.17g', value) FROM prefs WHERE key='bestDistance';");
     return v.empty() ? -1.0f : std::strtof(v.c_str(), nullptr);
 }
 
@@ -117,9 +118,8 @@ TEST(BrokenDatabase, ForeignShapesAndCraftedTriggersAreMovedAsideAndTheNextBestI
              sqlite(d / "lanesplit.db", prefs);
              fs::create_directory(d / "lanesplit.db-wal");
          }},
-        {"a dangling link", [](const TempDir& d) {
-             fs::create_symlink(d / "gone/lanesplit.db", d / "lanesplit.db");
-         }},
+        {"a dangling link",
+         [](const TempDir& d) { fs::create_symlink(d / "gone/lanesplit.db", d / "lanesplit.db"); }},
     };
     const float best = soloBest(1);
     ASSERT_GT(best, 0);
@@ -133,8 +133,9 @@ TEST(BrokenDatabase, ForeignShapesAndCraftedTriggersAreMovedAsideAndTheNextBestI
         EXPECT_EQ(asideFiles(d).size(), 1u) << r.err;
         EXPECT_NE(r.err.find("moved aside"), std::string::npos) << r.err;
         EXPECT_EQ(storedBest(d / "lanesplit.db"), best) << r.err;
-        EXPECT_EQ(sqlite(d / "lanesplit.db", "SELECT group_concat(type || ' ' || name) FROM "
-                                             "sqlite_schema;"),
+        EXPECT_EQ(sqlite(d / "lanesplit.db",
+                         "SELECT group_concat(type || ' ' || name) FROM "
+                         "sqlite_schema;"),
                   "table prefs\n");
         EXPECT_FALSE(fs::exists(d / "gone")) << "followed the link out of the folder";
     }
@@ -188,8 +189,8 @@ TEST(ReadOnlyFolder, TheSavedGameIsReadAndNothingIsWritten) {
     std::vector<std::string> argv;
     if (geteuid() == 0)
         argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    for (const char* a : {LS_BINARY, "--headless", "--seconds", "1", "--summary", "--mode", "race",
-                          "--data-dir"})
+    for (const char* a :
+         {LS_BINARY, "--headless", "--seconds", "1", "--summary", "--mode", "race", "--data-dir"})
         argv.push_back(a);
     argv.push_back(d.path);
     Result r = finish(Child::start(argv));
