@@ -14,8 +14,8 @@ TEST(WarpInAWindow, ClosingTheWindowEndsTheWarp) {
     const std::string script = std::string(LS_BINARY) + " --warp 604800 --seconds 604800 " +
                                "--summary --data-dir " + e2e::quote(d / "data") + " & echo $! > " +
                                e2e::quote(pidFile) + "; wait $!";
-    e2e::Child x = e2e::Child::start(
-        {"xvfb-run", "-a", "-s", "-screen 0 640x480x24", "sh", "-c", script});
+    e2e::Child x =
+        e2e::Child::start({"xvfb-run", "-a", "-s", "-screen 0 640x480x24", "sh", "-c", script});
     // Warping: the game has opened its store and runs undrawn.
     for (int i = 0; i < 1200 && !std::filesystem::exists(d / "data/lanesplit.db"); ++i)
         usleep(25000);
