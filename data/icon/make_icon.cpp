@@ -81,21 +81,19 @@ double roadX(double u, double y) {
     return top + (bottom - top) * t;
 }
 Shape stripe(double u0, double u1, double y0, double y1, Rgb c) {
-    return polygon({{roadX(u0, y0), y0}, {roadX(u1, y0), y0}, {roadX(u1, y1), y1}, {roadX(u0, y1), y1}},
-                   c);
+    return polygon(
+        {{roadX(u0, y0), y0}, {roadX(u1, y0), y0}, {roadX(u1, y1), y1}, {roadX(u0, y1), y1}}, c);
 }
 
 std::vector<Shape> scene() {
     std::vector<Shape> s;
-    s.push_back({[](P) { return true; }, [](P p) {
-                     return mix(kSkyTop, kHaze, std::clamp(p.y / kHorizon, 0.0, 1.0));
-                 }});
+    s.push_back({[](P) { return true; },
+                 [](P p) { return mix(kSkyTop, kHaze, std::clamp(p.y / kHorizon, 0.0, 1.0)); }});
     s.push_back(ellipse({0.75, 0.33}, 0.085, 0.085, kSun));
     s.push_back(polygon({{0.0, kHorizon}, {0.05, 0.40}, {0.20, 0.39}, {0.27, kHorizon}}, kMesa));
     s.push_back(polygon({{0.80, kHorizon}, {0.86, 0.42}, {0.95, 0.42}, {1.0, kHorizon}}, kMesa));
-    s.push_back({[](P p) { return p.y >= kHorizon; }, [](P p) {
-                     return mix(kSand, kSandNear, (p.y - kHorizon) / (1 - kHorizon));
-                 }});
+    s.push_back({[](P p) { return p.y >= kHorizon; },
+                 [](P p) { return mix(kSand, kSandNear, (p.y - kHorizon) / (1 - kHorizon)); }});
     s.push_back(stripe(0, 1, kHorizon, 1.0, kAsphalt));
     s.push_back(stripe(0.035, 0.06, kHorizon, 1.0, kPaint));
     s.push_back(stripe(0.94, 0.965, kHorizon, 1.0, kPaint));
@@ -168,8 +166,8 @@ int main(int argc, char** argv) {
             out[0] = static_cast<unsigned char>(std::lround(std::clamp(sum.r * k, 0.0, 1.0) * 255));
             out[1] = static_cast<unsigned char>(std::lround(std::clamp(sum.g * k, 0.0, 1.0) * 255));
             out[2] = static_cast<unsigned char>(std::lround(std::clamp(sum.b * k, 0.0, 1.0) * 255));
-            out[3] = static_cast<unsigned char>(
-                std::lround(255.0 * covered / (kSamples * kSamples)));
+            out[3] =
+                static_cast<unsigned char>(std::lround(255.0 * covered / (kSamples * kSamples)));
         }
     if (!stbi_write_png(argv[2], n, n, 4, rgba.data(), n * 4)) {
         std::fprintf(stderr, "lanesplit_icon: cannot write %s\n", argv[2]);
