@@ -562,8 +562,11 @@ bool SettingsStore::open(const std::string& path) {
                   "; both save to it, and the later choice of a setting wins");
 
     std::string why;
-    if (foreignFiles(path, why)) moveAside(path, why, std::nullopt);
     std::optional<FileId> seen = fileId(path);
+    if (foreignFiles(path, why)) {
+        moveAside(path, why, seen);
+        seen = fileId(path);
+    }
     int rc = openRetrying(path, g, why);
     if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == kWrongShape) {
         if (rc != kWrongShape) why = "damaged: " + why;

@@ -34,6 +34,14 @@ float soloBest(int seed) {
     return storedBest(d / "lanesplit.db");
 }
 
+int lines(const std::string& text, const std::string& fragment) {
+    int n = 0;
+    for (std::size_t at = text.find(fragment); at != std::string::npos;
+         at = text.find(fragment, at + 1))
+        ++n;
+    return n;
+}
+
 // The databases moved aside (a WAL or shared-memory file moved with one is part of it).
 std::vector<std::string> asideFiles(const TempDir& d) {
     std::vector<std::string> out;
@@ -131,7 +139,7 @@ TEST(BrokenDatabase, ForeignShapesAndCraftedTriggersAreMovedAsideAndTheNextBestI
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.summary()["store"], "file") << r.err;
         EXPECT_EQ(asideFiles(d).size(), 1u) << r.err;
-        EXPECT_NE(r.err.find("moved aside"), std::string::npos) << r.err;
+        EXPECT_EQ(lines(r.err, "moved aside"), 1) << r.err;
         EXPECT_EQ(storedBest(d / "lanesplit.db"), best) << r.err;
         EXPECT_EQ(sqlite(d / "lanesplit.db",
                          "SELECT group_concat(type || ' ' || name) FROM "
