@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -35,6 +36,17 @@ struct Config {
     // quit. The work per frame is then the same on every run, and under callgrind only these
     // frames are counted (bench/instructions).
     int countFrames = 0;
+    // Values of the options registered with OptionRegistration, by flag ("--counts-url").
+    std::map<std::string, std::string> extra;
+};
+
+// An option a part of the program adds for itself (the stand-in SDK's files, the counts
+// server), registered from a static initialiser. It takes one value; `check` returns "" or
+// what is wrong with the value (parseArgs then refuses it, exit code 2). Accepted values land
+// in Config::extra under the flag. `help` is its line in usage(), after the flag and value.
+struct OptionRegistration {
+    OptionRegistration(std::string flag, std::string valueName, std::string help,
+                       std::function<std::string(const std::string&)> check = nullptr);
 };
 
 // Returns false with a message for --help (exitCode 0) or a bad argument (exitCode 2).

@@ -1,5 +1,6 @@
 #include "platform/app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,20 @@ Runner& windowRunner() {
     static Runner r;
     return r;
 }
+struct ExtraOption {
+    std::string flag, valueName, help;
+    std::function<std::string(const std::string&)> check;
+};
+std::vector<ExtraOption>& extraOptions() {
+    static std::vector<ExtraOption> o;
+    return o;
+}
+const ExtraOption* findExtraOption(const std::string& flag) {
+    for (const auto& o : extraOptions())
+        if (o.flag == flag) return &o;
+    return nullptr;
+}
+
 Config gConfig;
 bool gQuit = false;
 
@@ -57,6 +72,12 @@ void registerAllScenes(World& world) {
     for (auto& r : sceneRegs()) world.registerScene(r.name, r.index, r.builder);
 }
 
+OptionRegistration::OptionRegistration(std::string flag, std::string valueName, std::string help,
+                                       std::function<std::string(const std::string&)> check) {
+    extraOptions().push_back(
+        {std::move(flag), std::move(valueName), std::move(help), std::move(check)});
+}
+
 StartHook::StartHook(std::function<void(const Config&, World&)> fn) {
     startHooks().push_back(std::move(fn));
 }
@@ -73,6 +94,12 @@ const Config& config() {
 }
 
 std::string usage() {
+    std::string extra;
+    for (const auto& o : extraOptions()) {
+        std::string head = "  " + o.flag + " " + o.valueName;
+        head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
+        extra += head + o.help + "\n";
+    }
     return "Usage: lanesplit [options]\n"
            "Ride a motorbike through traffic on an endless desert highway.\n\n"
            "Options:\n"
@@ -94,7 +121,8 @@ std::string usage() {
            "  --fps N             frame cap (default 60; 0 uncapped)\n"
            "  --bench             add the scene's benchmark load\n"
            "  --count-frames N    in a window, draw N frames at a fixed 1/60 s after 60 of\n"
-           "                      warm-up, then quit (under callgrind only those are counted)\n"
+           "                      warm-up, then quit (under callgrind only those are counted)\n" +
+           extra +
            "  --version           print the version\n"
            "  --help              print this text\n";
 }
@@ -172,6 +200,11 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
             if (a == "--height") c.height = static_cast<int>(std::max(120ll, std::min(n, 16384ll)));
             if (a == "--fps") c.fps = static_cast<int>(std::min(n, 1000ll));
             if (a == "--count-frames") c.countFrames = static_cast<int>(std::min(n, 1000000ll));
+        } else if (const ExtraOption* o = findExtraOption(a)) {
+            if (!value(v)) return bad(a + " needs a value");
+            if (o->check)
+                if (std::string why = o->check(v); !why.empty()) return bad(a + ": " + why);
+            c.extra[a] = v;
         } else {
             return bad("unknown option " + a);
         }
