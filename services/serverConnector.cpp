@@ -58,7 +58,8 @@ void serverConnector::Awake() {
 void serverConnector::Start() {
     if (Instance.get() != this) return;
     startSequence(CheckAdNumberCount());
-    if (!SettingsStore::hasKey(keys::Rate_Was_Opened) && !SettingsStore::hasKey(keys::Already_Rated))
+    if (!SettingsStore::hasKey(keys::Rate_Was_Opened) &&
+        !SettingsStore::hasKey(keys::Already_Rated))
         startSequence(CheckRateNumberCount());
 }
 
@@ -122,7 +123,7 @@ void serverConnector::applyAdCount(bool ok, const std::string& body) {
 void serverConnector::applyRateCount(bool ok, const std::string& body) {
     int value = 4;
     if (ok) {
-        static const std::array<const char*, 9> allowed = {"2", "3", "4",  "5", "6",
+        static const std::array<const char*, 9> allowed = {"2", "3",  "4",  "5", "6",
                                                            "8", "10", "12", "15"};
         bool known = false;
         for (const char* a : allowed)
@@ -175,12 +176,14 @@ void serverConnector::TurnOffBanner() {
 namespace ls {
 namespace {
 
-const app::OptionRegistration kCountsUrl(
-    "--counts-url", "URL", "folder of the remote count files (http or https)",
-    [](const std::string& v) -> std::string {
-        if (v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0) return "";
-        return "takes an http:// or https:// address";
-    });
+const app::OptionRegistration kCountsUrl("--counts-url", "URL",
+                                         "folder of the remote count files (http or https)",
+                                         [](const std::string& v) -> std::string {
+                                             if (v.rfind("http://", 0) == 0 ||
+                                                 v.rfind("https://", 0) == 0)
+                                                 return "";
+                                             return "takes an http:// or https:// address";
+                                         });
 
 const app::StartHook kApplyCountsUrl([](const app::Config& cfg, World&) {
     if (auto it = cfg.extra.find("--counts-url"); it != cfg.extra.end())

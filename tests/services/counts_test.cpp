@@ -52,7 +52,8 @@ TEST_F(Counts, EachBodyStoresItsSpacing) {
         int shows;
         bool errorLine;
     };
-    const std::string empty200 = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const std::string empty200 =
+        "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     std::vector<Case> cases = {
         {"1", ok("1"), 1, false},
         {"2", ok("2"), 2, false},
@@ -141,12 +142,10 @@ TEST_F(Counts, NoServerIsTheFailedDownloadAtOnce) {
 
 TEST_F(Counts, OneConnectorPerRunAcrossScenes) {
     World w;
-    w.registerScene("A", 0, [](World& wd) {
-        wd.create("serverConnector")->addComponent<serverConnector>();
-    });
-    w.registerScene("B", 1, [](World& wd) {
-        wd.create("serverConnector")->addComponent<serverConnector>();
-    });
+    w.registerScene(
+        "A", 0, [](World& wd) { wd.create("serverConnector")->addComponent<serverConnector>(); });
+    w.registerScene(
+        "B", 1, [](World& wd) { wd.create("serverConnector")->addComponent<serverConnector>(); });
     w.loadSceneNow("A");
     w.step(1.0f / 60);
     serverConnector* first = serverConnector::Instance.get();
@@ -169,10 +168,8 @@ TEST_F(Counts, DownloadedSpacingDrivesTheRestartCounter) {
     for (int i = 1; i <= 200; ++i) twoHundred.push_back(i);
     twoHundred.push_back(0);
     twoHundred.push_back(1);
-    for (const Case& c : std::vector<Case>{{"", {0, 0, 0}},
-                                           {"1", {1, 0, 1, 0, 1, 0}},
-                                           {"6", six},
-                                           {"200", twoHundred}}) {
+    for (const Case& c : std::vector<Case>{
+             {"", {0, 0, 0}}, {"1", {1, 0, 1, 0, 1, 0}}, {"6", six}, {"200", twoHundred}}) {
         SCOPED_TRACE(c.body);
         SettingsStore::deleteAll();
         if (!c.body.empty()) {
