@@ -16,7 +16,7 @@ void ADCanvasInfo::OnDestroy() {
 }
 
 NativeAdParts ADCanvasInfo::parts() {
-    return {AdImageGroup, AdImage, AdSmallGroup, AdSmallImage,
+    return {AdImageGroup, AdImage,       AdSmallGroup, AdSmallImage,
             AdThreeGroup, AdThreeImages, AdVideoGroup, Advideo};
 }
 

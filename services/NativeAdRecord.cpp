@@ -9,11 +9,26 @@ namespace ls {
 
 AdLayout layoutOf(int creativeType) {
     switch (creativeType) {
-    case 2: case 3: case 4: case 102: case 103: case 104: return AdLayout::LargePicture;
-    case 6: case 9: case 106: case 109: return AdLayout::Video;
-    case 7: case 107: return AdLayout::SmallPicture;
-    case 8: case 108: return AdLayout::ThreePictures;
-    default: return AdLayout::None;
+        case 2:
+        case 3:
+        case 4:
+        case 102:
+        case 103:
+        case 104:
+            return AdLayout::LargePicture;
+        case 6:
+        case 9:
+        case 106:
+        case 109:
+            return AdLayout::Video;
+        case 7:
+        case 107:
+            return AdLayout::SmallPicture;
+        case 8:
+        case 108:
+            return AdLayout::ThreePictures;
+        default:
+            return AdLayout::None;
     }
 }
 
@@ -24,7 +39,8 @@ using nlohmann::json;
 // Reads the fields of one object; the first problem stops it and names the field.
 class Fields {
 public:
-    Fields(const json& j, std::string path, std::string& why) : j_(j), path_(std::move(path)), why_(why) {}
+    Fields(const json& j, std::string path, std::string& why)
+        : j_(j), path_(std::move(path)), why_(why) {}
 
     bool ok() const { return ok_; }
     void text(const char* key, std::string& out) {
@@ -40,7 +56,8 @@ public:
         if (!v) return;
         if (v->is_number_unsigned()) {
             auto n = v->get<std::uint64_t>();
-            if (n > std::uint64_t(std::numeric_limits<int>::max())) return fail(key, "is out of range");
+            if (n > std::uint64_t(std::numeric_limits<int>::max()))
+                return fail(key, "is out of range");
             out = int(n);
         } else if (v->is_number_integer()) {
             auto n = v->get<std::int64_t>();
@@ -65,7 +82,8 @@ public:
         std::vector<std::string> got;
         for (const json& e : *v) {
             if (!e.is_string()) return fail(key, "holds something other than texts");
-            if (e.get_ref<const std::string&>().size() > kMaxAdText) return fail(key, "holds a text too long");
+            if (e.get_ref<const std::string&>().size() > kMaxAdText)
+                return fail(key, "holds a text too long");
             got.push_back(e.get<std::string>());
         }
         out = std::move(got);

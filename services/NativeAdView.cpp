@@ -45,8 +45,7 @@ void NativeAdView::resetParts(NativeAdParts p) {
     clear(p.image);
     clear(p.smallImage);
     clear(p.video);
-    if (p.threeGroup)
-        clearPicture(p.threeGroup->getComponent<ui::Image>());
+    if (p.threeGroup) clearPicture(p.threeGroup->getComponent<ui::Image>());
     for (auto& i : p.threeImages) clear(i);
 }
 
@@ -59,17 +58,22 @@ bool NativeAdView::showPictures(NativeAdParts p, const JCLNaviteAdItem& item) {
         return true;
     };
     switch (layoutOf(item.creativeType)) {
-    case AdLayout::LargePicture: return single(p.imageGroup, p.image, true);
-    case AdLayout::Video: return single(p.videoGroup, p.video, true);
-    case AdLayout::SmallPicture: return single(p.smallGroup, p.smallImage, false);
-    case AdLayout::ThreePictures:
-        if (item.imgUrlList.empty()) return false;
-        if (p.threeGroup) downloadPicture(first, Ref<ui::Image>(p.threeGroup->getComponent<ui::Image>()));
-        for (std::size_t i = 0; i < item.imgUrlList.size() && i < p.threeImages.size(); ++i)
-            downloadPicture(item.imgUrlList[i], p.threeImages[i]);
-        show(p.threeGroup, true);
-        return true;
-    case AdLayout::None: return true;
+        case AdLayout::LargePicture:
+            return single(p.imageGroup, p.image, true);
+        case AdLayout::Video:
+            return single(p.videoGroup, p.video, true);
+        case AdLayout::SmallPicture:
+            return single(p.smallGroup, p.smallImage, false);
+        case AdLayout::ThreePictures:
+            if (item.imgUrlList.empty()) return false;
+            if (p.threeGroup)
+                downloadPicture(first, Ref<ui::Image>(p.threeGroup->getComponent<ui::Image>()));
+            for (std::size_t i = 0; i < item.imgUrlList.size() && i < p.threeImages.size(); ++i)
+                downloadPicture(item.imgUrlList[i], p.threeImages[i]);
+            show(p.threeGroup, true);
+            return true;
+        case AdLayout::None:
+            return true;
     }
     return true;
 }
@@ -91,10 +95,12 @@ void NativeAdView::downloadPicture(const std::string& url, Ref<ui::Image> target
     startSequence(pictureSequence(url, std::move(target), generation_));
 }
 
-Sequence NativeAdView::pictureSequence(std::string url, Ref<ui::Image> target, unsigned generation) {
+Sequence NativeAdView::pictureSequence(std::string url, Ref<ui::Image> target,
+                                       unsigned generation) {
     ++num;
     if (!webAddress(url)) {
-        log::warn("native advert: picture " + http::forLog(url) + " is not an http or https address");
+        log::warn("native advert: picture " + http::forLog(url) +
+                  " is not an http or https address");
         co_return;
     }
     // Shared with the callback: the sequence may be stopped before the answer comes.

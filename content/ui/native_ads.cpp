@@ -64,8 +64,8 @@ GameObject* closeArea(GameObject& card, const char* name) {
 }
 
 GameObject* closeIcon(GameObject& card, const char* name, float size) {
-    GameObject* c = createElement(card, name, {1, 1}, {1, 1}, {-size * 0.7f, -size * 0.7f},
-                                  {size, size});
+    GameObject* c =
+        createElement(card, name, {1, 1}, {1, 1}, {-size * 0.7f, -size * 0.7f}, {size, size});
     image(*c, {0.3f, 0.31f, 0.36f, 0.95f}, "circle");
     text(*c, "X", {0.5f, 0.5f}, {0, 0}, {size, size}, int(size * 0.55f), kLight,
          ui::Align::MiddleCenter, true, "X");
@@ -122,8 +122,8 @@ ADCanvasInfo* buildLarge(World& w) {
         v->AdThreeImages.push_back(Ref<ui::Image>(image(*o, {1, 1, 1, 1})));
     }
 
-    GameObject* texts = createElement(*card, "AdTextGroup", {0, 0}, {0, 0}, {30, 30}, {380, 56},
-                                      {0, 0});
+    GameObject* texts =
+        createElement(*card, "AdTextGroup", {0, 0}, {0, 0}, {30, 30}, {380, 56}, {0, 0});
     image(*texts, {0, 0, 0, 0});
     button(*texts, *v, [v] { v->clickNativeTextGroup(); });
     v->AdTextGroup = texts;
@@ -134,8 +134,8 @@ ADCanvasInfo* buildLarge(World& w) {
     image(*btn, kAccent, "rounded");
     button(*btn, *v, [v] { v->onNativeDownload(); });
     v->AdBtn = btn;
-    v->AdBtnText = text(*btn, "AdBtnText", {0.5f, 0.5f}, {0, 0}, {190, 50}, 24, {0.1f, 0.08f, 0.05f, 1},
-                        ui::Align::MiddleCenter, true);
+    v->AdBtnText = text(*btn, "AdBtnText", {0.5f, 0.5f}, {0, 0}, {190, 50}, 24,
+                        {0.1f, 0.08f, 0.05f, 1}, ui::Align::MiddleCenter, true);
 
     GameObject* area_ = closeArea(*card, "AdCloseBtn");
     button(*area_, *v, [v] { v->clickNativeCloseBg(); });
@@ -149,16 +149,15 @@ ADCanvasInfo* buildLarge(World& w) {
 }
 
 ADCanvasIconInfo* buildIcon(World& w) {
-    GameObject* canvas =
-        ui::createCanvas(w, "IconAdCanvas", {1024, 576}, 1, kNativeAdSortingOrder);
+    GameObject* canvas = ui::createCanvas(w, "IconAdCanvas", {1024, 576}, 1, kNativeAdSortingOrder);
     w.dontDestroyOnLoad(canvas);
     auto* v = canvas->addComponent<ADCanvasIconInfo>();
 
     GameObject* root = createElement(*canvas, "Icon_NativeGroup", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     v->Icon_NativeGroup = root;
 
-    GameObject* card = createElement(*root, "Icon_NativeAd", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                     {330, 120});
+    GameObject* card =
+        createElement(*root, "Icon_NativeAd", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {330, 120});
     image(*card, kCard, "rounded");
     button(*card, *v, [v] { v->clickNativeBtn(); });
     v->Icon_NativeAd = card;
@@ -181,8 +180,8 @@ ADCanvasIconInfo* buildIcon(World& w) {
         v->Icon_AdThreeImages.push_back(Ref<ui::Image>(image(*o, {1, 1, 1, 1})));
     }
 
-    GameObject* texts = createElement(*card, "Icon_AdTextGroup", {1, 0.5f}, {1, 0.5f}, {-105, 0},
-                                      {190, 100});
+    GameObject* texts =
+        createElement(*card, "Icon_AdTextGroup", {1, 0.5f}, {1, 0.5f}, {-105, 0}, {190, 100});
     image(*texts, {0, 0, 0, 0});
     button(*texts, *v, [v] { v->clickNativeTextGroup(); });
     v->Icon_AdTextGroup = texts;
@@ -199,8 +198,8 @@ ADCanvasIconInfo* buildIcon(World& w) {
     v->Icon_AdCloseIcon = x;
     card->setActive(false);
 
-    GameObject* mini = createElement(*root, "Icon_miniAD", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                     {110, 110});
+    GameObject* mini =
+        createElement(*root, "Icon_miniAD", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
     image(*mini, kFrame, "rounded");
     button(*mini, *v, [v] { v->clickNativeBtn(); });
     v->Icon_miniAD = mini;
@@ -218,7 +217,9 @@ ADCanvasIconInfo* buildIcon(World& w) {
     return v;
 }
 
-const app::StartHook kBuildViews([](const app::Config&, World& world) { buildNativeAdViews(world); });
+const app::StartHook kBuildViews([](const app::Config&, World& world) {
+    buildNativeAdViews(world);
+});
 
 }  // namespace
 

@@ -41,7 +41,8 @@ bool decode(const std::string& bytes, Picture& out, std::string& why, const Limi
     }
     if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight ||
         std::size_t(w) * std::size_t(h) > limits.maxPixels) {
-        why = "picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large";
+        why =
+            "picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large";
         return false;
     }
     stbi_uc* px = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
