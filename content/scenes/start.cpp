@@ -5,6 +5,7 @@
 #include "frontend/StartPanel.h"
 #include "platform/app.h"
 #include "services/GPautentication.h"
+#include "services/serverConnector.h"
 
 namespace content {
 
@@ -14,6 +15,7 @@ namespace {
 
 void buildStart(World& w) {
     w.create("GPautentication")->addComponent<GPautentication>();
+    w.create("serverConnector")->addComponent<serverConnector>();
     GameObject* canvas = menuBackdrop(w, "Splash");
     menuText(*canvas, "Title", "LANESPLIT", {0.5f, 0.5f}, {0, 40}, {1000, 160}, 120, kMenuGold,
              true);
