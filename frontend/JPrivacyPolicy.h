@@ -11,7 +11,7 @@ namespace ls {
 
 class JPrivacyPolicy : public Behaviour {
 public:
-    Ref<GameObject> view;       // the consent panel
+    Ref<GameObject> view;           // the consent panel
     std::function<void()> onwards;  // scene content: what follows the consent
 
     void Start() override;

@@ -109,8 +109,9 @@ void MenuFocus::Update() {
     int x = int(input::getAxisRaw("Horizontal")), y = int(input::getAxisRaw("Vertical"));
     // A stick counts as pushed past half way.
     x = std::abs(input::getAxisRaw("Horizontal")) > 0.5f ? (x >= 0 ? 1 : -1) : 0;
-    y = std::abs(input::getAxisRaw("Vertical")) > 0.5f ? (input::getAxisRaw("Vertical") > 0 ? 1 : -1)
-                                                       : 0;
+    y = std::abs(input::getAxisRaw("Vertical")) > 0.5f
+            ? (input::getAxisRaw("Vertical") > 0 ? 1 : -1)
+            : 0;
     if (x != 0 && x != lastX_) move(x, 0);
     if (y != 0 && y != lastY_) move(0, y);
     lastX_ = x, lastY_ = y;

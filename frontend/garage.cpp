@@ -57,22 +57,22 @@ void garage::Start() {
     timeLeftBike = cars[1].carPrice - minutes;
     timeLeftPolice = cars[2].carPrice - minutes;
 
-    carLock = world().find("locked car panel");
-    musicObject = world().find("MusicObj");
-    startPanel = world().find("Start panel");
-    startPanelContent = world().find("start panel content");
+    carLock = world().findIncludingInactive("locked car panel");
+    musicObject = world().findIncludingInactive("MusicObj");
+    startPanel = world().findIncludingInactive("Start panel");
+    startPanelContent = world().findIncludingInactive("start panel content");
     show(startPanel, true);
     show(startPanelContent, true);
-    locationPanel = world().find("location panel");
-    steeringPanel = world().find("steering panel");
+    locationPanel = world().findIncludingInactive("location panel");
+    steeringPanel = world().findIncludingInactive("steering panel");
     show(locationPanel, false);
     show(steeringPanel, false);
-    leftButton = world().find("left");
-    rightButton = world().find("right");
+    leftButton = world().findIncludingInactive("left");
+    rightButton = world().findIncludingInactive("right");
 
     int s = SettingsStore::getInt(keys::selectedCar);
     showBike(s);
-    carName = world().find("car name");
+    carName = world().findIncludingInactive("car name");
     showCarName();
     lockDisplay();
     selectedMoto = s;
@@ -173,7 +173,8 @@ void garage::buyCar() {
     AdShow::AdVideo(AdShow::kVideoUnlockCar, [self](bool watched) {
         if (!self) return;
         if (!watched) {
-            AdShow::AdAlert("观看完整视频才能解锁摩托!", "Watch the full video to unlock the bike!");
+            AdShow::AdAlert("观看完整视频才能解锁摩托!",
+                            "Watch the full video to unlock the bike!");
             return;
         }
         int s = SettingsStore::getInt(keys::selectedCar);

@@ -7,8 +7,8 @@
 //   clears itself when the controller goes.
 // - The scene wires every field before the controller wakes; the named objects ("locked car
 //   panel", "MusicObj", "Start panel", "start panel content", "location panel", "steering
-//   panel", "left", "right", "car name") are looked up by name before the first frame, so they
-//   must exist, active, at that moment.
+//   panel", "left", "right", "car name") are looked up by name, shown or hidden, before the
+//   first frame, so they must exist by then.
 // - Every operation is started by a control of the scene (a button's click); a rewarded video's
 //   answer arrives in a later frame and applies to what is shown at that moment.
 // - The roster holds exactly three bikes: 0 starter, 1 superbike, 2 police bike.

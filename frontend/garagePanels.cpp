@@ -183,7 +183,8 @@ void garage::Exit_Skins_SelectButton_Panel() {
 void garage::ShowRewardedAd_Skin() {
     AdShow::AdVideo(AdShow::kVideoUnlockCar, [](bool watched) {
         if (!watched) {
-            AdShow::AdAlert("观看完整视频才能解锁皮肤!", "Watch the full video to unlock the skin!");
+            AdShow::AdAlert("观看完整视频才能解锁皮肤!",
+                            "Watch the full video to unlock the skin!");
             return;
         }
         int k = SettingsStore::getInt(keys::selectedSkin);

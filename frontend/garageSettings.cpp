@@ -34,9 +34,8 @@ void garage::setQuality(int level) {
 }
 
 void garage::CheckSettingsGarage() {
-    AudioListener::setVolume(SettingsStore::hasKey(keys::volume)
-                                 ? SettingsStore::getFloat(keys::volume)
-                                 : 1.0f);
+    AudioListener::setVolume(
+        SettingsStore::hasKey(keys::volume) ? SettingsStore::getFloat(keys::volume) : 1.0f);
     show(musicObject, !SettingsStore::hasKey(keys::MusicOff));
     if (SettingsStore::hasKey(keys::Hi_Quality))
         setQuality(2);
@@ -50,7 +49,8 @@ void garage::CheckSettingsGarage() {
 }
 
 void garage::Settings_Selector() {
-    bool muted = SettingsStore::hasKey(keys::volume) && SettingsStore::getFloat(keys::volume) == 0.0f;
+    bool muted =
+        SettingsStore::hasKey(keys::volume) && SettingsStore::getFloat(keys::volume) == 0.0f;
     show(button_muteon, muted);
     show(button_muteoff, !muted);
     bool musicOff = SettingsStore::hasKey(keys::MusicOff);

@@ -15,10 +15,11 @@ void getOldBanner::CheckIfOldBannerType() {
 
 void oldPauseButtonPos::Start() {
     if (!SettingsStore::hasKey(keys::User_1_04_banner) || !pausaButton) return;
-    // A UI element's local position is its anchored position in the canvas.
-    if (auto* rt = pausaButton->getComponent<ui::RectTransform>())
+    // The older place is a local position from the middle of the ride's canvas.
+    if (auto* rt = pausaButton->getComponent<ui::RectTransform>()) {
+        rt->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         rt->anchoredPosition = {-341.8f, 219};
-    else
+    } else
         pausaButton->transform().setLocalPosition({-341.8f, 219, 0});
 }
 

@@ -145,7 +145,8 @@ void registerFrontSprites() {
         return std::max(shackle, body * (1 - hole));
     });
     paint("play_video", 64, [](float x, float y) {
-        float frame = box(x, y, 0.5f, 0.5f, 0.44f, 0.32f) * (1 - box(x, y, 0.5f, 0.5f, 0.38f, 0.26f));
+        float frame =
+            box(x, y, 0.5f, 0.5f, 0.44f, 0.32f) * (1 - box(x, y, 0.5f, 0.5f, 0.38f, 0.26f));
         return std::max(frame, arrowHead(x, y, 0.52f, 0.5f, 0.13f, true));
     });
     paint("trophy", 64, [](float x, float y) {

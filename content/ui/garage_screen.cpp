@@ -72,16 +72,17 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
     garage* g = c.garage;
     GameObject* start = ui::createElement(canvas, "Start panel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     out.startPanel = start;
-    GameObject* content = ui::createElement(*start, "start panel content", {0, 0}, {1, 1}, {0, 0},
-                                            {0, 0});
+    GameObject* content =
+        ui::createElement(*start, "start panel content", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     // The title banner over the garage (startPanelImage).
     Place bannerAt{{0.5f, 1}, {120, -70}, {620, 110}};
-    GameObject* banner = frontPanel(*content, "start panel image", &bannerAt, {0.1f, 0.07f, 0.05f, 0.7f});
+    GameObject* banner =
+        frontPanel(*content, "start panel image", &bannerAt, {0.1f, 0.07f, 0.05f, 0.7f});
     banner->getComponent<ui::Image>()->raycastTarget = false;
     frontText(*banner, "Title", "LANESPLIT", "LANESPLIT", centred({0, 8}, {600, 90}), 78,
               kFrontGold, true);
-    frontText(*banner, "Subtitle", "desert highway motorbike", "沙漠公路摩托", centred({0, -38},
-              {600, 30}), 22, kFrontCream);
+    frontText(*banner, "Subtitle", "desert highway motorbike", "沙漠公路摩托",
+              centred({0, -38}, {600, 30}), 22, kFrontCream);
     g->startPanelImage = banner;
 
     Place column{{0, 0.5f}, {kMenuX, -40}, {340, 620}};
@@ -105,12 +106,14 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
                 call(g, &garage::Open_Rate_Panel), 24);
     frontButton(*content, "QuitButton", "QUIT", "退出", kMenuQuit, kFrontGrey,
                 call(g, &garage::Open_Quit_Panel), 24);
-    frontButton(*content, "SignOutButton", "SIGN OUT", "注销游戏账号", kMenuSignOut, kFrontGrey,
-                [games] {
-                    if (!games) return;
-                    games->SignOut();
-                    AdShow::AdAlert("已退出 Play 游戏。", "Signed out of Play Games.");
-                }, 18);
+    frontButton(
+        *content, "SignOutButton", "SIGN OUT", "注销游戏账号", kMenuSignOut, kFrontGrey,
+        [games] {
+            if (!games) return;
+            games->SignOut();
+            AdShow::AdAlert("已退出 Play 游戏。", "Signed out of Play Games.");
+        },
+        18);
     frontButton(*content, "LogOutButton", "LOG OUT", "登出", kMenuLogOut, kFrontGrey,
                 call(g, &garage::Open_LogOut_Panel), 18);
 }
@@ -128,8 +131,8 @@ void buildBikeGarage(GameObject& canvas, const GarageControllers& c) {
     spriteButton(*menu, "right", "arrow_right", kBikeRight, kFrontCream,
                  calls(g, {&garage::right, &garage::CheckTimeAfterPurchase}));
     g->raceButton = &frontButton(*menu, "RideButton", "RIDE", "出发", kBikeRide, kFrontOrange,
-                                call(g, &garage::race), 44)
-                        ->gameObject();
+                                 call(g, &garage::race), 44)
+                         ->gameObject();
     frontButton(*menu, "BackButton", "BACK", "返回", kBikeBack, kFrontGrey,
                 call(g, &garage::MainMenu));
     frontButton(*menu, "GarageSkinsButton", "SKINS", "皮肤", kBikeSkins, kFrontTeal,
@@ -149,25 +152,25 @@ void buildBikeGarage(GameObject& canvas, const GarageControllers& c) {
     });
     frontText(*lock, "locked title", "LOCKED", "未解锁", {{0.5f, 1}, {40, -34}, {400, 44}}, 34,
               kFrontGold, true);
-    GameObject* notReady = ui::createElement(*lock, "not ready", {0.5f, 0.5f}, {0.5f, 0.5f},
-                                             {40, 14}, {420, 40});
+    GameObject* notReady =
+        ui::createElement(*lock, "not ready", {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 14}, {420, 40});
     g->carPrice = &codeText(*notReady, "car price", {{0, 0.5f}, {40, 0}, {80, 40}}, 34, kFrontGold,
-                           true, ui::Align::MiddleRight)
-                      ->gameObject();
+                            true, ui::Align::MiddleRight)
+                       ->gameObject();
     frontText(*notReady, "minutes left", "minutes of play to go", "分钟游戏时间后就绪",
               {{0, 0.5f}, {240, 0}, {300, 40}}, 24, kFrontCream, false, ui::Align::MiddleLeft);
     g->text_notready_unlock = notReady;
     g->text_ready_unlock =
-&        frontText(*lock, "ready", "Ready: unlock it now!", "已就绪：立即解锁！",
-                  centred({40, 14}, {420, 40}), 28, {0.55f, 0.95f, 0.5f, 1}, true)
-            ->gameObject();
+        &frontText(*lock, "ready", "Ready: unlock it now!", "已就绪：立即解锁！",
+                   centred({40, 14}, {420, 40}), 28, {0.55f, 0.95f, 0.5f, 1}, true)
+             ->gameObject();
     frontButton(*lock, "UnlockButton", "UNLOCK WITH A VIDEO", "观看视频解锁", kLockUnlock,
                 kFrontGreen, call(g, &garage::buyCar), 26);
 
-    g->textDecrease = &frontText(*menu, "text decrease", "+120 minutes of play time",
-                                "游戏时间 +120 分钟", {{0.5f, 0.5f}, {0, 170}, {600, 50}}, 34,
-                                {0.55f, 0.95f, 0.5f, 1}, true)
-                          ->gameObject();
+    g->textDecrease =
+        &frontText(*menu, "text decrease", "+120 minutes of play time", "游戏时间 +120 分钟",
+                   {{0.5f, 0.5f}, {0, 170}, {600, 50}}, 34, {0.55f, 0.95f, 0.5f, 1}, true)
+             ->gameObject();
     g->textDecrease->setActive(false);
 
     // The diagnostics panel behind the used grant.
@@ -204,10 +207,10 @@ void buildSkins(GameObject& canvas, const GarageControllers& c) {
     Place head{{0.5f, 1}, {0, -70}, {620, 110}};
     GameObject* box = frontPanel(*panel, "skin box", &head, {0.1f, 0.07f, 0.05f, 0.7f});
     box->getComponent<ui::Image>()->raycastTarget = false;
-    s->skinNumber = &codeText(*box, "skin number", centred({0, 28}, {600, 40}), 28, kFrontCream)
-                        ->gameObject();
+    s->skinNumber =
+        &codeText(*box, "skin number", centred({0, 28}, {600, 40}), 28, kFrontCream)->gameObject();
     s->skinName = &codeText(*box, "skin name", centred({0, -18}, {600, 56}), 44, kFrontGold, true)
-                      ->gameObject();
+                       ->gameObject();
     Ref<skinsController> sc(s);
     auto skinOp = [sc](void (skinsController::*op)()) {
         return [sc, op] {
@@ -215,24 +218,24 @@ void buildSkins(GameObject& canvas, const GarageControllers& c) {
         };
     };
     s->upButton = &spriteButton(*panel, "skin up", "arrow_left", kSkinUp, kFrontCream,
-                               skinOp(&skinsController::Up_Arrow))
-                      ->gameObject();
+                                skinOp(&skinsController::Up_Arrow))
+                       ->gameObject();
     s->downButton = &spriteButton(*panel, "skin down", "arrow_right", kSkinDown, kFrontCream,
-                                 skinOp(&skinsController::Down_Arrow))
-                        ->gameObject();
+                                  skinOp(&skinsController::Down_Arrow))
+                         ->gameObject();
     Ref<garage> gr(g);
-    s->select_button = &frontButton(*panel, "SelectSkin", "SELECT", "选择", kSkinSelect,
-                                   kFrontOrange,
-                                   [sc, gr] {
-                                       if (sc) sc->Select_Skin_Button();
-                                       if (gr) gr->Exit_Skins_SelectButton_Panel();
-                                   },
-                                   40)
-                           ->gameObject();
-    s->watchVideo_button = &frontButton(*panel, "SkinVideo", "UNLOCK WITH A VIDEO", "观看视频解锁",
-                                       kSkinVideo, kFrontGreen,
-                                       call(g, &garage::ShowRewardedAd_Skin), 26)
-                               ->gameObject();
+    s->select_button = &frontButton(
+                            *panel, "SelectSkin", "SELECT", "选择", kSkinSelect, kFrontOrange,
+                            [sc, gr] {
+                                if (sc) sc->Select_Skin_Button();
+                                if (gr) gr->Exit_Skins_SelectButton_Panel();
+                            },
+                            40)
+                            ->gameObject();
+    s->watchVideo_button =
+        &frontButton(*panel, "SkinVideo", "UNLOCK WITH A VIDEO", "观看视频解锁", kSkinVideo,
+                     kFrontGreen, call(g, &garage::ShowRewardedAd_Skin), 26)
+             ->gameObject();
     Place lockAt{{0.5f, 0}, {0, 90}, {260, 70}};
     s->skinLock = frontPanel(*panel, "skin lock", &lockAt);
     s->skinLock->getComponent<ui::Image>()->raycastTarget = false;
@@ -256,9 +259,9 @@ void toggleRow(GameObject& panel, int row, const char* en, const char* zh, Ref<G
               {{0.5f, 0.5f}, {-200, at.position.y}, {400, 50}}, 28, kFrontCream, false,
               ui::Align::MiddleLeft);
     a = &frontButton(panel, std::string(en) + " A", aEn, aZh, at, aColor, std::move(aFn), 24)
-            ->gameObject();
+             ->gameObject();
     b = &frontButton(panel, std::string(en) + " B", bEn, bZh, at, bColor, std::move(bFn), 24)
-            ->gameObject();
+             ->gameObject();
 }
 
 void buildSettings(GameObject& canvas, const GarageControllers& c) {
@@ -278,8 +281,9 @@ void buildSettings(GameObject& canvas, const GarageControllers& c) {
     g->touchControls = arrows->gameObject().getComponent<ui::Image>();
     g->tiltControls = tilt->gameObject().getComponent<ui::Image>();
     arrows->colorTint = tilt->colorTint = false;  // the tint is the choice
-    frontText(*p, "steer hint", "arrows        tilt (stick / mouse)", "方向键        倾斜（摇杆/鼠标）",
-              {{0.5f, 0.5f}, {205, 200}, {380, 30}}, 18, kFrontCream);
+    frontText(*p, "steer hint", "arrows        tilt (stick / mouse)",
+              "方向键        倾斜（摇杆/鼠标）", {{0.5f, 0.5f}, {205, 200}, {380, 30}}, 18,
+              kFrontCream);
 
     Color on = kFrontGreen, off = kFrontGrey;
     toggleRow(*p, 1, "Speed unit", "速度单位", g->button_kmh, "KM/H", "公里/小时", kFrontTeal,
@@ -288,21 +292,22 @@ void buildSettings(GameObject& canvas, const GarageControllers& c) {
     toggleRow(*p, 2, "Graphics quality", "画质", g->button_hiQuality_off, "LOW", "低", off,
               call(g, &garage::Quality_Hi), g->button_hiQuality_on, "HIGH", "高", on,
               call(g, &garage::Quality_Low));
-    toggleRow(*p, 3, "Music", "音乐", g->button_musicon, "ON", "开", on, call(g, &garage::Music_Off),
-              g->button_musicoff, "OFF", "关", off, call(g, &garage::Music_On));
+    toggleRow(*p, 3, "Music", "音乐", g->button_musicon, "ON", "开", on,
+              call(g, &garage::Music_Off), g->button_musicoff, "OFF", "关", off,
+              call(g, &garage::Music_On));
     toggleRow(*p, 4, "Sound", "音效", g->button_muteoff, "ON", "开", on, call(g, &garage::Mute_On),
               g->button_muteon, "OFF", "关", off, call(g, &garage::Mute_Off));
     toggleRow(*p, 5, "Ride GIF button", "骑行 GIF 按钮", g->button_gif_on, "ON", "开", on,
               call(g, &garage::Gif_Off), g->button_gif_off, "OFF", "关", off,
               call(g, &garage::Gif_On));
-    g->button_cheat = &frontButton(*p, "cheat", "+120 MIN", "+120 分钟",
-                                  {{0.5f, 0.5f}, {-300, 254}, {160, 44}}, kFrontGrey,
-                                  call(g, &garage::GiveMeMinutes), 20)
-                          ->gameObject();
+    g->button_cheat =
+        &frontButton(*p, "cheat", "+120 MIN", "+120 分钟", {{0.5f, 0.5f}, {-300, 254}, {160, 44}},
+                     kFrontGrey, call(g, &garage::GiveMeMinutes), 20)
+             ->gameObject();
     g->button_cheat->setActive(false);
 
-    auto* ver = codeText(*p, "version", {{0.5f, 0.5f}, {0, -175}, {600, 34}}, 22,
-                         {0.8f, 0.75f, 0.65f, 1});
+    auto* ver =
+        codeText(*p, "version", {{0.5f, 0.5f}, {0, -175}, {600, 34}}, 22, {0.8f, 0.75f, 0.65f, 1});
     dim->addComponent<checkVer>()->versionInSettings = ver;
 
     frontButton(*p, "CreditsButton", "CREDITS", "制作人员", kSettingsCredits, kFrontTeal,
@@ -324,17 +329,19 @@ void buildSmallPanels(GameObject& canvas, const GarageControllers& c) {
                            24, kFrontCream, false, ui::Align::UpperLeft);
     (void)body;
     auto* view = pp->addComponent<AdShowView>();
-    view->policyButton = &frontButton(*pp, "policy", "FULL TEXT", "完整条款",
-                                     centred({-250, -110}, {220, 56}), kFrontTeal,
-                                     [] { AdShow::AdYscl(); }, 22)
-                             ->gameObject();
-    view->moreButton = &frontButton(*pp, "more games", "MORE GAMES", "更多游戏",
-                                   centred({0, -110}, {220, 56}), kFrontTeal, [] { AdShow::AdMore(); },
-                                   22)
-                           ->gameObject();
-    view->resButton = &frontButton(*pp, "logout", "LOG OUT", "登出", centred({250, -110}, {220, 56}),
-                                  kFrontTeal, call(g, &garage::Open_LogOut_Panel), 22)
-                          ->gameObject();
+    view->policyButton =
+        &frontButton(
+             *pp, "policy", "FULL TEXT", "完整条款", centred({-250, -110}, {220, 56}), kFrontTeal,
+             [] { AdShow::AdYscl(); }, 22)
+             ->gameObject();
+    view->moreButton = &frontButton(
+                            *pp, "more games", "MORE GAMES", "更多游戏",
+                            centred({0, -110}, {220, 56}), kFrontTeal, [] { AdShow::AdMore(); }, 22)
+                            ->gameObject();
+    view->resButton =
+        &frontButton(*pp, "logout", "LOG OUT", "登出", centred({250, -110}, {220, 56}), kFrontTeal,
+                     call(g, &garage::Open_LogOut_Panel), 22)
+             ->gameObject();
     view->emailText = codeText(*pp, "email", centred({0, -165}, {700, 30}), 20);
     view->moreButton->setActive(false);
     view->resButton->setActive(false);
@@ -345,14 +352,16 @@ void buildSmallPanels(GameObject& canvas, const GarageControllers& c) {
     pp->setActive(false);
 
     // Credits: a backdrop and a roll.
-    g->Credits_background = frontPanel(canvas, "credits background", nullptr, {0.06f, 0.04f, 0.03f, 0.96f});
+    g->Credits_background =
+        frontPanel(canvas, "credits background", nullptr, {0.06f, 0.04f, 0.03f, 0.96f});
     GameObject* roll = ui::createElement(canvas, "credits", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     frontText(*roll, "credits title", "LANESPLIT", "LANESPLIT", centred({0, 220}, {900, 90}), 72,
               kFrontGold, true);
     frontText(*roll, "credits text",
               "Game design, code, models and sounds\nthe Lanesplit team\n\nBuilt with SDL2, OpenGL "
               "ES, Bullet, OpenAL Soft,\nSQLite, libcurl and FreeType\n\nThanks for riding!",
-              "游戏设计、程序、模型与音效\nLanesplit 团队\n\n使用 SDL2、OpenGL ES、Bullet、OpenAL Soft、\n"
+              "游戏设计、程序、模型与音效\nLanesplit 团队\n\n使用 SDL2、OpenGL ES、Bullet、OpenAL "
+              "Soft、\n"
               "SQLite、libcurl 和 FreeType 制作\n\n感谢游玩！",
               centred({0, 0}, {900, 320}), 28, kFrontCream);
     frontButton(*roll, "CloseCredits", "BACK", "返回", kPanelClose, kFrontGrey,
@@ -372,8 +381,8 @@ void buildSmallPanels(GameObject& canvas, const GarageControllers& c) {
         m->setActive(false);
         return m;
     };
-    g->quitPanel = yesNo("quit panel", "Leave the game?", "退出游戏？", &garage::quit, "QUIT", "退出",
-                         &garage::Exit_Quit_Panel);
+    g->quitPanel = yesNo("quit panel", "Leave the game?", "退出游戏？", &garage::quit, "QUIT",
+                         "退出", &garage::Exit_Quit_Panel);
     g->logoutPanel = yesNo("logout panel", "Log out of this account?", "登出当前账号？",
                            &garage::logout, "LOG OUT", "登出", &garage::Exit_LogOut_Panel);
 
@@ -410,8 +419,8 @@ void buildLevelChoice(GameObject& canvas, const GarageControllers& c) {
               kFrontGold, true);
     // The video panel, opened by City and Demolition; its watch button runs the level's video.
     GameObject* video = modal(canvas, "video panel", {700, 340});
-    auto* videoText = codeText(*video, "video text", centred({0, 60}, {620, 120}), 30, kFrontCream,
-                               true);
+    auto* videoText =
+        codeText(*video, "video text", centred({0, 60}, {620, 120}), 30, kFrontCream, true);
     Ref<ui::Text> vt(videoText);
     auto cityVideo = std::make_shared<bool>(false);
     Ref<garage> gr(g);
@@ -468,8 +477,8 @@ void buildLevelChoice(GameObject& canvas, const GarageControllers& c) {
               centred({0, 240}, {780, 60}), 40, kFrontGold, true);
     auto steerCard = [&](const char* name, const char* sprite, const char* en, const char* zh,
                          const char* noteEn, const char* noteZh, const Place& at, Op op) {
-        auto* b = frontButton(*steer, name, "", "", at, kFrontTeal,
-                              calls(g, {op, &garage::ChooseLevel}));
+        auto* b =
+            frontButton(*steer, name, "", "", at, kFrontTeal, calls(g, {op, &garage::ChooseLevel}));
         GameObject& o = b->gameObject();
         picture(o, "picture", sprite, centred({0, 40}, {130, 110}), kFrontCream);
         frontText(o, "title", en, zh, centred({0, -50}, {260, 44}), 32, kFrontCream, true);
