@@ -51,6 +51,7 @@ void DesktopControls::Update() {
     if (handbrake != handbrake_) camera->BikeHandBrake(handbrake_ = handbrake);
     if (shift != shift_) camera->BikeShift(shift_ = shift);
     if (input::getKeyDown(Key::C)) camera->CameraSwitch();
+    steering();
 }
 
 float DesktopControls::assistedSteer(const BikeControl& bike, float x) const {
@@ -83,8 +84,7 @@ float DesktopControls::assistedSteer(const BikeControl& bike, float x) const {
     return clamp(steer, -1.0f, 1.0f);
 }
 
-void DesktopControls::FixedUpdate() {
-    if (!camera) return;
+void DesktopControls::steering() {
     BikeControl* bike = camera->bikeScript.get();
     const float x = input::getAxisRaw("Horizontal");
     if (!bike || bike->crash) {

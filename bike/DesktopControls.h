@@ -37,12 +37,12 @@ public:
 
     void Start() override;
     void Update() override;
-    void FixedUpdate() override;
 
     // The steering amount (-1..1) the assist asks of the bike for a stick or key at x (-1..1).
     float assistedSteer(const BikeControl& bike, float x) const;
 
 private:
+    void steering();
     float fwd_ = 0, back_ = 0, steer_ = 0;
     bool handbrake_ = false, shift_ = false;
     bool steering_ = false;  // the assist owns the steering until the bike has settled

@@ -43,16 +43,14 @@ TEST_P(LaneChangeTest, AShortPressMovesAboutALaneAndTheBikeRidesOnStraight) {
     EXPECT_FALSE(r.offRoad);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roster, LaneChangeTest,
-                         ::testing::Values(Case{content::kStarterBike, 100},
-                                           Case{content::kStarterBike, 200},
-                                           Case{content::kSuperbike, 100},
-                                           Case{content::kSuperbike, 200},
-                                           Case{content::kPoliceBike, 100},
-                                           Case{content::kPoliceBike, 200}),
-                         [](const auto& p) {
-                             return std::string(content::bikeObjectName(p.param.roster)) +
-                                    "_at_" + std::to_string(int(p.param.speed));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Roster, LaneChangeTest,
+    ::testing::Values(Case{content::kStarterBike, 100}, Case{content::kStarterBike, 200},
+                      Case{content::kSuperbike, 100}, Case{content::kSuperbike, 200},
+                      Case{content::kPoliceBike, 100}, Case{content::kPoliceBike, 200}),
+    [](const auto& p) {
+        return std::string(content::bikeObjectName(p.param.roster)) + "_at_" +
+               std::to_string(int(p.param.speed));
+    });
 
 }  // namespace
