@@ -40,7 +40,8 @@ protected:
         app::Config cfg;
         cfg.headless = true;
         cfg.bot = bot;
-        cfg.mode = mode;
+        cfg.options["mode"] = mode;
+        cfg.storeFile = "lanesplit.db";
         cfg.seed = seed;
         cfg.dataDir = dir_;
         cfg.sdk = "grant";
