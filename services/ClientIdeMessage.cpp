@@ -10,7 +10,6 @@
 
 namespace ls {
 
-Ref<ClientIdeMessage> ClientIdeMessage::Instance;
 RewardCallback ClientIdeMessage::ActionVideo;
 std::vector<ChannelCallback> ClientIdeMessage::ActionChannel;
 TextCallback ClientIdeMessage::ActionString;
@@ -44,7 +43,7 @@ void ClientIdeMessage::Awake() {
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
+    Instance.set(this);
     world().dontDestroyOnLoad(&gameObject());
     mChannelObj = ChannelObj{};
     host::setReceiver([](const std::string& method, const std::string& arg) {
@@ -54,8 +53,7 @@ void ClientIdeMessage::Awake() {
 }
 
 void ClientIdeMessage::OnDestroy() {
-    if (Instance.rawUnchecked() != this) return;
-    Instance.reset();
+    if (!Instance.clear(this)) return;
     host::setReceiver(nullptr);
 }
 
