@@ -46,13 +46,21 @@ struct Config {
 
 // An option the game adds to the command line: "--<name> VALUE", where VALUE is one of the
 // choices. The value lands in Config::options[name] for start hooks to act on.
+// With no choices it takes any value that `check` (when set) finds nothing wrong with: check
+// returns "" or what is wrong, and parseArgs then refuses the value with exit code 2.
 struct Option {
     std::string name;  // without the dashes
     std::vector<std::string> choices;
     std::string help;  // one line for --help
+    std::string valueName = "VALUE";
+    std::function<std::string(const std::string&)> check = nullptr;
 };
 // Before parseArgs. A name the engine already takes is a programmer's mistake.
 void addOption(Option option);
+// addOption from a static initialiser, for parts that bring their own option.
+struct OptionRegistration {
+    explicit OptionRegistration(Option option);
+};
 
 // Returns false with a message for --help (exitCode 0) or a bad argument (exitCode 2). Numbers
 // are plain decimals within each option's range; the message names the option and its range.

@@ -131,6 +131,10 @@ public:
     void openOptionsPanel();
     void closeOptionsPanel();
     void resetAllSettings();  // the options panel's reset action
+    // The options panel's volume slider moved: the player hears the new volume at once, and it
+    // stays in force for the rest of the ride (the resume keeps it). The stored "volume" is
+    // written only by the reset action and the garage.
+    void VolumeSliderChanged(float value);
     void WheelieEnabled();
     void WheelieDisabled();
     void policeLightsGUI();
@@ -170,6 +174,7 @@ private:
     bool* milestoneFlag(int index);
 
     bool demolition_ = false;
+    float sliderVolume_ = -1;  // the slider's volume this ride; below 0: not moved
     GameObject* mainCamera() const;
 };
 

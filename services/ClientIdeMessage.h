@@ -50,8 +50,15 @@ public:
     void callYSVal(const std::string& text);
     void callAbPath(const std::string& pathsJson);  // a JSON array of texts
     void callAcceptOperate(const std::string& type);
+    // Native adverts (ADCanvasInfo, ADCanvasIconInfo): the record as the SDK's JSON text.
+    void callNaviteData(const std::string& json);
+    void callIconNaviteData(const std::string& json);
+    void hideNavite(const std::string&);
+    void hideIconNavite(const std::string&);
+    void IconSetActive(const std::string& text);  // "true" shows the icon area
 
-    // Dispatches one answer by method name.
+    // Dispatches one answer by method name. An answer longer than kMaxChannelAnswer is dropped
+    // unread with a logged line, whatever it is for.
     void receive(const std::string& method, const std::string& arg);
 
 private:

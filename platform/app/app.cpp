@@ -36,6 +36,7 @@ Runner& windowRunner() {
     static Runner r;
     return r;
 }
+
 Config gConfig;
 bool gQuit = false;
 
@@ -80,6 +81,10 @@ void registerAllScenes(World& world) {
     for (auto& r : sceneRegs()) world.registerScene(r.name, r.index, r.builder);
 }
 
+OptionRegistration::OptionRegistration(Option option) {
+    addOption(std::move(option));
+}
+
 StartHook::StartHook(std::function<void(const Config&, World&)> fn) {
     startHooks().push_back(std::move(fn));
 }
@@ -109,7 +114,7 @@ void addOption(Option option) {
 std::string usage() {
     std::string added;
     for (const Option& o : addedOptions()) {
-        std::string line = "  --" + o.name + " VALUE";
+        std::string line = "  --" + o.name + " " + (o.valueName.empty() ? "VALUE" : o.valueName);
         line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
         added += line + o.help + "\n";
     }
@@ -136,7 +141,8 @@ std::string usage() {
            "  --fps N             frame cap, 0 to 1000 (default 60; 0 uncapped)\n"
            "  --bench             add the scene's benchmark load\n"
            "  --count-frames N    in a window, draw N frames at a fixed 1/60 s after 60 of\n"
-           "                      warm-up, then quit (under callgrind only those are counted)\n"
+           "                      warm-up, then quit (under callgrind only those are counted)\n" +
+           extra +
            "  --version           print the version\n"
            "  --help              print this text\n";
 }
@@ -242,8 +248,12 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
                             : k + 1 == o->choices.size() ? " or "
                                                          : ", ") +
                            o->choices[k];
-            if (!value(v) || std::find(o->choices.begin(), o->choices.end(), v) == o->choices.end())
+            if (!o->choices.empty() &&
+                (!value(v) || std::find(o->choices.begin(), o->choices.end(), v) == o->choices.end()))
                 return bad(a + " takes " + choices);
+            if (o->choices.empty() && !value(v)) return bad(a + " needs a value");
+            if (o->check)
+                if (std::string why = o->check(v); !why.empty()) return bad(a + ": " + why);
             c.options[o->name] = v;
         } else {
             return bad("unknown option " + a);
