@@ -14,7 +14,6 @@
 
 namespace ls {
 
-Ref<ClientIdeMessage> ClientIdeMessage::Instance;
 RewardCallback ClientIdeMessage::ActionVideo;
 std::vector<ChannelCallback> ClientIdeMessage::ActionChannel;
 TextCallback ClientIdeMessage::ActionString;
@@ -48,7 +47,7 @@ void ClientIdeMessage::Awake() {
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
+    Instance.set(this);
     world().dontDestroyOnLoad(&gameObject());
     mChannelObj = ChannelObj{};
     host::setReceiver([](const std::string& method, const std::string& arg) {
@@ -58,8 +57,7 @@ void ClientIdeMessage::Awake() {
 }
 
 void ClientIdeMessage::OnDestroy() {
-    if (Instance.rawUnchecked() != this) return;
-    Instance.reset();
+    if (!Instance.clear(this)) return;
     host::setReceiver(nullptr);
 }
 

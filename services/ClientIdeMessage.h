@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/instance.h"
 #include "platform/scene.h"
 #include "services/ChannelObj.h"
 
@@ -21,7 +22,7 @@ using PathsCallback = std::function<void(const std::vector<std::string>&)>;
 
 class ClientIdeMessage : public Behaviour {
 public:
-    static Ref<ClientIdeMessage> Instance;
+    static inline InstanceSlot<ClientIdeMessage> Instance;
 
     // Pending callbacks, kept class-wide so that a registration made before the receiver
     // exists still gets its answer. Each is cleared before it is called.
@@ -61,6 +62,7 @@ public:
     void receive(const std::string& method, const std::string& arg);
 
 private:
+    friend void resetServicesClassState();
     static ChannelObj mChannelObj;
 };
 

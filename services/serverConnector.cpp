@@ -177,18 +177,18 @@ void serverConnector::TurnOffBanner() {
 namespace ls {
 namespace {
 
-const app::OptionRegistration kCountsUrl("--counts-url", "URL",
-                                         "folder of the remote count files (http or https)",
-                                         [](const std::string& v) -> std::string {
-                                             if (v.rfind("http://", 0) == 0 ||
-                                                 v.rfind("https://", 0) == 0)
-                                                 return "";
-                                             return "takes an http:// or https:// address";
-                                         });
+const app::OptionRegistration kCountsUrl(
+    {.name = "counts-url",
+     .help = "folder of the remote count files (http or https)",
+     .valueName = "URL",
+     .check = [](const std::string& v) -> std::string {
+         if (v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0) return "";
+         return "takes an http:// or https:// address";
+     }});
 
 const app::StartHook kApplyCountsUrl([](const app::Config& cfg, World&) {
-    if (auto it = cfg.extra.find("--counts-url"); it != cfg.extra.end())
-        serverConnector::setCountsFolder(it->second);
+    if (std::string url = cfg.option("counts-url"); !url.empty())
+        serverConnector::setCountsFolder(url);
 });
 
 }  // namespace

@@ -128,15 +128,19 @@ std::optional<std::string> readAnswerFile(const std::string& flag, const std::st
 }
 
 const app::OptionRegistration kNativeAdOption(
-    "--native-ad", "FILE", "the stand-in SDK hands out the native advert in FILE (its JSON)");
+    {.name = "native-ad",
+     .help = "the stand-in SDK hands out the native advert in FILE (its JSON)",
+     .valueName = "FILE"});
 const app::OptionRegistration kPolicyTextOption(
-    "--policy-text", "FILE", "the stand-in SDK answers the policy text with FILE");
+    {.name = "policy-text",
+     .help = "the stand-in SDK answers the policy text with FILE",
+     .valueName = "FILE"});
 
 const app::StartHook kAnswerFiles([](const app::Config& cfg, World&) {
-    if (auto it = cfg.extra.find("--native-ad"); it != cfg.extra.end())
-        setNativeAdvert(readAnswerFile("--native-ad", it->second));
-    if (auto it = cfg.extra.find("--policy-text"); it != cfg.extra.end())
-        setPolicyText(readAnswerFile("--policy-text", it->second));
+    if (std::string f = cfg.option("native-ad"); !f.empty())
+        setNativeAdvert(readAnswerFile("--native-ad", f));
+    if (std::string f = cfg.option("policy-text"); !f.empty())
+        setPolicyText(readAnswerFile("--policy-text", f));
 });
 
 }  // namespace

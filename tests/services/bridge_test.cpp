@@ -6,6 +6,7 @@
 
 #include "platform/app.h"
 #include "platform/host.h"
+#include "platform/instance.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "services/AdShow.h"
@@ -26,8 +27,7 @@ protected:
         log::setQuiet(true);
         log::clear();
         host::reset();
-        ClientIdeMessage::ActionVideo = nullptr;
-        ClientIdeMessage::ActionChannel.clear();
+        resetClassState();
         receiver = world.create("ClientIdeMessage");
         receiver->addComponent<ClientIdeMessage>();
         host::clearSent();
