@@ -116,7 +116,7 @@ GameObject* addCamera(World& w, const char* name, Vec3 at, Vec3 look) {
 // Escape on the garage: the way back from the screen showing (the phone's back key does
 // nothing here; on a desktop the key is expected to step back).
 void escape(garage& g) {
-    returnButton* r = returnButton::Instance;
+    returnButton* r = returnButton::Instance.get();
     auto showing = [](const Ref<GameObject>& o) { return o && o->activeSelf(); };
     for (const char* social : {"leaderboards panel", "achievements panel"})
         if (GameObject* o = world().find(social)) return o->setActive(false);

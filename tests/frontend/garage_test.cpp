@@ -1,10 +1,11 @@
 // The real "Garage" scene, headless: start-up repairs, bikes, the hidden grant, settings,
 // skins, the level choice and its video gates.
+#include "frontend/garage.h"
+
 #include <gtest/gtest.h>
 
 #include "content/skins/skins.h"
 #include "content/ui/garage_rosters.h"
-#include "frontend/garage.h"
 #include "frontend/getOldBanner.h"
 #include "frontend/returnButton.h"
 #include "frontend/skinsController.h"
@@ -317,7 +318,7 @@ TEST_F(Garage, RefusedVideoLeavesTheLevelLocked) {
 // In the garage the back key's table does nothing: the record only follows the panels.
 TEST_F(Garage, BackKeyRecordFollowsThePanels) {
     open();
-    returnButton* r = returnButton::Instance;
+    returnButton* r = returnButton::Instance.get();
     ASSERT_NE(r, nullptr);
     struct Step {
         void (garage::*op)();
