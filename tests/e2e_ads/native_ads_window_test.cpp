@@ -109,6 +109,12 @@ nlohmann::json summaryOf(const std::string& out) {
     return nlohmann::json::parse(out.substr(start), nullptr, false);
 }
 
+// A fresh data folder starts on the privacy consent screen: wait for the window, then agree.
+std::string agreeFirst() {
+    return "xdotool search --sync --name Lanesplit >/dev/null; sleep 1; "
+           "xdotool mousemove 827 535 mousedown 1 sleep 0.25 mouseup 1; ";
+}
+
 class NativeAdWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -128,7 +134,7 @@ protected:
 };
 
 // Pixels of the 1280 x 720 window, from the layout's canvas (1024 x 576 units, 1.25 px each).
-constexpr int kCloseX = 1014, kCloseY = 124;   // the large advert's close button
+constexpr int kCloseX = 1014, kCloseY = 124;     // the large advert's close button
 constexpr int kInstallX = 902, kInstallY = 562;  // its action button
 constexpr int kPictureX = 500, kPictureY = 350;  // its picture (green half)
 constexpr int kIconPicX = 880, kIconPicY = 60;   // the icon advert's picture, placed top right
@@ -161,14 +167,15 @@ TEST_F(NativeAdWindow, BothAdvertsShowTheirPicturesAndReportClicksAndCloses) {
     };
     std::string script =
         std::string(LS_BINARY) + " --native-ad " + advert.string() + " --screenshot " +
-        shot.string() + " --at 5 --seconds 14 --summary --data-dir " + (dir / "data").string() +
-        " > " + out.string() + " 2>/dev/null & pid=$!; " +
-        "for i in $(seq 1 600); do [ -s " + shot.string() + " ] && break; sleep 0.1; done; sleep 0.5; " +
-        click(kPictureX, kPictureY) + click(kInstallX, kInstallY) + click(kCloseX, kCloseY) +
-        click(kIconTapX, kIconTapY) + click(kIconCloseX, kIconCloseY) + "wait $pid";
+        shot.string() + " --at 9 --seconds 18 --summary --data-dir " + (dir / "data").string() +
+        " > " + out.string() + " 2>/dev/null & pid=$!; " + agreeFirst() +
+        "for i in $(seq 1 600); do [ -s " + shot.string() +
+        " ] && break; sleep 0.1; done; sleep 0.5; " + click(kPictureX, kPictureY) +
+        click(kInstallX, kInstallY) + click(kCloseX, kCloseY) + click(kIconTapX, kIconTapY) +
+        click(kIconCloseX, kIconCloseY) + "wait $pid";
     int status = 0;
-    std::string log = capture("xvfb-run -a -s \"-screen 0 1280x720x24\" sh -c '" + script + "' 2>&1",
-                              status);
+    std::string log =
+        capture("xvfb-run -a -s \"-screen 0 1280x720x24\" sh -c '" + script + "' 2>&1", status);
     ASSERT_EQ(status, 0) << log;
 
     Shot s;
@@ -189,14 +196,16 @@ TEST_F(NativeAdWindow, BothAdvertsShowTheirPicturesAndReportClicksAndCloses) {
     std::vector<std::string> reports;
     for (const auto& c : summary["sdk_sent"]) {
         std::string method = c[0];
-        if (method.find("report") != std::string::npos || method.find("Download") != std::string::npos) {
+        if (method.find("report") != std::string::npos ||
+            method.find("Download") != std::string::npos) {
             EXPECT_EQ(c[1], "ad-7") << method;
             reports.push_back(method);
         }
     }
     // In this order, each at least once: the shows, then the clicks and closes.
-    std::vector<std::string> expected = {"reportAdShow",  "reportAdClick",      "startDownload",
-                                         "reportAdclose", "icon_reportAdClick", "icon_reportAdclose"};
+    std::vector<std::string> expected = {"reportAdShow",       "reportAdClick",
+                                         "startDownload",      "reportAdclose",
+                                         "icon_reportAdClick", "icon_reportAdclose"};
     std::size_t at = 0;
     for (const auto& r : reports)
         if (at < expected.size() && r == expected[at]) ++at;
@@ -212,18 +221,20 @@ TEST_F(NativeAdWindow, MiniIconAndThreePictures) {
     const std::string a = "\"" + server.url("/a.png") + "\"";
     fs::path advert = writeAdvert(
         R"({"code":200,"adList":[{"adId":"ad-8","title":"Three looks","source":"Lanesplit",)"
-        R"("icon":")" + server.url("/icon.png") + R"(","imgUrlList":[)" + a + "," + a + "," + a +
+        R"("icon":")" +
+        server.url("/icon.png") + R"(","imgUrlList":[)" + a + "," + a + "," + a +
         R"(],"clickBtnTxt":"Open","creativeType":8}],)"
         R"("config":{"isTest":true,"closeBtnWidth":70,"closeBtnHeight":40,"closePosX":580,)"
         R"("closePosY":0},"icon":{"type":2,"horizontal":"left","vertical":"bottom",)"
         R"("horizontal_num":30,"vertical_num":30}})");
     fs::path shot = dir / "three.png";
     int status = 0;
-    std::string log = capture("xvfb-run -a -s \"-screen 0 1280x720x24\" " + std::string(LS_BINARY) +
-                                  " --native-ad " + advert.string() + " --screenshot " +
-                                  shot.string() + " --at 5 --seconds 5.5 --data-dir " +
-                                  (dir / "data").string() + " 2>&1",
-                              status);
+    std::string script = std::string(LS_BINARY) + " --native-ad " + advert.string() +
+                         " --screenshot " + shot.string() + " --at 9 --seconds 9.5 --data-dir " +
+                         (dir / "data").string() + " 2>/dev/null & pid=$!; " + agreeFirst() +
+                         "wait $pid";
+    std::string log =
+        capture("xvfb-run -a -s \"-screen 0 1280x720x24\" sh -c '" + script + "' 2>&1", status);
     ASSERT_EQ(status, 0) << log;
     Shot s;
     ASSERT_TRUE(s.load(shot));
