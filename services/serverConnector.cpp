@@ -55,6 +55,8 @@ void serverConnector::Awake() {
 
 void serverConnector::Start() {
     if (Instance.get() != this) return;
+    if (adShowsCounterURL.empty() && rateCounterURL.empty())
+        log::info("counts: no server configured; using the defaults");
     startSequence(CheckAdNumberCount());
     if (!SettingsStore::hasKey(keys::Rate_Was_Opened) &&
         !SettingsStore::hasKey(keys::Already_Rated))
@@ -67,7 +69,6 @@ void serverConnector::OnDestroy() {
 
 void serverConnector::fetch(const std::string& url, bool& ok, std::string& body, bool& done) {
     if (url.empty()) {
-        log::info("counts: no server configured; using the defaults");
         ok = false;
         done = true;
         return;
