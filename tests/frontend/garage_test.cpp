@@ -1,10 +1,11 @@
 // The real "Garage" scene, headless: start-up repairs, bikes, the hidden grant, settings,
 // skins, the level choice and its video gates.
+#include "frontend/garage.h"
+
 #include <gtest/gtest.h>
 
 #include "content/skins/skins.h"
 #include "content/ui/garage_rosters.h"
-#include "frontend/garage.h"
 #include "frontend/getOldBanner.h"
 #include "frontend/returnButton.h"
 #include "frontend/skinsController.h"
