@@ -1,8 +1,15 @@
 #include "content/ride_camera.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "bike/BikeCamera.h"
 #include "bike/DesktopControls.h"
 #include "bike/cameraCull.h"
+#include "platform/audio.h"
 #include "platform/render.h"
 
 namespace content {
@@ -35,6 +42,36 @@ void addSpeedometer(World& world, GameObject& camera, GameObject& panel) {
     panel.transform().setParent(&camera.transform(), false);
 }
 
+// The put-back: a short rising whoosh of filtered noise over a soft thump as the bike lands.
+AudioClipRef putBackClip() {
+    constexpr int kRate = 22050;
+    constexpr float kSeconds = 0.45f;
+    static AudioClipRef clip = std::make_shared<AudioClip>(
+        std::string("put_back"), kRate, std::size_t(kRate * kSeconds),
+        []() -> std::vector<std::int16_t> {
+            const int n = int(std::size_t(kRate * kSeconds));
+            std::vector<std::int16_t> out(std::size_t(n), 0);
+            std::mt19937 rng(11);
+            std::uniform_real_distribution<float> noise(-1, 1);
+            float low = 0, band = 0, phase = 0;
+            for (int i = 0; i < n; ++i) {
+                const float t = float(i) / kRate, k = t / kSeconds;
+                // A state-variable filter whose centre sweeps up from 300 Hz to 2.4 kHz.
+                const float f = 2 * std::sin(3.14159f * (300 + 2100 * k) / kRate);
+                const float x = noise(rng);
+                low += f * band;
+                band += f * (x - low - 0.6f * band);
+                const float whoosh = band * std::sin(3.14159f * k) * 0.8f;
+                phase += 2 * 3.14159f * (90 - 50 * k) / kRate;
+                const float thump = k > 0.6f ? std::sin(phase) * std::exp(-(k - 0.6f) * 18) : 0;
+                const float v = std::clamp(whoosh + 0.7f * thump, -1.0f, 1.0f);
+                out[std::size_t(i)] = std::int16_t(v * 26000);
+            }
+            return out;
+        });
+    return clip;
+}
+
 }  // namespace
 
 RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1, GameObject* moto2,
@@ -61,6 +98,7 @@ RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1, 
     rig.bikeCamera->moto2 = moto2 ? moto2 : &bike;
     rig.bikeCamera->moto3 = moto3 ? moto3 : &bike;
     rig.bikeCamera->SpeedometerGUI = panel;
+    rig.bikeCamera->rotSound = putBackClip();
     rig.camera->addComponent<DesktopControls>();
     return rig;
 }

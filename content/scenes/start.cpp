@@ -19,6 +19,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "services/GPautentication.h"
+#include "services/serverConnector.h"
 
 namespace content {
 
@@ -205,6 +206,7 @@ void buildConsent(World& w, JPrivacyPolicy& policy) {
 
 void buildStart(World& w) {
     w.create("GPautentication")->addComponent<GPautentication>();
+    w.create("serverConnector")->addComponent<serverConnector>();
     w.create("getOldBanner")->addComponent<getOldBanner>();
     registerFrontSprites();
     GameObject* intro = buildIntro(w);

@@ -1,8 +1,12 @@
 // Layout and texts of the ride screen. Positions are canvas units of the 1280 x 720 reference.
 #include "content/ui/ride_screen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bike/BikeCamera.h"
 #include "content/ui/controls.h"
@@ -27,6 +31,50 @@ constexpr Color kRust{0.78f, 0.33f, 0.16f, 1};
 constexpr Color kTeal{0.16f, 0.55f, 0.56f, 1};
 constexpr Color kControl{1, 1, 1, 0.55f};
 constexpr Color kScoreYellow{0.917f, 0.862f, 0.254f, 1};
+
+// Icons of the ride's own buttons, white on clear, drawn from distance functions (pixels of a
+// 64 x 64 image, negative inside) so their edges are smooth at any size.
+void registerIcon(const char* name, const std::function<float(float, float)>& inside) {
+    constexpr int kSize = 64;
+    std::vector<std::uint8_t> rgba(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float a = std::clamp(0.5f - inside(float(x) + 0.5f, float(y) + 0.5f), 0.0f, 1.0f);
+            std::uint8_t* p = &rgba[std::size_t((y * kSize + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = std::uint8_t(a * 255);
+        }
+    ui::registerSprite(name, kSize, kSize, rgba);
+}
+
+float box(float x, float y, float cx, float cy, float hw, float hh, float r = 0) {
+    float dx = std::fabs(x - cx) - hw + r, dy = std::fabs(y - cy) - hh + r;
+    return std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) + std::min(std::max(dx, dy), 0.0f) -
+           r;
+}
+
+float disc(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
+
+void registerRideIcons() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // A camera: body and viewfinder bump, a lens inside a clear ring (rows run downward).
+    registerIcon("camera", [](float x, float y) {
+        float body = std::min(box(x, y, 32, 36, 24, 16, 5), box(x, y, 24, 18, 8, 4, 2));
+        return std::min(std::max(body, -disc(x, y, 32, 36, 11.5f)), disc(x, y, 32, 36, 7.5f));
+    });
+    // A police lamp: a dome on its base with three rays above.
+    registerIcon("siren", [](float x, float y) {
+        float dome = std::max(disc(x, y, 32, 42, 16), y - 42);
+        float base = box(x, y, 32, 47, 21, 4, 1.5f);
+        float rays = std::min({box(x, y, 32, 11, 2.5f, 6, 2.5f), box(x, y, 12, 18, 2.5f, 5, 2.5f),
+                               box(x, y, 52, 18, 2.5f, 5, 2.5f)});
+        return std::min({dome, base, rays});
+    });
+}
 
 struct At {
     Vec2 anchor{0.5f, 0.5f};
@@ -103,8 +151,10 @@ void buildRiding(GameObject& canvas, RideScreen& s) {
     score->getComponent<ui::Text>()->color = kScoreYellow;
     s.pause =
         button(*gameUI, "ButtonPause", "", {{1, 1}, {-70, -110}, {88, 88}}, kControl, "pause");
-    s.police = button(*gameUI, "ButtonPolice", "", {{1, 1}, {-180, -110}, {88, 88}},
-                      {0.3f, 0.45f, 1, 0.8f}, "circle");
+    s.view =
+        button(*gameUI, "ButtonCamera", "", {{1, 1}, {-180, -110}, {88, 88}}, kControl, "camera");
+    s.police = button(*gameUI, "ButtonPolice", "", {{1, 1}, {-290, -110}, {88, 88}},
+                      {0.3f, 0.45f, 1, 0.8f}, "siren");
 
     GameObject* steering = fill(*gameUI, "Buttons_Steering");
     GameObject* arrows = fill(*steering, "Button_arrows");
@@ -278,6 +328,7 @@ void buildLoading(World& w) {
 }  // namespace
 
 RideScreen buildRideScreen(World& w) {
+    registerRideIcons();
     RideScreen s;
     s.canvas = ui::createCanvas(w, "Ride UI", kReference, 1, 10);
     buildRiding(*s.canvas, s);
@@ -318,6 +369,15 @@ void wireRideScreen(const RideScreen& s, Manager& m, BikeCamera* camera) {
         s.police->onClick.addListener([cam] { cam->PoliceLightSwitch(); }, camera->life());
     }
     m.volumeSlider = s.volume;
+    s.volume->onValueChanged.addListener(
+        [mr](float v) {
+            if (mr) mr->VolumeSliderChanged(v);
+        },
+        owner);
+    if (camera) {
+        Ref<BikeCamera> cam(camera);
+        s.view->onClick.addListener([cam] { cam->CameraSwitch(); }, camera->life());
+    }
 }
 
 }  // namespace content
