@@ -103,9 +103,9 @@ void buildDesert(World& w) {
     // roles).
     int chosen = SettingsStore::getInt(keys::selectedCar);
     GameObject* ridden = bikes.bike[std::size_t(chosen >= 0 && chosen <= 2 ? chosen : 0)];
-    RideCameraRig rig = addChaseCamera(w, *ridden, bikes.bike[1], bikes.bike[0], bikes.bike[2]);
-
     RideScreen screen = buildRideScreen(w);
+    RideCameraRig rig =
+        addChaseCamera(w, *ridden, bikes.bike[1], bikes.bike[0], bikes.bike[2], screen.gameUI);
     wireRideScreen(screen, *manager, rig.bikeCamera);
 
     DesertWorldRefs refs;

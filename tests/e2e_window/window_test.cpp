@@ -195,7 +195,7 @@ TEST(WindowRun, RideScreensShowWhatThePlayerExpects) {
           {"bike", {590, 300, 690, 560}, bikeOrange, 300}}},
         {"race",
          "--scene Desert --mode race --bot --seed 3 --warp 11 --at 12 --seconds 12.2",
-         {{"distance caption", {40, 60, 240, 105}, white, 150, 1600},
+         {{"distance value", {40, 98, 240, 138}, white, 150, 2500},
           {"road", {560, 640, 720, 720}, greyRoad, 6000},
           {"rider", {590, 320, 690, 520}, riderRed, 300}}},
         {"game over",
