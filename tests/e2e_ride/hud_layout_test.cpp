@@ -44,8 +44,9 @@ std::vector<Box> shownUnder(GameObject& root) {
         t->draw(dl);
         Rect ink{0, 0, 0, 0};
         for (const auto& item : dl.items) ink = unite(ink, item.screen);
-        if (ink.w > 0) out.push_back({t->gameObject().name + " \"" + t->text + "\"", ink,
-                                      controlOf(t->gameObject())});
+        if (ink.w > 0)
+            out.push_back(
+                {t->gameObject().name + " \"" + t->text + "\"", ink, controlOf(t->gameObject())});
     }
     for (ui::Selectable* c : root.getComponentsInChildren<ui::Selectable>(false)) {
         auto* rt = c->gameObject().getComponent<ui::RectTransform>();
@@ -78,8 +79,8 @@ void expectApart(const std::vector<Box>& a, const std::vector<Box>* b, const std
         for (std::size_t j = b ? 0 : i + 1; j < other.size(); ++j) {
             const Box &x = a[i], &y = other[j];
             if (x.owner && x.owner == y.owner) continue;
-            EXPECT_FALSE(overlap(x.r, y.r)) << where << ": " << describe(x) << " overlaps "
-                                            << describe(y);
+            EXPECT_FALSE(overlap(x.r, y.r))
+                << where << ": " << describe(x) << " overlaps " << describe(y);
         }
 }
 
@@ -129,13 +130,14 @@ TEST_P(HudLayout, NoTwoTextsOrControlsOverlapAtAnyWindowSize) {
     ASSERT_TRUE(shown(std::string(mode) == "race" ? "Distance text" : "TimeDemolishion text"));
     bike()->speed = 0;
 
-    const char* notices[] = {"ClosePass_Text", Manager::kCoinsParticleName, "Dialog_SlowDown",
-                             "Dialog_JumpBonus", "Dialog_1KM", "Dialog_CoolDriver"};
+    const char* notices[] = {"ClosePass_Text",  Manager::kCoinsParticleName,
+                             "Dialog_SlowDown", "Dialog_JumpBonus",
+                             "Dialog_1KM",      "Dialog_CoolDriver"};
     for (const Screen s : kScreens) {
         device::setScreen(s.w, s.h, 96);
         frame();
-        const std::string at = std::to_string(s.w) + "x" + std::to_string(s.h) + " " + mode +
-                               " " + lang;
+        const std::string at =
+            std::to_string(s.w) + "x" + std::to_string(s.h) + " " + mode + " " + lang;
         const std::vector<Box> hud = shownUnder(obj("Game UI"));
         EXPECT_GE(hud.size(), 12u) << at;
         expectApart(hud, nullptr, at + " riding");
@@ -149,8 +151,8 @@ TEST_P(HudLayout, NoTwoTextsOrControlsOverlapAtAnyWindowSize) {
                 expectApart(notice, &hud, at + " " + n);
             });
         }
-        for (const char* d : {"Dialog_SlowDown", "Dialog_JumpBonus", "Dialog_1KM",
-                              "Dialog_CoolDriver"})
+        for (const char* d :
+             {"Dialog_SlowDown", "Dialog_JumpBonus", "Dialog_1KM", "Dialog_CoolDriver"})
             withShown({"Notices", "ClosePass_Text", Manager::kCoinsParticleName, d}, [&] {
                 std::vector<Box> together = shownUnder(obj("ClosePass_Text"));
                 for (const char* n : {Manager::kCoinsParticleName, d})
@@ -187,8 +189,7 @@ INSTANTIATE_TEST_SUITE_P(ModesAndLanguages, HudLayout,
                          ::testing::Combine(::testing::Values("race", "demolition"),
                                             ::testing::Values("en", "zh")),
                          [](const auto& p) {
-                             return std::string(std::get<0>(p.param)) + "_" +
-                                    std::get<1>(p.param);
+                             return std::string(std::get<0>(p.param)) + "_" + std::get<1>(p.param);
                          });
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST(WindowRun, RideScreensShowWhatThePlayerExpects) {
           {"road", {560, 640, 720, 720}, greyRoad, 6000},
           {"rider", {590, 320, 690, 520}, riderRed, 300}}},
         {"game over",
-         "--scene Desert --mode race --bot --seed 4 --warp 18.6 --at 18.9 --seconds 19",
+         "--scene Desert --mode race --bot --seed 4 --warp 52.6 --at 52.9 --seconds 53",
          {{"title", {450, 105, 830, 175}, titleGold, 1500},
           {"continue button", {360, 435, 920, 525}, buttonGreen, 20000}}},
         {"demolition end",
