@@ -1,8 +1,9 @@
 # The two commands of the project: `make play` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: play test build setup bench clean format-check format
+.PHONY: play test build setup bench clean format-check format install uninstall
 
 setup:
 	@bash scripts/setup
@@ -23,6 +24,13 @@ format-check: setup
 
 format:
 	@bash scripts/check-format --fix
+
+# The game, its desktop entry, icons and metainfo under PREFIX; uninstall removes them again.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	cmake -DPREFIX=$(PREFIX) -P $(BUILD)/lanesplit_uninstall.cmake
 
 bench: build
 	bash bench/run

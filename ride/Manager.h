@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/instance.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -30,7 +31,7 @@ struct RideRunFigures {
 class Manager : public Behaviour {
 public:
     // --- class-wide
-    static inline Manager* Instance = nullptr;
+    static inline InstanceSlot<Manager> Instance;
     static inline float distance = 0;
     static inline float scorePoints = 0;
     static inline float scoreDemolishionPoints = 0;

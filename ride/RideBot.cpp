@@ -200,7 +200,7 @@ void RideBot::steerTo(BikeControl& bike, float z) {
 }
 
 void RideBot::Update() {
-    Manager* m = Manager::Instance;
+    Manager* m = Manager::Instance.get();
     if (!m || !restartWhenOver) return;
     float now = Time::timeSinceLevelLoad();
     bool demolitionOver = m->gameOverDemolishionPanel && m->gameOverDemolishionPanel->activeSelf();

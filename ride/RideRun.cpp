@@ -18,11 +18,11 @@ namespace ls {
 namespace {
 
 const app::StartHook writeMode([](const app::Config& cfg, World&) {
-    if (cfg.mode == "race")
+    if (cfg.option("mode") == "race")
         keys::chooseMode(keys::Race_Gameplay);
-    else if (cfg.mode == "demolition")
+    else if (cfg.option("mode") == "demolition")
         keys::chooseMode(keys::Demolishion_Gameplay);
-    else if (cfg.mode == "city")
+    else if (cfg.option("mode") == "city")
         keys::chooseMode(keys::City_Gameplay);
 });
 

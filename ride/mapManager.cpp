@@ -8,11 +8,11 @@
 namespace ls {
 
 void mapManager::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void mapManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 void mapManager::Start() {

@@ -3,6 +3,7 @@
 // map itself.
 #pragma once
 #include "platform/audio.h"
+#include "platform/instance.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -10,7 +11,7 @@ namespace ls {
 
 class mapManager : public Behaviour {
 public:
-    static inline mapManager* Instance = nullptr;
+    static inline InstanceSlot<mapManager> Instance;
 
     // Set by the scene.
     Ref<GameObject> pausePanel, gameGUI;

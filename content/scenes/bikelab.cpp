@@ -9,6 +9,7 @@
 #include "content/ride_camera.h"
 #include "content/rider/mount.h"
 #include "content/scenes/renderlab.h"
+#include "content/textures/procedural.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/render.h"

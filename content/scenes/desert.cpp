@@ -11,6 +11,7 @@
 #include "content/ride_camera.h"
 #include "content/rider/mount.h"
 #include "content/skins/skins.h"
+#include "content/ui/ride_help.h"
 #include "content/ui/ride_screen.h"
 #include "content/world/templates.h"
 #include "frontend/AddCar.h"
@@ -107,6 +108,7 @@ void buildDesert(World& w) {
     RideCameraRig rig =
         addChaseCamera(w, *ridden, bikes.bike[1], bikes.bike[0], bikes.bike[2], screen.gameUI);
     wireRideScreen(screen, *manager, rig.bikeCamera);
+    addFirstRideHelp(w);
 
     DesertWorldRefs refs;
     refs.moto1 = bikes.bike[1];

@@ -10,6 +10,7 @@
 #include "bike/BikeControl.h"
 #include "platform/app.h"
 #include "platform/host.h"
+#include "platform/instance.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
@@ -41,15 +42,14 @@ protected:
         app::Config cfg;
         cfg.headless = true;
         cfg.bot = bot;
-        cfg.mode = mode;
+        cfg.options["mode"] = mode;
+        cfg.storeFile = "lanesplit.db";
         cfg.seed = seed;
         cfg.dataDir = dir_;
         cfg.sdk = "grant";
         cfg.lang = lang;
         host::reset();
-        Manager::run = {};
-        WorldFigures::reset();
-        Manager::distance = Manager::scorePoints = Manager::scoreDemolishionPoints = 0;
+        resetClassState();
         world_ = std::make_unique<World>();
         app::prepare(cfg, *world_);
     }
