@@ -67,10 +67,9 @@ void buildDesert(World& w) {
     // The controller comes first so that the bike finds it when it wakes.
     Manager* manager = addManager(w);
     RideBikes bikes = placeRideBikes(w, kStart, kStartYaw);
-    RideCameraRig rig =
-        addChaseCamera(w, *bikes.ridden, bikes.moto1(), bikes.moto2(), bikes.moto3());
-
     RideScreen screen = buildRideScreen(w);
+    RideCameraRig rig = addChaseCamera(w, *bikes.ridden, bikes.moto1(), bikes.moto2(),
+                                       bikes.moto3(), screen.gameUI);
     wireRideScreen(screen, *manager, rig.bikeCamera);
     addFirstRideHelp(w);
 

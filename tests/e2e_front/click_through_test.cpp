@@ -98,8 +98,8 @@ TEST(FrontClickThrough, LaunchToRidesAndBackWithTheMouseOnly) {
     s << "set -u\n"
       << "shot() { xwd -root -silent -out '" << shots.string() << "/'$1.xwd; }\n"
       << "click() { xdotool mousemove $1 $2; sleep 0.15; xdotool click 1; sleep ${3:-1.2}; }\n"
-      << LS_BINARY << " --data-dir '" << data.string()
-      << "' --sdk interactive --seconds 400 > '" << dir.string() << "/game.log' 2>&1 &\n"
+      << LS_BINARY << " --data-dir '" << data.string() << "' --sdk interactive --seconds 400 > '"
+      << dir.string() << "/game.log' 2>&1 &\n"
       << "GAME=$!\n"
       << "sleep 5; shot 01_consent\n"
       << "click " << at(L::kConsentAgree, 1.25f, 640, 360) << " 2.5; shot 02_intro\n"
