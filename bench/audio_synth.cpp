@@ -1,7 +1,7 @@
 // Start-up cost of the synthesized sounds (target: well under 100 ms for all of them).
 #include <benchmark/benchmark.h>
 
-#include "platform/audio/recipes.h"
+#include "content/sounds/sounds.h"
 
 // As the game does it when a device opens: every clip, on the library's few threads.
 static void BM_SynthesizeAllClips(benchmark::State& state) {

@@ -112,7 +112,17 @@ void setVolume(float v);
 float volume();
 }  // namespace AudioListener
 
+namespace synth {
+struct Recipe;
+}
+
 namespace audio {
+
+// Adds a synthesized clip to the library under the recipe's name (see platform/synth.h): known
+// by its length at once, made when a device opens or its samples are first read. Content
+// registers its sounds before main runs; registering after the samples started being made is
+// a mistake. False (and a log line) for an empty or taken name.
+bool registerClip(synth::Recipe recipe);
 
 // Opens the device and joins the audio system to the world; the game does it at start-up
 // through a start hook. Headless runs, and runs where no device opens, use the silent backend
@@ -125,19 +135,19 @@ void shutdown();
 // True when sound reaches a device.
 bool hasDevice();
 
+// Seconds of sound the device has mixed since it opened (its own clock, which stands still
+// while it is paused); -1 without a device or when the device keeps no clock. Sound is mixed a
+// little ahead of what is heard: this is the mixer's position, not the game's clock.
+double deviceSeconds();
+
 // Holds every sound (window minimised); sources keep their state and resume from where they were.
 void setPaused(bool paused);
 bool paused();
 
-// The synthesized clip by name, or nullptr (and a log line) for an unknown name. Loops (made
-// to join seamlessly): "engine_low", "engine_mid", "engine_high" (the same engine at rising
-// rpm: blend them with volume and pitch), "nitro", "siren1" (wail), "siren2" (yelp), "skid"
-// (tyre squeal), "tyre_roll" (tyres on the road), "train_running", "music" (24 s).
-// One-shots: "gear", "crash", "crash_low", "horn", "explosion", "click", "coin",
-// "jump_bonus", "slow_down", "close_pass", "timer_tick", "scratch", "photo", "unlock",
-// "access_denied", "train_horn".
+// The synthesized clip by name, or nullptr (and a log line) for an unknown name. The names are
+// the ones content registered.
 AudioClipRef clip(const std::string& name);
-// Every synthesized clip's name, in a fixed order.
+// Every synthesized clip's name, in the order they were registered.
 const std::vector<std::string>& clipNames();
 // Starts making the clips' samples on a helper thread, so the work overlaps whatever the caller
 // does next (opening the window); the audio device then waits only for what is left.

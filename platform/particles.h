@@ -2,13 +2,14 @@
 // and drawn as camera-facing soft quads, and the effect templates content instantiates.
 //
 // Rules of use:
-// - Effects are used by creating a copy of a template (instantiate(particles::effect("smoke"),
+// - Effects are used by creating a copy of a template (instantiate(particles::effect(name),
 //   ...)) and removing it again; a copy with playOnAwake starts by itself.
 // - Particles live in world space: moving the emitter leaves a trail.
 // - Sizes are world units, speeds units per second, times game seconds.
 // - The quality level scales emission counts (QualitySettings::particleScale).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,12 +88,19 @@ private:
 };
 
 namespace particles {
-// Effect templates by name: "sparks", "smoke", "fire", "explosion" (a one-shot fireball with
-// sparks and smoke; removes itself after it has burnt out), "dust" (wheel dust). Unknown names
-// log once and give "smoke".
+// Effects by name, registered by content (before main, or at least before their first use).
+// configure sets a system up; build, when given, adds to the root of the effect's template
+// after that (more emitters as children, say). Registering a name again replaces it.
+void registerPreset(const std::string& name, std::function<void(ParticleSystem&)> configure,
+                    std::function<void(GameObject& root)> build = {});
+// The effect unknown names give (each unknown name is said once in the log).
+void setFallbackPreset(const std::string& name);
+// The effect's template: a root with its system configured, made on first use and shared.
 TemplateRef effect(const std::string& name);
+// Every registered effect, in the order registered.
 std::vector<std::string> effectNames();
-// Sets a system up like one of the effects (for an emitter on an existing object).
+// Sets a system up like one of the effects, its bursts cleared first (for an emitter on an
+// existing object).
 void configure(ParticleSystem& ps, const std::string& name);
 // Every particle system of active objects (for the renderer).
 const std::vector<ParticleSystem*>& all();

@@ -42,6 +42,10 @@
 #include "platform/text.h"
 #include "platform/textsink.h"
 
+namespace ls {
+class Texture;  // platform/render.h
+}
+
 namespace ls::ui {
 
 using text::Align;
@@ -188,6 +192,9 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;    // 0: fills from the left (or bottom), 1: from the right (or top)
     float fillAmount = 1;  // 0..1 of the rectangle shown
+    // A picture of its own (a downloaded advert picture): when set it is drawn whole over the
+    // rectangle instead of the sprite, without fill or slicing.
+    std::shared_ptr<Texture> texture;
 
     void setSprite(const std::string& name) override { sprite = name; }
     void draw(DrawList& out) const override;
@@ -313,14 +320,24 @@ public:
 };
 
 // --- sprites: a small registry of procedural images in one RGBA atlas.
-// Built in: "white", "circle", "ring", "rounded" (nine-slice), "arrow_left", "arrow_right",
-// "arrow_up", "arrow_down", "pedal", "pause", "triangle".
+// Built in: "white", "circle", "ring", "rounded" (nine-slice); content registers the rest.
 // An unknown name logs once and gives "white" with found = false.
 SpriteRegion sprite(const std::string& name);
 bool hasSprite(const std::string& name);
 // rgba: width * height * 4 bytes, row 0 at the top. Replaces a sprite of the same name.
 void registerSprite(const std::string& name, int width, int height,
                     const std::vector<std::uint8_t>& rgba, int border = 0);
+// A shape by its signed distance in pixels (negative inside) at pixel centres, y up from the
+// bottom edge: drawn white with anti-aliased edges, so a tint colours it.
+using SpriteShape = std::function<float(float x, float y)>;
+void registerShape(const std::string& name, int width, int height, const SpriteShape& d,
+                   int border = 0);
+namespace shapes {
+// Distance to a box centred at (cx, cy) with half sizes (hx, hy) and corner radius r.
+float box(float x, float y, float cx, float cy, float hx, float hy, float r);
+// Distance to a convex polygon given counter-clockwise (exact enough for arrow heads).
+float polygon(float x, float y, const std::vector<Vec2>& pts);
+}  // namespace shapes
 struct SpriteAtlasView {
     int width = 0, height = 0;
     const std::uint8_t* pixels = nullptr;  // RGBA, row 0 first; valid until the next change
@@ -329,7 +346,7 @@ struct SpriteAtlasView {
 SpriteAtlasView spriteAtlas();
 
 // --- drawing: what the UI hands the renderer, also kept for tests.
-enum class Atlas { Sprites, Text, None };  // None: the colour alone
+enum class Atlas { Sprites, Text, None, Own };  // None: the colour alone; Own: `texture`
 struct DrawItem {
     Rect screen;
     Rect uv;
@@ -339,6 +356,7 @@ struct DrawItem {
     // Drawn only inside this outline (the sprite's, see SpriteRegion) when it has corners.
     std::array<Vec2, 8> outline{};
     int outlineCorners = 0;
+    std::uint32_t texture = 0;  // Atlas::Own: the render texture drawn
 };
 struct DrawList {
     std::vector<DrawItem> items;

@@ -193,7 +193,7 @@ void CityBot::tour() {
         cam->MapCam_Off();
         mapClosed_ = true;
     }
-    mapManager* m = mapManager::Instance;
+    mapManager* m = mapManager::Instance.get();
     if (m && pauseAt >= 0 && !paused_ && now >= pauseAt) {
         m->pauseMap();
         paused_ = true;

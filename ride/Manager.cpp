@@ -2,6 +2,7 @@
 #include "ride/Manager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "bike/BikeControl.h"
 #include "frontend/offCanvasGif.h"
@@ -19,11 +20,11 @@ namespace ls {
 using namespace ride;
 
 void Manager::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void Manager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 GameObject* Manager::mainCamera() const {
@@ -259,8 +260,11 @@ void Manager::garage() {
 }
 
 void Manager::ShowAdmobInterstitial() {
-    int n = SettingsStore::getInt(keys::RESTART_COUNT) + 1;
-    SettingsStore::setInt(keys::RESTART_COUNT, n);
+    // Counted wide: a stored count at the int limit goes one past it (and so past any
+    // "SHOWS_COUNT"), which makes it an interstitial point instead of a wrap.
+    long long n = static_cast<long long>(SettingsStore::getInt(keys::RESTART_COUNT)) + 1;
+    int stored = static_cast<int>(std::min<long long>(n, std::numeric_limits<int>::max()));
+    SettingsStore::setInt(keys::RESTART_COUNT, stored);
     SettingsStore::save();
     int shows = SettingsStore::getInt(keys::SHOWS_COUNT);
     if (n > shows) {
@@ -268,7 +272,7 @@ void Manager::ShowAdmobInterstitial() {
         return;
     }
     if (shows == 200) return;
-    SettingsStore::setInt(keys::RESTART_COUNT, n);
+    SettingsStore::setInt(keys::RESTART_COUNT, stored);
 }
 
 void Manager::changeCameraPosition() {

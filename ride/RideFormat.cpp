@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/ui.h"
 #include "services/LanguageManager.h"
@@ -20,6 +21,12 @@ std::string roundedText(float value) {
 }
 
 std::string wholeText(float value) {
+    // Truncates like a cast, saturating at the ends of long long (a stored value may be
+    // anything, infinity included); NaN shows 0.
+    if (std::isnan(value)) return "0";
+    constexpr float kMax = 9223372036854775807.0f;  // 2^63: the first float past the range
+    if (value >= kMax) return std::to_string(std::numeric_limits<long long>::max());
+    if (value <= -kMax) return std::to_string(std::numeric_limits<long long>::min());
     return std::to_string(static_cast<long long>(value));
 }
 

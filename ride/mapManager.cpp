@@ -18,11 +18,11 @@ float storedVolume() {
 }  // namespace
 
 void mapManager::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void mapManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 void mapManager::Start() {

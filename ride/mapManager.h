@@ -3,6 +3,7 @@
 // advert pacing) and goes back to the garage. Every scene object is set on it by the scene.
 #pragma once
 #include "platform/audio.h"
+#include "platform/instance.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -10,7 +11,7 @@ namespace ls {
 
 class mapManager : public Behaviour {
 public:
-    static inline mapManager* Instance = nullptr;
+    static inline InstanceSlot<mapManager> Instance;
 
     // Set by the scene. The wheelie, handbrake and police-lights buttons start hidden.
     Ref<GameObject> button_wheelie_map, button_handbrake_map, button_policelights_map;

@@ -1,5 +1,8 @@
 #include "ride/timeInGame.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/mathx.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
@@ -22,7 +25,10 @@ Sequence timeInGame::sampleEverySecond() {
 
 void timeInGame::OnDestroy() {
     timeInGameInt = static_cast<int>(roundHalfEven(startupTime / 60.0f));
-    sumTime = SettingsStore::getInt(keys::Time_InGame) + timeInGameInt;
+    // Saturates: a total already at the limit of its 32 bits stays there rather than wrapping.
+    sumTime = static_cast<int>(std::min<long long>(
+        std::numeric_limits<int>::max(),
+        static_cast<long long>(SettingsStore::getInt(keys::Time_InGame)) + timeInGameInt));
     SettingsStore::setInt(keys::Time_InGame, sumTime);
 }
 

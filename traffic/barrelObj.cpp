@@ -17,7 +17,8 @@ void barrelObj::OnCollisionEnter(const Collision& c) {
 
 void barrelObj::Police() {
     once = true;
-    if (CityFigures::chases_busted++ == 0) CityFigures::first_busted_at = Time::timeSinceLevelLoad();
+    if (CityFigures::chases_busted++ == 0)
+        CityFigures::first_busted_at = Time::timeSinceLevelLoad();
     if (policeChase::Instance) policeChase::Instance->CarDestroy();
     if (textBarrels) {
         constexpr Color kYellow{1, 0.92f, 0.016f, 1};

@@ -17,7 +17,8 @@ void trainCAM::OnTriggerEnter(Component& other) {
 }
 
 void trainCAM::Train_On() {
-    if (CityFigures::train_views++ == 0) CityFigures::first_train_view_at = Time::timeSinceLevelLoad();
+    if (CityFigures::train_views++ == 0)
+        CityFigures::first_train_view_at = Time::timeSinceLevelLoad();
     show(CamMoto, false);
     show(CamTrain, true);
     show(UI_ButtonsSteering, false);

@@ -70,8 +70,10 @@ MeshRef streetsMesh() {
         for (auto [reach, tile] : {std::pair{200.0f, 40.0f}, std::pair{900.0f, 150.0f}}) {
             float x0 = kWest - 40 - reach, x1 = kEast + 40 + reach;
             float z0 = kSouth - 40 - reach, z1 = kNorth + 40 + reach;
-            float ix0 = reach > 200 ? kWest - 240 : kWest - 40, ix1 = reach > 200 ? kEast + 240 : kEast + 40;
-            float iz0 = reach > 200 ? kSouth - 240 : kSouth - 40, iz1 = reach > 200 ? kNorth + 240 : kNorth + 40;
+            float ix0 = reach > 200 ? kWest - 240 : kWest - 40,
+                  ix1 = reach > 200 ? kEast + 240 : kEast + 40;
+            float iz0 = reach > 200 ? kSouth - 240 : kSouth - 40,
+                  iz1 = reach > 200 ? kNorth + 240 : kNorth + 40;
             tiled(mb, x0, x1, z0, iz0, -0.02f, pal::sandDark, tile);
             tiled(mb, x0, x1, iz1, z1, -0.02f, pal::sandDark, tile);
             tiled(mb, x0, ix0, iz0, iz1, -0.02f, pal::sandDark, tile);
@@ -94,7 +96,8 @@ MeshRef streetsMesh() {
             float from = -1200;
             for (float x = -1200; x <= 700; x += 2) {
                 bool gap = nearCrossStreet(x, 1.5f) || x >= 698;
-                if (gap && x > from) tiled(mb, from, x, z - 0.08f, z + 0.08f, 0.026f, kYellowPaint, 30);
+                if (gap && x > from)
+                    tiled(mb, from, x, z - 0.08f, z + 0.08f, 0.026f, kYellowPaint, 30);
                 if (gap) from = x + 2;
             }
         }
@@ -102,18 +105,21 @@ MeshRef streetsMesh() {
             if (s.at != kAvenue.at) dashesAlongX(mb, kWest, kEast, s.at, kPaint);
         for (const Street& s : kStreetsAlongZ) {
             for (float z = kSouth; z < kNorth; z += 8)
-                if (!nearStreetAlongX(z + 1.5f, 1)) flat(mb, s.at - 0.1f, s.at + 0.1f, z, z + 3, 0.027f, kPaint);
+                if (!nearStreetAlongX(z + 1.5f, 1))
+                    flat(mb, s.at - 0.1f, s.at + 0.1f, z, z + 3, 0.027f, kPaint);
             // Zebra crossings where it meets the avenue.
             for (float side : {-1.0f, 1.0f})
                 for (float z = -6.5f; z <= 6.5f; z += 1.6f)
-                    flat(mb, s.at + side * (s.half + 2.5f) - 1.8f, s.at + side * (s.half + 2.5f) + 1.8f,
-                         z - 0.4f, z + 0.4f, 0.028f, kPaint);
+                    flat(mb, s.at + side * (s.half + 2.5f) - 1.8f,
+                         s.at + side * (s.half + 2.5f) + 1.8f, z - 0.4f, z + 0.4f, 0.028f, kPaint);
         }
         // The zebra where the pedestrian crosses the north street.
-        for (float x = -115; x <= -105; x += 1.6f) flat(mb, x - 0.4f, x + 0.4f, 58, 70, 0.028f, kPaint);
+        for (float x = -115; x <= -105; x += 1.6f)
+            flat(mb, x - 0.4f, x + 0.4f, 58, 70, 0.028f, kPaint);
 
         // The railway: ballast, sleepers and rails far into the haze.
-        tiled(mb, kRailX - kRailHalf - 0.6f, kRailX + kRailHalf + 0.6f, -kTrainEnd - 60, kTrainEnd + 60, 0.03f, kBallast);
+        tiled(mb, kRailX - kRailHalf - 0.6f, kRailX + kRailHalf + 0.6f, -kTrainEnd - 60,
+              kTrainEnd + 60, 0.03f, kBallast);
         for (float z = kSouth - 80; z < kNorth + 80; z += 2.0f)
             mb.box({kRailHalf * 2, 0.06f, 0.35f}, pal::trunk, {{kRailX, 0.04f, z}});
         for (float x : {kRailX - 0.75f, kRailX + 0.75f})
@@ -125,7 +131,8 @@ MeshRef streetsMesh() {
                  side > 0 ? 7.8f : -0.3f, 0.028f, kPaint);
         // The tram's rails along the south street.
         for (float z : {kTramZ - 0.75f, kTramZ + 0.75f})
-            for (float x = -265; x < 35; x += 30) mb.box({30, 0.05f, 0.12f}, pal::steel, {{x + 15, 0.035f, z}});
+            for (float x = -265; x < 35; x += 30)
+                mb.box({30, 0.05f, 0.12f}, pal::steel, {{x + 15, 0.035f, z}});
         return mb.build("city streets");
     }();
     return m;
@@ -232,7 +239,8 @@ MeshRef wagonMesh() {
                 mb.cylinder(0.5f, 0.3f, pal::tyre, {{x, 0.5f, z}, {0, 0, 90}}, 8);
         for (float side : {-1.0f, 1.0f})
             for (float z = -l / 2 + 2; z < l / 2 - 1; z += 2.4f)
-                glowing(mb).box({0.05f, 0.9f, 1.6f}, pal::litWindow, {{side * 1.53f, 2.6f, z + 0.8f}});
+                glowing(mb).box({0.05f, 0.9f, 1.6f}, pal::litWindow,
+                                {{side * 1.53f, 2.6f, z + 0.8f}});
         return mb.build("wagon");
     }();
     return m;
@@ -258,7 +266,8 @@ MeshRef carBody(const char* name, Color paint, Vec3 size, bool police) {
     MeshBuilder mb;
     float w = size.x, h = size.y, l = size.z;
     lit(mb).box({w, h * 0.45f, l}, paint, {{0, h * 0.42f, 0}});
-    mb.box({w * 0.9f, h * 0.4f, l * 0.5f}, police ? pal::dark : pal::glass, {{0, h * 0.85f, -l * 0.05f}});
+    mb.box({w * 0.9f, h * 0.4f, l * 0.5f}, police ? pal::dark : pal::glass,
+           {{0, h * 0.85f, -l * 0.05f}});
     if (police) mb.box({w + 0.02f, h * 0.12f, l * 0.6f}, pal::dark, {{0, h * 0.4f, 0}});
     for (float z : {-l * 0.32f, l * 0.32f})
         for (float x : {-w / 2, w / 2})
@@ -290,7 +299,8 @@ MeshRef busMesh() {
 }
 
 MeshRef streetCarMesh(int paint) {
-    static const Color paints[] = {{0.2f, 0.35f, 0.62f, 1}, {0.72f, 0.16f, 0.14f, 1}, {0.35f, 0.6f, 0.35f, 1}};
+    static const Color paints[] = {
+        {0.2f, 0.35f, 0.62f, 1}, {0.72f, 0.16f, 0.14f, 1}, {0.35f, 0.6f, 0.35f, 1}};
     static MeshRef m[3] = {carBody("street car", paints[0], {1.9f, 1.5f, 4.4f}, false),
                            carBody("street car", paints[1], {1.9f, 1.5f, 4.4f}, false),
                            carBody("street car", paints[2], {1.9f, 1.5f, 4.4f}, false)};
@@ -301,7 +311,7 @@ MeshRef pedestrianMesh(Color coat) {
     MeshBuilder mb;
     lit(mb).capsule(0.28f, 1.2f, coat, {{0, 0.85f, 0}});
     mb.sphere(0.2f, {0.9f, 0.75f, 0.62f, 1}, {{0, 1.6f, 0}});
-    mb.sphere(0.21f, pal::white, {{0, 1.7f, -0.05f}});  // grey hair
+    mb.sphere(0.21f, pal::white, {{0, 1.7f, -0.05f}});                // grey hair
     mb.box({0.12f, 0.6f, 0.12f}, pal::trunk, {{0.35f, 0.6f, 0.1f}});  // walking stick
     glowing(mb).box({0.01f, 0.01f, 0.01f}, pal::litWindow, {{0, 0, 0}});
     return mb.build("pedestrian");

@@ -50,8 +50,8 @@ ui::Image* backdrop(GameObject& o, Color c, const char* sprite = "rounded") {
     return img;
 }
 
-ui::Button* button(GameObject& parent, const char* name, const std::string& caption, At at,
-                   Color c, const char* sprite = "rounded", int fontSize = 28) {
+ui::Button* button(GameObject& parent, const char* name, const std::string& caption, At at, Color c,
+                   const char* sprite = "rounded", int fontSize = 28) {
     GameObject* o = node(parent, name, at);
     backdrop(*o, c, sprite);
     auto* b = o->addComponent<ui::Button>();
@@ -65,7 +65,8 @@ void buildRiding(CityScreen& s) {
     backdrop(*fig, {0, 0, 0, 0.35f});
     text(*fill(*fig, "Text"), "0.00 KM", 26, Align::MiddleCenter, kInk);
     s.figures = &fig->transform().find("Text")->gameObject();
-    s.pause = button(*s.gameGUI, "ButtonPause", "", {{1, 1}, {-70, -110}, {88, 88}}, kControl, "pause");
+    s.pause =
+        button(*s.gameGUI, "ButtonPause", "", {{1, 1}, {-70, -110}, {88, 88}}, kControl, "pause");
     s.map = button(*s.gameGUI, "ButtonMap", "MAP", {{1, 1}, {-190, -110}, {110, 70}}, kButton);
     s.policeButton = button(*s.gameGUI, "ButtonPolice", "", {{1, 1}, {-310, -110}, {88, 88}},
                             {0.3f, 0.45f, 1, 0.8f}, "circle");
@@ -80,8 +81,10 @@ void buildTrainView(CityScreen& s) {
     text(*fill(*title, "Text"), "TRAIN VIEW", 40, Align::MiddleCenter, kInk);
     s.trainOff = button(*s.trainButtons, "ButtonTrainOff", "BACK TO THE BIKE",
                         {{0.5f, 0}, {0, 90}, {360, 90}}, kButton);
-    s.trainHorn = button(*s.trainButtons, "ButtonTrainHorn", "HORN", {{0, 0}, {140, 90}, {180, 90}}, kRed);
-    s.trainStop = button(*s.trainButtons, "ButtonTrainStop", "STOP", {{1, 0}, {-310, 90}, {160, 90}}, kRed);
+    s.trainHorn =
+        button(*s.trainButtons, "ButtonTrainHorn", "HORN", {{0, 0}, {140, 90}, {180, 90}}, kRed);
+    s.trainStop =
+        button(*s.trainButtons, "ButtonTrainStop", "STOP", {{1, 0}, {-310, 90}, {160, 90}}, kRed);
     s.trainGo = button(*s.trainButtons, "ButtonTrainGo", "GO", {{1, 0}, {-120, 90}, {160, 90}},
                        {0.2f, 0.6f, 0.3f, 0.95f});
     s.trainButtons->setActive(false);
@@ -102,9 +105,12 @@ void buildPause(CityScreen& s) {
     backdrop(*s.pausePanel, kPanel);
     GameObject* title = node(*s.pausePanel, "Title", {{0.5f, 1}, {0, -70}, {600, 90}});
     text(*title, "PAUSED", 60, Align::MiddleCenter, kAccent);
-    s.resume = button(*s.pausePanel, "ButtonResume", "RESUME", {{0.5f, 0.5f}, {0, 40}, {380, 90}}, kButton);
-    s.restart = button(*s.pausePanel, "ButtonRestart", "RESTART", {{0.5f, 0.5f}, {0, -70}, {380, 90}}, kButton);
-    s.garage = button(*s.pausePanel, "ButtonGarage", "GARAGE", {{0.5f, 0.5f}, {0, -180}, {380, 90}}, kButton);
+    s.resume = button(*s.pausePanel, "ButtonResume", "RESUME", {{0.5f, 0.5f}, {0, 40}, {380, 90}},
+                      kButton);
+    s.restart = button(*s.pausePanel, "ButtonRestart", "RESTART",
+                       {{0.5f, 0.5f}, {0, -70}, {380, 90}}, kButton);
+    s.garage = button(*s.pausePanel, "ButtonGarage", "GARAGE", {{0.5f, 0.5f}, {0, -180}, {380, 90}},
+                      kButton);
     s.pausePanel->setActive(false);
 }
 

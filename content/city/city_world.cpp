@@ -5,12 +5,12 @@
 
 #include <cmath>
 
+#include "bike/PoliceLights.h"
 #include "content/city/city_kit.h"
 #include "content/city/layout.h"
 #include "content/city/path_kit.h"
 #include "content/world/kit.h"
 #include "content/world/templates.h"
-#include "bike/PoliceLights.h"
 #include "platform/audio.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
@@ -152,8 +152,8 @@ void buildBlocks(World& w) {
         for (float z = kSouth + 2; z < kNorth; z += 20) {
             if (std::abs(z) < kAvenue.half + 10) continue;
             const BuildingModel& b = kinds[std::size_t(std::abs(z)) % kinds.size()];
-            GameObject* o = model(w, "building", b.mesh, {x, 0, z}, x > 0 ? 270.0f : 90.0f,
-                                  &town->transform());
+            GameObject* o =
+                model(w, "building", b.mesh, {x, 0, z}, x > 0 ? 270.0f : 90.0f, &town->transform());
             box(*o, b.size, {0, b.size.y / 2, 0});
         }
 }
@@ -202,7 +202,9 @@ void streetCars(World& w) {
     for (const Loop& l : loops)
         for (int k = 0; k < l.cars; ++k) {
             std::size_t first = std::size_t(k % 4);
-            auto nodes = loop({{l.east, 0, l.south}, {l.west, 0, l.south}, {l.west, 0, l.north},
+            auto nodes = loop({{l.east, 0, l.south},
+                               {l.west, 0, l.south},
+                               {l.west, 0, l.north},
                                {l.east, 0, l.north}},
                               kStreetCarSpeed, first);
             // Start half-way along the leg before the first corner.
@@ -231,7 +233,8 @@ GameObject* signal(World& w, Vec3 at, float yaw, std::vector<Ref<GameObject>>& l
     GameObject* post = model(w, "crossing signal", signalMesh(), at, yaw);
     box(*post, {0.3f, 3.6f, 0.3f}, {0, 1.8f, 0});
     GameObject* group = child(*post, "lamps");
-    lamp(*group, "flare_image_red_blink", {0.2f, 2.4f, -0.45f}, {0.15f, 0.42f, 0.42f}, pal::taillight);
+    lamp(*group, "flare_image_red_blink", {0.2f, 2.4f, -0.45f}, {0.15f, 0.42f, 0.42f},
+         pal::taillight);
     lamp(*group, "flare_image_red_blink_right", {0.2f, 2.4f, 0.45f}, {0.15f, 0.42f, 0.42f},
          pal::taillight, true);
     post->addComponent<blinkTrainCrossroads>();
@@ -282,7 +285,8 @@ Railway buildRailway(World& w) {
 
     // The train camera rides beside the locomotive, looking back along the train.
     GameObject* cam = child(*train, "CamTrain", {-13, 7, length / 2 + 16});
-    cam->transform().setLocalRotation(lookRotation(Vec3{0, 2.5f, length / 2 - 10} - Vec3{-13, 7, length / 2 + 16}));
+    cam->transform().setLocalRotation(
+        lookRotation(Vec3{0, 2.5f, length / 2 - 10} - Vec3{-13, 7, length / 2 + 16}));
     auto* lens = cam->addComponent<Camera>();
     lens->farClipPlane = 420;
     lens->fieldOfView = 55;
@@ -307,8 +311,8 @@ Railway buildRailway(World& w) {
     // Traffic coming up to the rails stops short of them while the train is near.
     volume(w, "CarStopperForTrain", {kRailX + 13, 1, 4}, {3, 2, 8}, &warn->transform());
     volume(w, "CarStopperForTrain", {kRailX - 13, 1, -4}, {3, 2, 8}, &warn->transform());
-    GameObject* viewObj = volume(w, "train view trigger", {kRailX + 70, 1.5f, 0}, {4, 3, 16},
-                                 &warn->transform());
+    GameObject* viewObj =
+        volume(w, "train view trigger", {kRailX + 70, 1.5f, 0}, {4, 3, 16}, &warn->transform());
     box(*viewObj, {4, 3, 16}, {-140, 0, 0}, true);  // the west approach
     watch->warnings.push_back(warn);
     // Traffic placed onto the crossing itself goes.
@@ -327,7 +331,8 @@ Railway buildRailway(World& w) {
 // --- tram
 
 void buildTram(World& w) {
-    GameObject* tram = model(w, "TramCity", tramMesh(), {kTramStops[0], 0, kTramZ}, 270, nullptr, 3);
+    GameObject* tram =
+        model(w, "TramCity", tramMesh(), {kTramStops[0], 0, kTramZ}, 270, nullptr, 3);
     tram->tag = "tram";
     kinematic(*tram);
     box(*tram, {2.5f, 3, 18}, {0, 1.6f, 0});
@@ -349,17 +354,21 @@ void buildTram(World& w) {
 GameObject* onlookers(World& w, const char* name, Vec3 at, int count) {
     GameObject* g = w.create(name);
     g->transform().setPosition(at);
-    static const Color coats[] = {{0.3f, 0.3f, 0.6f, 1}, {0.6f, 0.25f, 0.3f, 1}, {0.3f, 0.55f, 0.35f, 1}};
+    static const Color coats[] = {
+        {0.3f, 0.3f, 0.6f, 1}, {0.6f, 0.25f, 0.3f, 1}, {0.3f, 0.55f, 0.35f, 1}};
     for (int i = 0; i < count; ++i) {
-        static MeshRef people[3] = {pedestrianMesh(coats[0]), pedestrianMesh(coats[1]), pedestrianMesh(coats[2])};
-        model(w, "onlooker", people[i % 3], {float(i) * 1.1f - float(count) * 0.5f, 0, float(i % 2) * 0.8f},
-              float(i * 47 % 360), &g->transform());
+        static MeshRef people[3] = {pedestrianMesh(coats[0]), pedestrianMesh(coats[1]),
+                                    pedestrianMesh(coats[2])};
+        model(w, "onlooker", people[i % 3],
+              {float(i) * 1.1f - float(count) * 0.5f, 0, float(i % 2) * 0.8f}, float(i * 47 % 360),
+              &g->transform());
     }
     return g;
 }
 
 void buildChase(World& w, GameObject* busted, CityWorld& out) {
-    const float e = kChaseEast - 3, wst = kChaseWest + 3, n = kChaseNorth - 2.5f, s = kChaseSouth + 2.5f;
+    const float e = kChaseEast - 3, wst = kChaseWest + 3, n = kChaseNorth - 2.5f,
+                s = kChaseSouth + 2.5f;
     auto route = [&](std::size_t first) {
         return loop({{e, 0, n}, {wst, 0, n}, {wst, 0, s}, {e, 0, s}}, kChaseSpeed, first);
     };
@@ -388,8 +397,10 @@ void buildChase(World& w, GameObject* busted, CityWorld& out) {
     box(*police, {1.9f, 1.6f, 4.6f}, {0, 0.8f, 0});
     addPath(*police, *w.create("police path"), route(1));
     auto* lights = police->addComponent<PoliceLights>();
-    lights->Redlights.push_back(lamp(*police, "red light", {-0.4f, 1.72f, -0.1f}, {0.5f, 0.18f, 0.45f}, pal::taillight, false));
-    lights->Bluelights.push_back(lamp(*police, "blue light", {0.4f, 1.72f, -0.1f}, {0.5f, 0.18f, 0.45f}, {0.15f, 0.35f, 1, 1}, false));
+    lights->Redlights.push_back(lamp(*police, "red light", {-0.4f, 1.72f, -0.1f},
+                                     {0.5f, 0.18f, 0.45f}, pal::taillight, false));
+    lights->Bluelights.push_back(lamp(*police, "blue light", {0.4f, 1.72f, -0.1f},
+                                      {0.5f, 0.18f, 0.45f}, {0.15f, 0.35f, 1, 1}, false));
     auto* siren = police->addComponent<AudioSource>();
     siren->loop = true;
     siren->setVolume(0.5f);
@@ -420,7 +431,8 @@ void buildChase(World& w, GameObject* busted, CityWorld& out) {
 
     // The barrels: a row in the north lane where the chase comes by, and two at each corner.
     std::vector<Vec3> spots{{-420, 0, -61}, {-421.2f, 0, -59.8f}, {-419, 0, -59.6f}};
-    for (Vec3 c : {Vec3{e + 5, 0, n + 4}, Vec3{wst - 5, 0, n + 4}, Vec3{wst - 5, 0, s - 4}, Vec3{e + 5, 0, s - 4}})
+    for (Vec3 c : {Vec3{e + 5, 0, n + 4}, Vec3{wst - 5, 0, n + 4}, Vec3{wst - 5, 0, s - 4},
+                   Vec3{e + 5, 0, s - 4}})
         for (float dx : {-0.6f, 0.6f}) spots.push_back(c + Vec3{dx, 0, 0});
     for (Vec3 p : spots) {
         GameObject* b = model(w, "barrel", barrelMesh(), p + Vec3{0, 0.02f, 0}, 0, nullptr, 0.6f);
@@ -441,8 +453,8 @@ void buildChase(World& w, GameObject* busted, CityWorld& out) {
 
 GameObject* buildPedestrian(World& w) {
     const float x = -110;
-    GameObject* granny = model(w, "Granny", pedestrianMesh({0.55f, 0.35f, 0.6f, 1}), {x, 0, 57.5f}, 0,
-                               nullptr, 0.5f);
+    GameObject* granny = model(w, "Granny", pedestrianMesh({0.55f, 0.35f, 0.6f, 1}), {x, 0, 57.5f},
+                               0, nullptr, 0.5f);
     auto* rb = kinematic(*granny);
     rb->mass = 60;
     box(*granny, {0.7f, 1.8f, 0.7f}, {0, 0.9f, 0});
@@ -478,9 +490,10 @@ void buildWorks(World& w) {
         float yaw;
     };
     const Place places[] = {
-        {3, {-164, 0.02f, 30}, 90},    {3, {-464.5f, 0.02f, -30}, 270}, {0, {-200, 0, 68}, 0},
-        {1, {-190, 0, 68.5f}, 0},      {1, {-210, 0, 68.5f}, 0},        {0, {-560, 0, 40}, 90},
-        {3, {-60, 0.02f, -100}, 90},   {2, {-64, 0, 20}, 0},
+        {3, {-164, 0.02f, 30}, 90},  {3, {-464.5f, 0.02f, -30}, 270},
+        {0, {-200, 0, 68}, 0},       {1, {-190, 0, 68.5f}, 0},
+        {1, {-210, 0, 68.5f}, 0},    {0, {-560, 0, 40}, 90},
+        {3, {-60, 0.02f, -100}, 90}, {2, {-64, 0, 20}, 0},
     };
     for (const Place& p : places) {
         if (p.slot >= props.size()) continue;
@@ -524,9 +537,8 @@ CityWorld buildCityWorld(World& w, GameObject* busted) {
 }
 
 std::vector<Vec3> botRoute() {
-    return {{40, 0, 3},    {-454, 0, 3},   {-457, 0, -61}, {-366, 0, -61},
-            {-363, 0, -3}, {37, 0, -3},    {37, 0, 61},    {-257, 0, 61},
-            {-257, 0, 3}};
+    return {{40, 0, 3},  {-454, 0, 3}, {-457, 0, -61}, {-366, 0, -61}, {-363, 0, -3},
+            {37, 0, -3}, {37, 0, 61},  {-257, 0, 61},  {-257, 0, 3}};
 }
 
 }  // namespace content::city

@@ -66,7 +66,8 @@ GameObject* addMusic(World& w) {
 void buildCity(World& w) {
     w.create("SkidMarks")->addComponent<SkidMarks>();
     mapManager* manager = addMapManager(w);
-    RideBikes bikes = placeRideBikes(w, {city::kStart.x, kRideHeight, city::kStart.z}, city::kStartYaw);
+    RideBikes bikes =
+        placeRideBikes(w, {city::kStart.x, kRideHeight, city::kStart.z}, city::kStartYaw);
     for (GameObject* b : bikes.bike) {
         mapMarker(*b);
         b->addComponent<passThroughCar>();
@@ -100,7 +101,8 @@ void buildCity(World& w) {
     manager->pausePanel = screen.pausePanel;
     manager->gameGUI = screen.gameGUI;
     manager->musicObject = addMusic(w);
-    manager->button_wheelie_image_map = screen.controls.buttons.wheelie->gameObject().getComponent<ui::Image>();
+    manager->button_wheelie_image_map =
+        screen.controls.buttons.wheelie->gameObject().getComponent<ui::Image>();
     city::wireCityScreen(screen, *manager, *rig.bikeCamera, *view);
 
     auto* hud = w.create("CityHud")->addComponent<city::CityHud>();

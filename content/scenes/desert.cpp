@@ -12,6 +12,7 @@
 #include "content/ride_camera.h"
 #include "content/rider/mount.h"
 #include "content/skins/skins.h"
+#include "content/ui/ride_help.h"
 #include "content/ui/ride_screen.h"
 #include "content/world/templates.h"
 #include "frontend/AddCar.h"
@@ -66,11 +67,11 @@ void buildDesert(World& w) {
     // The controller comes first so that the bike finds it when it wakes.
     Manager* manager = addManager(w);
     RideBikes bikes = placeRideBikes(w, kStart, kStartYaw);
-    RideCameraRig rig =
-        addChaseCamera(w, *bikes.ridden, bikes.moto1(), bikes.moto2(), bikes.moto3());
-
     RideScreen screen = buildRideScreen(w);
+    RideCameraRig rig = addChaseCamera(w, *bikes.ridden, bikes.moto1(), bikes.moto2(),
+                                       bikes.moto3(), screen.gameUI);
     wireRideScreen(screen, *manager, rig.bikeCamera);
+    addFirstRideHelp(w);
 
     DesertWorldRefs refs;
     refs.moto1 = bikes.moto1();

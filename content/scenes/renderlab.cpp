@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/textures/procedural.h"
 #include "platform/app.h"
 #include "platform/particles.h"
 #include "platform/physics.h"

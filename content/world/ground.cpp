@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/textures/procedural.h"
 #include "content/world/kit.h"
 #include "platform/physics.h"
 #include "world/moveroad.h"

@@ -9,21 +9,12 @@
 #include <thread>
 
 #include "platform/audio/backend.h"
-#include "platform/audio/recipes.h"
-#include "platform/audio/synth.h"
 #include "platform/log.h"
+#include "platform/synth.h"
 
 namespace ls {
 
 namespace synth {
-
-std::vector<Recipe> allRecipes() {
-    std::vector<Recipe> r;
-    addLoopRecipes(r);
-    addEffectRecipes(r);
-    r.push_back({"music", makeMusic, kMusicSeconds});
-    return r;
-}
 
 std::vector<AudioClipRef> deferAll(const std::vector<Recipe>& recipes) {
     std::vector<AudioClipRef> out;
@@ -80,23 +71,17 @@ namespace audio {
 namespace {
 
 // Only lengths up front: a run without a device never needs the samples, and one with a
-// device makes them all at once when it opens (makeAllSamples).
+// device makes them all at once when it opens (makeAllSamples). Recipes come from content,
+// registered before main; once the samples are being made the list is closed.
 struct Library {
     std::vector<std::string> names;
     std::vector<AudioClipRef> all;
     std::map<std::string, AudioClipRef> clips;
-    Library() {
-        auto recipes = synth::allRecipes();
-        all = synth::deferAll(recipes);
-        for (std::size_t i = 0; i < recipes.size(); ++i) {
-            names.push_back(recipes[i].name);
-            clips[recipes[i].name] = all[i];
-        }
-    }
+    std::atomic<bool> closed{false};
 };
 
-const Library& library() {
-    static const Library lib;
+Library& library() {
+    static Library lib;
     return lib;
 }
 
@@ -119,6 +104,22 @@ void put32(std::FILE* f, std::uint32_t v) {
 
 }  // namespace
 
+bool registerClip(synth::Recipe recipe) {
+    Library& lib = library();
+    std::string name = recipe.name ? recipe.name : "";
+    if (name.empty() || lib.clips.count(name)) {
+        log::warn("audio: a sound named \"" + name + "\" cannot be registered twice or unnamed");
+        return false;
+    }
+    assert(!lib.closed && "register sounds before the audio library starts making them");
+    if (lib.closed) return false;
+    AudioClipRef c = synth::deferAll({std::move(recipe)}).front();
+    lib.names.push_back(name);
+    lib.all.push_back(c);
+    lib.clips[name] = std::move(c);
+    return true;
+}
+
 AudioClipRef clip(const std::string& name) {
     const auto& lib = library();
     auto it = lib.clips.find(name);
@@ -130,6 +131,7 @@ AudioClipRef clip(const std::string& name) {
 }
 
 void makeAllSamples() {
+    library().closed = true;
     synth::makeAll(library().all);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/audio/synth.h"
+#include "platform/synth.h"
 
 #include <algorithm>
 #include <array>

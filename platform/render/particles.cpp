@@ -2,6 +2,7 @@
 // They draw from their own random stream so effects never shift the game's seeded draws.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -154,81 +155,75 @@ const std::vector<ParticleSystem*>& all() {
     return render::detail::particleSystems();
 }
 
+namespace {
+
+struct Preset {
+    std::string name;
+    std::function<void(ParticleSystem&)> configure;
+    std::function<void(GameObject&)> build;
+};
+struct Presets {
+    std::vector<Preset> list;
+    std::string fallback;
+    std::map<std::string, TemplateRef> made;
+    std::set<std::string> told;
+};
+Presets& presets() {
+    static Presets p;
+    return p;
+}
+
+// The preset of that name, else the fallback (said once per unknown name), else nullptr.
+const Preset* find(const std::string& name) {
+    Presets& p = presets();
+    for (const Preset& e : p.list)
+        if (e.name == name) return &e;
+    if (p.told.insert(name).second)
+        log::warn("particles: no effect named '" + name + "', using '" + p.fallback + "'");
+    for (const Preset& e : p.list)
+        if (e.name == p.fallback) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+void registerPreset(const std::string& name, std::function<void(ParticleSystem&)> configure,
+                    std::function<void(GameObject& root)> build) {
+    Presets& p = presets();
+    for (Preset& e : p.list)
+        if (e.name == name) {
+            log::warn("particles: effect '" + name + "' registered twice; the last one holds");
+            e = {name, std::move(configure), std::move(build)};
+            p.made.erase(name);
+            return;
+        }
+    p.list.push_back({name, std::move(configure), std::move(build)});
+}
+
+void setFallbackPreset(const std::string& name) {
+    presets().fallback = name;
+}
+
 std::vector<std::string> effectNames() {
-    return {"sparks", "smoke", "fire", "explosion", "dust"};
+    std::vector<std::string> out;
+    for (const Preset& e : presets().list) out.push_back(e.name);
+    return out;
 }
 
 void configure(ParticleSystem& ps, const std::string& name) {
     ps.bursts.clear();
-    if (name == "sparks") {
-        ps.blend = ParticleBlend::Additive;
-        ps.looping = false, ps.duration = 0.6f;
-        ps.emissionRate = 0, ps.bursts = {{0, 40}};
-        ps.startLifetime = 0.45f, ps.startSpeed = 9, ps.speedJitter = 0.5f;
-        ps.startSize = 0.09f, ps.endSizeFactor = 0.4f;
-        ps.startColor = {1, 0.85f, 0.4f, 1}, ps.endColor = {1, 0.25f, 0.05f, 0};
-        ps.gravityModifier = 1.2f, ps.coneAngle = 70, ps.shapeRadius = 0.05f;
-    } else if (name == "fire") {
-        ps.blend = ParticleBlend::Additive;
-        ps.looping = true, ps.duration = 1;
-        ps.emissionRate = 45;
-        ps.startLifetime = 0.8f, ps.startSpeed = 1.6f;
-        ps.startSize = 0.7f, ps.endSizeFactor = 0.3f;
-        ps.startColor = {1, 0.62f, 0.18f, 0.9f}, ps.endColor = {0.7f, 0.12f, 0.02f, 0};
-        ps.gravityModifier = -0.25f, ps.coneAngle = 12, ps.shapeRadius = 0.35f;
-    } else if (name == "explosion") {
-        ps.blend = ParticleBlend::Additive;
-        ps.looping = false, ps.duration = 1.2f;
-        ps.emissionRate = 0, ps.bursts = {{0, 45}};
-        ps.startLifetime = 0.9f, ps.startSpeed = 6, ps.speedJitter = 0.5f;
-        ps.startSize = 1.4f, ps.endSizeFactor = 2.5f;
-        ps.startColor = {1, 0.75f, 0.3f, 1}, ps.endColor = {0.6f, 0.1f, 0.02f, 0};
-        ps.gravityModifier = -0.1f, ps.drag = 2.5f, ps.shape = ParticleShape::Sphere;
-        ps.shapeRadius = 0.5f;
-    } else if (name == "dust") {
-        ps.blend = ParticleBlend::Alpha;
-        ps.looping = true, ps.duration = 1;
-        ps.emissionRate = 20;
-        ps.startLifetime = 1.1f, ps.startSpeed = 0.8f;
-        ps.startSize = 0.3f, ps.endSizeFactor = 5;
-        ps.startColor = {0.78f, 0.66f, 0.5f, 0.5f}, ps.endColor = {0.8f, 0.7f, 0.55f, 0};
-        ps.gravityModifier = -0.02f, ps.coneAngle = 40, ps.shapeRadius = 0.1f;
-    } else {
-        ps.blend = ParticleBlend::Alpha;
-        ps.looping = true, ps.duration = 2;
-        ps.emissionRate = 14;
-        ps.startLifetime = 2.6f, ps.startSpeed = 1.2f;
-        ps.startSize = 0.6f, ps.endSizeFactor = 4;
-        ps.startColor = {0.42f, 0.41f, 0.4f, 0.55f}, ps.endColor = {0.62f, 0.6f, 0.58f, 0};
-        ps.gravityModifier = -0.06f, ps.drag = 0.4f, ps.coneAngle = 18, ps.shapeRadius = 0.15f;
-    }
+    if (const Preset* e = find(name)) e->configure(ps);
 }
 
 TemplateRef effect(const std::string& name) {
-    static std::map<std::string, TemplateRef> made;
-    std::string key = name;
-    auto names = effectNames();
-    if (std::find(names.begin(), names.end(), key) == names.end()) {
-        static std::set<std::string> told;
-        if (told.insert(name).second)
-            log::warn("particles: no effect named '" + name + "', using smoke");
-        key = "smoke";
-    }
+    const Preset* e = find(name);
+    std::string key = e ? e->name : name;
+    auto& made = presets().made;
     if (auto it = made.find(key); it != made.end()) return it->second;
     TemplateRef t = makeTemplate(key, [key](GameObject& root) {
         configure(*root.addComponent<ParticleSystem>(), key);
-        if (key == "explosion") {
-            // A fireball with sparks thrown out and smoke left hanging.
-            World& w = root.world();
-            GameObject* sparks = w.create("Sparks", &root.transform());
-            configure(*sparks->addComponent<ParticleSystem>(), "sparks");
-            GameObject* smoke = w.create("Smoke", &root.transform());
-            auto* s = smoke->addComponent<ParticleSystem>();
-            configure(*s, "smoke");
-            s->looping = false, s->duration = 3, s->emissionRate = 0;
-            s->bursts = {{0.1f, 24}};
-            s->startSize = 1.2f, s->startSpeed = 2.2f, s->coneAngle = 60;
-        }
+        const Preset* p = find(key);
+        if (p && p->build) p->build(root);
     });
     made[key] = t;
     return t;

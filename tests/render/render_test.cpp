@@ -7,6 +7,7 @@
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/textures/procedural.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/particles.h"

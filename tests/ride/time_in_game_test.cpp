@@ -49,9 +49,8 @@ TEST_F(PlayTime, HalfwayRoundsToEven) {
     play(3);
     auto* t = world.findObjectOfType<timeInGame>();
     ASSERT_NE(t, nullptr);
-    t->startupTime = 150.0f;  // as if the last sample fell on 150.0 s exactly
-    world.loadSceneNow("Garage");
-    EXPECT_EQ(t->timeInGameInt, 2);
+    t->startupTime = 150.0f;       // as if the last sample fell on 150.0 s exactly
+    world.loadSceneNow("Garage");  // destroys t: only the store is left to read
     EXPECT_EQ(minutes(), 2);
 }
 

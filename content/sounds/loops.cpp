@@ -2,8 +2,8 @@
 // loopPhase / filterCircular), so a looping source never clicks at its seam.
 #include <cmath>
 
-#include "platform/audio/recipes.h"
-#include "platform/audio/synth.h"
+#include "content/sounds/sounds.h"
+#include "platform/synth.h"
 
 namespace ls::synth {
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,19 @@ void addTone(Track& t, long start, float length, float hz, Wave w, const Voice& 
 // Scales a loop's frequency curve so it holds a whole number of cycles, then returns the
 // phase (in cycles) at each sample: a sweep that joins itself at the loop point.
 std::vector<double> loopPhase(long samples, const std::vector<float>& hz);
+
+// A named clip's recipe. Its length is part of it, so the clip can be handed out before it is
+// made; make(seconds) must give a clip of exactly samplesOf(seconds) samples (at least one).
+struct Recipe {
+    const char* name;
+    std::function<AudioClipRef(float seconds)> make;
+    float seconds;
+    AudioClipRef operator()() const { return make(seconds); }
+};
+// Clips of the recipes' lengths, each made on the first use of its samples.
+std::vector<AudioClipRef> deferAll(const std::vector<Recipe>& recipes);
+// Makes the samples of every clip not made yet, on up to four threads.
+void makeAll(const std::vector<AudioClipRef>& clips);
 
 // Finishes a clip: fades the ends of a one-shot (a loop keeps its ends) and
 // normalises to a peak of -1 dBFS unless that would lift its RMS above rmsTarget.

@@ -4,8 +4,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/audio/recipes.h"
-#include "platform/audio/synth.h"
+#include "content/sounds/sounds.h"
+#include "platform/synth.h"
 
 namespace ls::synth {
 

@@ -1,8 +1,8 @@
 // One-shot effects: impacts, horns, chimes and interface sounds.
 #include <cmath>
 
-#include "platform/audio/recipes.h"
-#include "platform/audio/synth.h"
+#include "content/sounds/sounds.h"
+#include "platform/synth.h"
 
 namespace ls::synth {
 
