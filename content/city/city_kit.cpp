@@ -41,11 +41,6 @@ void dashesAlongX(MeshBuilder& mb, float x0, float x1, float z, Color c, float d
     for (float x = std::min(x0, x1); x + dash < std::max(x0, x1); x += dash + gap)
         flat(mb, x, x + dash, z - 0.1f, z + 0.1f, 0.025f, c);
 }
-void dashesAlongZ(MeshBuilder& mb, float z0, float z1, float x, Color c, float dash = 3,
-                  float gap = 5) {
-    for (float z = std::min(z0, z1); z + dash < std::max(z0, z1); z += dash + gap)
-        flat(mb, x - 0.1f, x + 0.1f, z, z + dash, 0.025f, c);
-}
 
 bool nearCrossStreet(float x, float margin) {
     for (const Street& s : kStreetsAlongZ)

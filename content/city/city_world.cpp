@@ -302,10 +302,9 @@ Railway buildRailway(World& w) {
     watch->warnDistance = 90;
     signal(w, {kRailX + 8, 0, 9.5f}, 0, watch->warnings);
     signal(w, {kRailX - 8, 0, -9.5f}, 180, watch->warnings);
-    for (float z : {-64.0f, 64.0f}) {
-        std::vector<Ref<GameObject>> unused;
-        signal(w, {kRailX + 7, 0, z + 7.5f}, 0, watch->warnings);
-        signal(w, {kRailX - 7, 0, z - 7.5f}, 180, watch->warnings);
+    for (float streetZ : {-64.0f, 64.0f}) {
+        signal(w, {kRailX + 7, 0, streetZ + 7.5f}, 0, watch->warnings);
+        signal(w, {kRailX - 7, 0, streetZ - 7.5f}, 180, watch->warnings);
     }
     GameObject* warn = w.create("crossing warning");
     // Traffic coming up to the rails stops short of them while the train is near.

@@ -274,7 +274,9 @@ TEST(LevelCrossing, LampsBlinkAlternatelyAndWarningsShowWhileTheTrainIsNear) {
             EXPECT_TRUE(lamps->activeSelf()) << z;
             EXPECT_TRUE(watch->trainNear());
         }
-        if (std::abs(z) > 100) EXPECT_FALSE(lamps->activeSelf()) << z;
+        if (std::abs(z) > 100) {
+            EXPECT_FALSE(lamps->activeSelf()) << z;
+        }
     }
     EXPECT_EQ(CityFigures::trains_passed, 1);
 }

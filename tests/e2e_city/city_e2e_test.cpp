@@ -41,7 +41,7 @@ protected:
         app::Config cfg;
         cfg.headless = true;
         cfg.bot = bot;
-        cfg.mode = "city";
+        cfg.options["mode"] = "city";
         cfg.scene = "A_MainMap";
         cfg.seed = seed;
         cfg.dataDir = dir_;
@@ -145,7 +145,7 @@ TEST_F(CityRun, RestartCountsAndReloadsTheMapBehindTheLoadingScreen) {
     prepare(false);
     SettingsStore::setInt(keys::SHOWS_COUNT, 3);
     start();
-    mapManager* first = mapManager::Instance;
+    mapManager* first = mapManager::Instance.get();
     pressBack();
     click("ButtonRestart");
     EXPECT_EQ(Time::timeScale(), 1);
