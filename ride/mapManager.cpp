@@ -75,10 +75,6 @@ Sequence mapManager::reloadAfterDelay() {
 }
 
 void mapManager::garageMap() {
-    // Left from the pause panel: the garage would otherwise open frozen and silent, as time
-    // scale and master volume outlive the scene.
-    Time::setTimeScale(1);
-    AudioListener::setVolume(storedVolume());
     AdShow::AdLoad();
     show(loadingScreenMap, true);
     world().loadSceneAsync("Garage");

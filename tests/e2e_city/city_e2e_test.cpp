@@ -8,6 +8,7 @@
 
 #include "bike/BikeControl.h"
 #include "content/city/CityHud.h"
+#include "frontend/garage.h"
 #include "frontend/returnButton.h"
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -20,6 +21,7 @@
 #include "ride/mapManager.h"
 #include "traffic/CityFigures.h"
 #include "traffic/MoveObject.h"
+#include "traffic/trainCAM.h"
 #include "world/WorldFigures.h"
 
 using namespace ls;
@@ -179,6 +181,45 @@ TEST_F(CityRun, GarageButtonLoadsTheGarage) {
     EXPECT_EQ(w().activeScene().name, "Garage");
     EXPECT_EQ(Time::timeScale(), 1) << "the garage does not open frozen";
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1);
+}
+
+TEST_F(CityRun, TheGaragesLevelChoiceLoadsTheCityByNameAndItIsBuildIndexTwo) {
+    prepare(false);
+    start();
+    EXPECT_EQ(w().sceneNameAt(2), "A_MainMap");
+    w().loadSceneNow("Garage");
+    frame();
+    ASSERT_NE(garage::Instance.get(), nullptr);
+    garage::Instance->LoadScene_MainMap();
+    for (int i = 0; i < 10 && w().activeScene().name != "A_MainMap"; ++i) frame();
+    EXPECT_EQ(w().activeScene().name, "A_MainMap");
+    EXPECT_EQ(w().activeScene().buildIndex, 2);
+    frame();
+    EXPECT_NE(mapManager::Instance.get(), nullptr);
+    w().loadScene(2);
+    frame();
+    EXPECT_EQ(w().activeScene().name, "A_MainMap");
+}
+
+TEST_F(CityRun, TrainViewHidesTheSteeringAndTheSpeedometerAndGivesThemBack) {
+    prepare(false);
+    start();
+    ASSERT_TRUE(shown("SpeedometerGUI"));
+    GameObject* trigger = w().findIncludingInactive("train view trigger");
+    ASSERT_NE(trigger, nullptr);
+    auto* view = trigger->getComponent<trainCAM>();
+    ASSERT_NE(view, nullptr);
+    view->Train_On();
+    frame();
+    EXPECT_TRUE(shown("CamTrain"));
+    EXPECT_TRUE(shown("ButtonTrainOff"));
+    EXPECT_FALSE(shown("Buttons_Steering"));
+    EXPECT_FALSE(shown("SpeedometerGUI")) << "it would stand still over the train view's buttons";
+    click("ButtonTrainOff");
+    frame();
+    EXPECT_FALSE(shown("CamTrain"));
+    EXPECT_TRUE(shown("SpeedometerGUI"));
+    EXPECT_TRUE(shown("Buttons_Steering"));
 }
 
 TEST_F(CityRun, BotRidesRoundTheCityMeetsTheTrainAndBustsTheChase) {
