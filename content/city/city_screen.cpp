@@ -69,7 +69,7 @@ void buildRiding(CityScreen& s) {
         button(*s.gameGUI, "ButtonPause", "", {{1, 1}, {-70, -110}, {88, 88}}, kControl, "pause");
     s.map = button(*s.gameGUI, "ButtonMap", "MAP", {{1, 1}, {-190, -110}, {110, 70}}, kButton);
     s.policeButton = button(*s.gameGUI, "ButtonPolice", "", {{1, 1}, {-310, -110}, {88, 88}},
-                            {0.3f, 0.45f, 1, 0.8f}, "circle");
+                            {0.3f, 0.45f, 1, 0.8f}, "siren");
     s.police = &s.policeButton->gameObject();
     s.controls = buildBikeControls(*s.gameGUI);
 }
