@@ -184,8 +184,9 @@ TEST(HeldLock, ARideUnderAnotherProgramsLockLosesNoWrite) {
     RecordProperty("frame_ms_max", std::to_string(j["frame_ms_max"].get<double>()));
 }
 
-// A folder of another owner: the game reads the saved choices and says it will not save. As
-// root, chmod stops nothing, so the game then runs as nobody.
+// A folder of another owner: the game reads the saved choices (here the mode: the ride is
+// Demolition) and says it will not save. As root, chmod stops nothing, so the game then runs
+// as nobody.
 TEST(ReadOnlyFolder, TheSavedGameIsReadAndNothingIsWritten) {
     TempDir d;
     ASSERT_EQ(game("--headless --seconds 0.1 --mode demolition", {"--data-dir", d.path}).code, 0);
@@ -197,14 +198,19 @@ TEST(ReadOnlyFolder, TheSavedGameIsReadAndNothingIsWritten) {
     std::vector<std::string> argv;
     if (geteuid() == 0)
         argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    for (const char* a :
-         {LS_BINARY, "--headless", "--seconds", "1", "--summary", "--mode", "race", "--data-dir"})
+    for (const char* a : {LS_BINARY, "--headless", "--scene", "Desert", "--bot", "--seed", "1",
+                          "--seconds", "40", "--summary", "--data-dir"})
         argv.push_back(a);
     argv.push_back(d.path);
     Result r = finish(Child::start(argv));
     chmod(d.path.c_str(), 0755);
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.summary()["store"], "memory");
+    auto j = r.summary();
+    EXPECT_EQ(j["store"], "memory");
+    // The stored mode was read: the ride was Demolition, which counts wrecks and no distance.
+    EXPECT_EQ(j["rides"], 1);
+    EXPECT_EQ(j["distance_km"], 0.0);
+    EXPECT_EQ(j["crashes"], 0);
     EXPECT_NE(r.err.find("can only be read"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("will not be saved"), std::string::npos) << r.err;
     EXPECT_EQ(sqlite(d / "lanesplit.db", "SELECT key, value FROM prefs;"), before);
