@@ -6,8 +6,6 @@
 // bot rides. The summary adds arranged_crash_at (game seconds) and arranged_game_over (the
 // crash ended the ride).
 #pragma once
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
