@@ -111,6 +111,7 @@ void buildCity(World& w) {
     hud->mapCam = world.mapCamera;
     hud->mapLegend = screen.mapLegend;
     hud->gameGUI = screen.gameGUI;
+    hud->pausePanel = screen.pausePanel;
     hud->camera = rig.bikeCamera;
     hud->train = view;
 

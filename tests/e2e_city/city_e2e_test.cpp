@@ -222,6 +222,70 @@ TEST_F(CityRun, TrainViewHidesTheSteeringAndTheSpeedometerAndGivesThemBack) {
     EXPECT_TRUE(shown("Buttons_Steering"));
 }
 
+TEST_F(CityRun, MapViewTakesOverFromTheTrainViewAndThePausePanelStandsAlone) {
+    prepare(false);
+    start();
+    w().findIncludingInactive("train view trigger")->getComponent<trainCAM>()->Train_On();
+    frame();
+    ASSERT_TRUE(shown("ButtonTrainOff"));
+    click("ButtonMap");
+    frame();
+    EXPECT_TRUE(shown("Cam_Map"));
+    EXPECT_FALSE(shown("CamTrain")) << "the map ends the train view";
+    EXPECT_FALSE(shown("Main Camera"));
+    EXPECT_TRUE(shown("Map legend"));
+    EXPECT_FALSE(shown("Train view"));
+    EXPECT_FALSE(shown("Game UI"));
+
+    pressBack();
+    frame();  // the display follows the pause in the frame after it
+    EXPECT_TRUE(shown("pause panel"));
+    EXPECT_FALSE(shown("Map legend")) << "nothing over the pause panel";
+    EXPECT_FALSE(shown("Game UI"));
+    click("ButtonResume");
+    frame();
+    EXPECT_TRUE(shown("Map legend")) << "back in the map view";
+    EXPECT_FALSE(shown("Game UI"));
+    click("ButtonMapBack");
+    frame();
+    EXPECT_TRUE(shown("Main Camera"));
+    EXPECT_FALSE(shown("Map legend"));
+    EXPECT_TRUE(shown("Game UI"));
+    EXPECT_TRUE(shown("Buttons_Steering"));
+}
+
+TEST_F(CityRun, TrainViewStartingUnderTheMapViewTakesOver) {
+    prepare(false);
+    start();
+    click("ButtonMap");
+    frame();
+    ASSERT_TRUE(shown("Map legend"));
+    w().findIncludingInactive("train view trigger")->getComponent<trainCAM>()->Train_On();
+    frame();
+    frame();
+    EXPECT_TRUE(shown("CamTrain"));
+    EXPECT_FALSE(shown("Cam_Map"));
+    EXPECT_FALSE(shown("Main Camera"));
+    EXPECT_FALSE(shown("Map legend"));
+    EXPECT_TRUE(shown("ButtonTrainOff"));
+    EXPECT_FALSE(shown("Buttons_Steering"));
+}
+
+TEST_F(CityRun, PauseInTheTrainViewHidesItsButtons) {
+    prepare(false);
+    start();
+    w().findIncludingInactive("train view trigger")->getComponent<trainCAM>()->Train_On();
+    frame();
+    pressBack();
+    EXPECT_TRUE(shown("pause panel"));
+    EXPECT_FALSE(shown("ButtonTrainOff"));
+    EXPECT_FALSE(shown("Train view")) << "no title behind the panel's";
+    click("ButtonResume");
+    frame();
+    EXPECT_TRUE(shown("ButtonTrainOff")) << "still watching the train";
+    EXPECT_TRUE(shown("CamTrain"));
+}
+
 TEST_F(CityRun, BotRidesRoundTheCityMeetsTheTrainAndBustsTheChase) {
     prepare(true);
     start();
