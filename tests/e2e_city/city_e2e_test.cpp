@@ -28,6 +28,8 @@ using namespace ls;
 
 namespace {
 
+constexpr float kAvenueHalf = 8;
+
 class CityRun : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -284,6 +286,24 @@ TEST_F(CityRun, PauseInTheTrainViewHidesItsButtons) {
     frame();
     EXPECT_TRUE(shown("ButtonTrainOff")) << "still watching the train";
     EXPECT_TRUE(shown("CamTrain"));
+}
+
+TEST_F(CityRun, KeyboardPressOfHalfASecondChangesLaneAndRidesOnAlongTheAvenue) {
+    prepare(false);
+    start();
+    auto heading = [] { return BikeControl::Instance->transform().eulerAngles().y; };
+    input::simulateKey(input::Key::UpArrow, true);
+    run(5);
+    ASSERT_GT(BikeControl::Instance->speed, 60);
+    float z0 = BikeControl::Instance->transform().position().z;
+    input::simulateKey(input::Key::LeftArrow, true);
+    run(0.6f);
+    input::simulateKey(input::Key::LeftArrow, false);
+    run(1.5f);
+    Vec3 p = BikeControl::Instance->transform().position();
+    EXPECT_LT(std::abs(deltaAngle(270, heading())), 6) << "straight along the avenue again";
+    EXPECT_GT(std::abs(p.z - z0), 1.5f) << "moved across";
+    EXPECT_LT(std::abs(p.z), kAvenueHalf) << "still on the avenue";
 }
 
 TEST_F(CityRun, BotRidesRoundTheCityMeetsTheTrainAndBustsTheChase) {
