@@ -1,0 +1,111 @@
+// The views of the SDK's smaller services, built once at start-up and kept across scenes: the
+// privacy-policy text panel (JPPDetails) and the operation events' object (JOperateFunction)
+// with the content the two events put on screen.
+#include "content/ui/channel_extras.h"
+
+#include <string>
+
+#include "platform/app.h"
+#include "platform/ui.h"
+#include "ride/autoHide.h"
+
+namespace content {
+
+using namespace ls;
+using ui::createElement;
+
+namespace {
+
+constexpr int kSortingOrder = 20010;
+const Color kCard{0.12f, 0.13f, 0.17f, 0.98f};
+const Color kLight{0.95f, 0.94f, 0.9f, 1};
+const Color kGold{0.93f, 0.72f, 0.38f, 1};
+
+ui::Text* label(GameObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size, int font,
+                Color c, ui::Align align, const std::string& text) {
+    auto* t = createElement(parent, name, anchor, anchor, pos, size)->addComponent<ui::Text>();
+    t->text = text;
+    t->fontSize = font;
+    t->color = c;
+    t->alignment = align;
+    t->raycastTarget = false;
+    return t;
+}
+
+JPPDetails* buildPolicy(World& w) {
+    GameObject* canvas = ui::createCanvas(w, "PolicyTextCanvas", {1024, 576}, 1, kSortingOrder);
+    w.dontDestroyOnLoad(canvas);
+    auto* v = canvas->addComponent<JPPDetails>();
+    GameObject* view = createElement(*canvas, "View", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    view->addComponent<ui::Image>()->color = {0, 0, 0, 0.6f};
+    GameObject* card = createElement(*view, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {720, 470});
+    auto* back = card->addComponent<ui::Image>();
+    back->sprite = "rounded";
+    back->color = kCard;
+    label(*card, "Title", {0.5f, 1}, {0, -36}, {600, 40}, 26, kGold, ui::Align::MiddleCenter,
+          "Privacy policy")
+        ->fontStyle = ui::FontStyle::Bold;
+
+    GameObject* viewport =
+        createElement(*card, "Viewport", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -14}, {640, 340});
+    GameObject* content = createElement(*viewport, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 340},
+                                        {0.5f, 1});
+    auto* text = content->addComponent<ui::Text>();
+    text->fontSize = 18;
+    text->color = kLight;
+    text->raycastTarget = false;
+    v->contetText = text;
+    auto* scroll = viewport->addComponent<PolicyScroll>();
+    scroll->viewport = viewport->getComponent<ui::RectTransform>();
+    scroll->content = content->getComponent<ui::RectTransform>();
+    v->scrollView = scroll;
+
+    GameObject* close = createElement(*card, "Close", {1, 1}, {1, 1}, {-32, -32}, {44, 44});
+    auto* ci = close->addComponent<ui::Image>();
+    ci->sprite = "circle";
+    ci->color = {0.3f, 0.31f, 0.36f, 1};
+    close->addComponent<ui::Button>()->onClick.addListener([v] { v->hide(); }, v->life());
+    label(*close, "X", {0.5f, 0.5f}, {0, 0}, {44, 44}, 24, kLight, ui::Align::MiddleCenter, "X");
+
+    v->View = view;
+    view->setActive(false);
+    return v;
+}
+
+// A banner across the top for a few seconds: what an operation event shows on the desktop.
+TemplateRef banner(const char* name, const char* text, Color colour) {
+    return makeTemplate(name, [text, colour](GameObject& root) {
+        GameObject* canvas =
+            ui::createCanvas(root.world(), root.name + " canvas", {1024, 576}, 1,
+                             kSortingOrder - 1);
+        canvas->transform().setParent(&root.transform(), false);
+        GameObject* b = createElement(*canvas, "Banner", {0.5f, 1}, {0.5f, 1}, {0, -70}, {520, 72});
+        auto* img = b->addComponent<ui::Image>();
+        img->sprite = "rounded";
+        img->color = colour;
+        img->raycastTarget = false;
+        label(*b, "Text", {0.5f, 0.5f}, {0, 0}, {500, 60}, 30, {0.1f, 0.08f, 0.05f, 1},
+              ui::Align::MiddleCenter, text)
+            ->fontStyle = ui::FontStyle::Bold;
+        root.addComponent<autoHide>()->seconds = 4;
+    });
+}
+
+JOperateFunction* buildOperations(World& w) {
+    GameObject* o = w.create("JOperateFunction");
+    w.dontDestroyOnLoad(o);
+    auto* f = o->addComponent<JOperateFunction>();
+    f->LBR = banner("LuckyBagRain", "Lucky bag rain!", kGold);
+    f->RP = banner("RandomProps", "Random props!", {0.55f, 0.85f, 0.6f, 1});
+    return f;
+}
+
+const app::StartHook kBuild([](const app::Config&, World& world) { buildChannelExtras(world); });
+
+}  // namespace
+
+ChannelExtras buildChannelExtras(World& world) {
+    return {buildPolicy(world), buildOperations(world)};
+}
+
+}  // namespace content
