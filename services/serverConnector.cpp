@@ -14,8 +14,6 @@
 
 namespace ls {
 
-Ref<serverConnector> serverConnector::Instance;
-
 namespace {
 
 std::string& folderOverride() {
@@ -48,7 +46,7 @@ void serverConnector::Awake() {
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
+    Instance.set(this);
     world().dontDestroyOnLoad(&gameObject());
     const std::string folder = countsFolder();
     if (adShowsCounterURL.empty() && !folder.empty()) adShowsCounterURL = folder + "acbmr.txt";
@@ -66,7 +64,7 @@ void serverConnector::Start() {
 }
 
 void serverConnector::OnDestroy() {
-    if (Instance.rawUnchecked() == this) Instance.reset();
+    Instance.clear(this);
 }
 
 void serverConnector::fetch(const std::string& url, bool& ok, std::string& body, bool& done) {

@@ -36,8 +36,8 @@ namespace {
 // The set: the turntable at the origin, the camera in front of it and a little to the right.
 constexpr Vec3 kTurntable{0, 0, 0};
 constexpr Vec3 kRiderSpot{1.55f, 0.12f, 0.35f};
-constexpr Vec3 kCameraDefault{3.1f, 1.7f, 5.3f};
-constexpr Vec3 kCameraLook{0.45f, 0.65f, 0};
+constexpr Vec3 kCameraDefault{4.4f, 1.7f, 5.3f};
+constexpr Vec3 kCameraLook{1.75f, 0.65f, 0};
 constexpr Vec3 kCameraSkins{2.6f, 1.45f, 2.9f};
 constexpr Vec3 kCameraSkinsLook{1.55f, 1.0f, 0.35f};
 constexpr float kTurntableSpin = 0.22f;  // degrees a frame on its own, per pixel of drag

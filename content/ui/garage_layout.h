@@ -29,7 +29,7 @@ inline const Place kBikeRight{{0.5f, 0.5f}, {420, 20}, {90, 110}};
 inline const Place kBikeName{{0.5f, 1}, {0, -60}, {700, 70}};
 inline const Place kBikeRide{{1, 0}, {-170, 70}, {280, 90}};
 inline const Place kBikeBack{{0, 0}, {120, 60}, {180, 70}};
-inline const Place kBikeSkins{{0, 0}, {320, 60}, {180, 70}};
+inline const Place kBikeSkins{{0, 0}, {120, 145}, {180, 70}};
 inline const Place kLockPanel{{0.5f, 0}, {0, 130}, {560, 200}};
 inline const Place kLockUnlock{{0.5f, 0.5f}, {0, -56}, {380, 64}};  // inside the lock panel
 inline const Place kLockIcon{{0, 0.5f}, {60, 30}, {76, 76}};        // inside the lock panel
@@ -43,12 +43,12 @@ inline const Place kSkinBack{{0, 0}, {120, 60}, {180, 70}};
 
 // Settings: rows of a centred panel, the toggle on the right of each row.
 inline const Place kSettingsPanel{{0.5f, 0.5f}, {0, 0}, {900, 640}};
-inline constexpr float kRowTop = 190, kRowStep = 62, kToggleX = 220;
+inline constexpr float kRowTop = 160, kRowStep = 58, kToggleX = 220;
 inline Place settingsToggle(int row) {
     return {{0.5f, 0.5f}, {kToggleX, kRowTop - kRowStep * float(row)}, {240, 52}};
 }
-inline const Place kSteerArrows{{0.5f, 0.5f}, {110, 254}, {120, 84}};
-inline const Place kSteerTilt{{0.5f, 0.5f}, {300, 254}, {120, 84}};
+inline const Place kSteerArrows{{0.5f, 0.5f}, {110, 218}, {120, 76}};
+inline const Place kSteerTilt{{0.5f, 0.5f}, {300, 218}, {120, 76}};
 inline const Place kSettingsCredits{{0.5f, 0.5f}, {-300, -250}, {220, 60}};
 inline const Place kSettingsPrivacy{{0.5f, 0.5f}, {-60, -250}, {240, 60}};
 inline const Place kSettingsBack{{0.5f, 0.5f}, {300, -250}, {200, 60}};

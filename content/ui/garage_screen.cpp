@@ -269,10 +269,10 @@ void buildSettings(GameObject& canvas, const GarageControllers& c) {
     GameObject* dim = frontPanel(canvas, "settings panel", nullptr, {0, 0, 0, 0.45f});
     GameObject* p = frontPanel(*dim, "settings box", &kSettingsPanel);
     g->settingsPanel = dim;
-    frontText(*p, "Settings title", "SETTINGS", "设置", {{0.5f, 1}, {-200, -40}, {400, 60}}, 44,
+    frontText(*p, "Settings title", "SETTINGS", "设置", {{0.5f, 1}, {-200, -38}, {400, 56}}, 40,
               kFrontGold, true, ui::Align::MiddleLeft);
 
-    frontText(*p, "row steering", "Steering", "操控方式", {{0.5f, 0.5f}, {-200, 254}, {400, 50}},
+    frontText(*p, "row steering", "Steering", "操控方式", {{0.5f, 0.5f}, {-200, 218}, {400, 50}},
               28, kFrontCream, false, ui::Align::MiddleLeft);
     auto* arrows = spriteButton(*p, "touch controls", "steer_arrows", kSteerArrows, kFrontCream,
                                 call(g, &garage::Arrows_Steering));
@@ -407,7 +407,8 @@ void levelCard(GameObject& panel, const char* name, const char* en, const char* 
                std::function<void()> fn, bool video) {
     auto* b = frontButton(panel, name, "", "", at, color, std::move(fn));
     GameObject& o = b->gameObject();
-    frontText(o, "title", en, zh, centred({0, 90}, {at.size.x - 20, 60}), 40, kFrontCream, true);
+    frontText(o, "title", en, zh, centred({0, 90}, {at.size.x - 20, 60}), 34, kFrontCream, true)
+        ->wrap = false;
     frontText(o, "note", noteEn, noteZh, centred({0, -60}, {at.size.x - 30, 90}), 20, kFrontCream);
     if (video) picture(o, "video icon", "play_video", centred({0, 15}, {70, 70}), kFrontCream);
 }
