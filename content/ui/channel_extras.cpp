@@ -48,8 +48,8 @@ JPPDetails* buildPolicy(World& w) {
 
     GameObject* viewport =
         createElement(*card, "Viewport", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -14}, {640, 340});
-    GameObject* content = createElement(*viewport, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 340},
-                                        {0.5f, 1});
+    GameObject* content =
+        createElement(*viewport, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 340}, {0.5f, 1});
     auto* text = content->addComponent<ui::Text>();
     text->fontSize = 18;
     text->color = kLight;
@@ -75,9 +75,8 @@ JPPDetails* buildPolicy(World& w) {
 // A banner across the top for a few seconds: what an operation event shows on the desktop.
 TemplateRef banner(const char* name, const char* text, Color colour) {
     return makeTemplate(name, [text, colour](GameObject& root) {
-        GameObject* canvas =
-            ui::createCanvas(root.world(), root.name + " canvas", {1024, 576}, 1,
-                             kSortingOrder - 1);
+        GameObject* canvas = ui::createCanvas(root.world(), root.name + " canvas", {1024, 576}, 1,
+                                              kSortingOrder - 1);
         canvas->transform().setParent(&root.transform(), false);
         GameObject* b = createElement(*canvas, "Banner", {0.5f, 1}, {0.5f, 1}, {0, -70}, {520, 72});
         auto* img = b->addComponent<ui::Image>();

@@ -1,8 +1,10 @@
 // The desktop stand-in for the channel SDK of the phone builds. It answers what the game waits
-// for (channel information, rewarded videos, the policy text, content paths) and shows alerts
-// as toasts; adverts themselves are only recorded.
+// for (channel information, rewarded videos, the policy text, content paths, the native advert
+// of --native-ad) and shows alerts as toasts; its own adverts are only recorded, and the
+// reports of the game's native advert views are logged.
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -25,6 +27,10 @@ constexpr const char* kPolicyText =
 VideoPolicy gPolicy = VideoPolicy::Grant;
 // Set by --native-ad and --policy-text: what the stand-in answers instead of its defaults.
 std::optional<std::string> gNativeAd, gPolicyText;
+// Whether each view shows the advert: from its show report to its close report. An advert on
+// screen is not handed out again, so a menu's next advert request neither restarts its
+// picture downloads nor counts a second show.
+bool gLargeUp = false, gIconUp = false;
 std::string gToast;
 std::function<void(const std::string&)> gToastPresenter;
 std::function<void(std::function<void(bool)>)> gVideoPresenter;
@@ -54,6 +60,22 @@ void playVideo(const std::string& purpose) {
     answerVideo(purpose, true);
 }
 
+// The native advert reports (shows, clicks, download requests, closes), in the large view's
+// and the icon view's names. The stand-in has no advert network to send them to, so it logs
+// each: a player sees what an advert did, and a windowed test can wait for it.
+bool isAdvertReport(std::string_view m) {
+    if (m.starts_with("icon_")) m.remove_prefix(5);
+    return m == "reportAdShow" || m == "reportAdClick" || m == "startDownload" ||
+           m == "reportAdclose";
+}
+
+void logReport(std::string_view method, const std::string& adId) {
+    // The advert's id is the SDK's text: quoted with its control characters escaped, and cut.
+    std::string id = nlohmann::json(adId.substr(0, 64))
+                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    log::info("sdk: advert report " + std::string(method) + " " + id);
+}
+
 void toast(const std::string& text) {
     gToast = text;
     log::info("sdk: toast \"" + text + "\"");
@@ -77,20 +99,27 @@ void sdk::receive(const std::string& method, const std::string& param) {
         queueAnswer("callYSVal", gPolicyText.value_or(kPolicyText));
     else if (m == "ADShowNative" && gNativeAd) {
         // One advert serves both views, so a player sees each.
-        queueAnswer("callNaviteData", *gNativeAd);
-        queueAnswer("callIconNaviteData", *gNativeAd);
-    } else if (m == "showIconNavtive" && gNativeAd)
-        queueAnswer("callIconNaviteData", *gNativeAd);
-    else if (m == "onAbPath")
+        if (!gLargeUp) queueAnswer("callNaviteData", *gNativeAd);
+        if (!gIconUp) queueAnswer("callIconNaviteData", *gNativeAd);
+    } else if (m == "showIconNavtive" && gNativeAd) {
+        if (!gIconUp) queueAnswer("callIconNaviteData", *gNativeAd);
+    } else if (m == "onAbPath")
         queueAnswer("callAbPath", "[]");
     else if (m == "ADShowQuit")
         app::requestQuit();
+    else if (isAdvertReport(m)) {
+        logReport(m, param);
+        if (m == "reportAdShow" || m == "reportAdclose") gLargeUp = m == "reportAdShow";
+        if (m == "icon_reportAdShow" || m == "icon_reportAdclose")
+            gIconUp = m == "icon_reportAdShow";
+    }
     // Everything else (adverts, reports, onReady, onLogout...) is recorded and needs no answer.
 }
 
 void sdk::reset() {
     gPolicy = VideoPolicy::Grant;
     gNativeAd.reset();
+    gLargeUp = gIconUp = false;
     gPolicyText.reset();
     gToast.clear();
     gToastPresenter = nullptr;

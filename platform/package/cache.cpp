@@ -140,7 +140,8 @@ bool parse(const std::string& a, std::vector<Entry>& out, std::string& why) {
 
 std::string write(const std::vector<Entry>& entries) {
     std::string out = "LSPK1\n";
-    for (const Entry& e : entries) out += std::to_string(e.bytes.size()) + " " + e.name + "\n" + e.bytes;
+    for (const Entry& e : entries)
+        out += std::to_string(e.bytes.size()) + " " + e.name + "\n" + e.bytes;
     return out;
 }
 

@@ -1,5 +1,7 @@
 // The SDK's smaller services: the policy text view, the start-up package loader with its
 // package format, and the operation events.
+#include "content/ui/channel_extras.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "content/ui/channel_extras.h"
 #include "platform/host.h"
 #include "platform/http.h"
 #include "platform/log.h"
@@ -125,7 +126,8 @@ TEST_F(Extras, LoaderRegistersEveryPackageThenOpensItsScene) {
     testing_http::LoopbackServer server(
         {{"/web.lspk", testing_http::ok(pack({{"texts/web.txt", "from the web"}}))}});
     std::vector<std::string> paths = {
-        file("one.lspk", pack({{"texts/one.txt", "first"}, {"deep/a/b.bin", std::string(3, '\0')}})),
+        file("one.lspk",
+             pack({{"texts/one.txt", "first"}, {"deep/a/b.bin", std::string(3, '\0')}})),
         "",  // skipped
         server.url("/web.lspk"),
     };
@@ -156,7 +158,8 @@ TEST_F(Extras, ProgressFillsByThirdsAndAFailedPackageStopsTheLoader) {
         log::clear();
         std::vector<std::string> paths;
         for (int i = 0; i < 3; ++i)
-            paths.push_back(file("p" + std::to_string(i) + ".lspk", i == c.failing ? broken : good));
+            paths.push_back(
+                file("p" + std::to_string(i) + ".lspk", i == c.failing ? broken : good));
         auto* l = loader(paths);
         frames(60);
         EXPECT_EQ(world.activeScene().name, "Loader");

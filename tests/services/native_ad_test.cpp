@@ -13,6 +13,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "services/AdShow.h"
 #include "services/ClientIdeMessage.h"
 #include "services/NativeAdRecord.h"
 #include "tests/common/loopback_server.h"
@@ -410,4 +411,27 @@ TEST_F(NativeAds, APictureOfAnOlderAdvertNeverLandsOnANewerOne) {
     answer("callNaviteData", record("\"creativeType\":5"));  // before the picture arrived
     settle();
     EXPECT_EQ(v.AdImage->texture, nullptr);
+}
+
+TEST_F(NativeAds, TheStandInHandsOutItsAdvertAgainOnlyOnceItWasClosed) {
+    // The --native-ad advert: every menu asks for an advert, but one on screen stays as it is.
+    host::setNativeAdvert(record("\"creativeType\":5"));
+    auto shows = [] {
+        std::vector<std::string> out;
+        for (const auto& c : host::sentCommands())
+            if (c.method.find("reportAdShow") != std::string::npos) out.push_back(c.method);
+        return out;
+    };
+    AdShow::AdCom();
+    frame();
+    AdShow::AdCom();
+    frame();
+    EXPECT_TRUE(shown(views.large->NativeAd));
+    EXPECT_EQ(shows(), (std::vector<std::string>{"reportAdShow", "icon_reportAdShow"}));
+    views.large->onNativeClose();
+    AdShow::AdCom();
+    frame();
+    EXPECT_TRUE(shown(views.large->NativeAd));
+    EXPECT_EQ(shows(),
+              (std::vector<std::string>{"reportAdShow", "icon_reportAdShow", "reportAdShow"}));
 }
