@@ -3,9 +3,11 @@
 // with the content the two events put on screen.
 #include "content/ui/channel_extras.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/app.h"
+#include "platform/host.h"
 #include "platform/ui.h"
 #include "ride/autoHide.h"
 
@@ -47,18 +49,39 @@ JPPDetails* buildPolicy(World& w) {
         ->fontStyle = ui::FontStyle::Bold;
 
     GameObject* viewport =
-        createElement(*card, "Viewport", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -14}, {640, 340});
-    GameObject* content =
-        createElement(*viewport, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 340}, {0.5f, 1});
+        createElement(*card, "Viewport", {0.5f, 0.5f}, {0.5f, 0.5f}, {-16, -14}, {620, 340});
+    // The whole text, kept but not drawn; the page below draws what fits.
+    GameObject* content = createElement(*viewport, "Content", {0, 1}, {1, 1}, {0, 0}, {0, 340});
+    content->setActive(false);
     auto* text = content->addComponent<ui::Text>();
-    text->fontSize = 18;
-    text->color = kLight;
-    text->raycastTarget = false;
     v->contetText = text;
+    auto* page =
+        createElement(*viewport, "Page", {0, 0}, {1, 1}, {0, 0}, {0, 0})->addComponent<ui::Text>();
+    page->fontSize = 18;
+    page->wrap = false;  // the scroll area wraps the lines itself
+    page->color = kLight;
+    page->raycastTarget = false;
     auto* scroll = viewport->addComponent<PolicyScroll>();
-    scroll->viewport = viewport->getComponent<ui::RectTransform>();
-    scroll->content = content->getComponent<ui::RectTransform>();
+    scroll->source = text;
+    scroll->page = page;
     v->scrollView = scroll;
+    // Page buttons beside the text.
+    Ref<PolicyScroll> sc(scroll);
+    auto pager = [&](const char* name, const char* glyph, float y, int direction) {
+        GameObject* b = createElement(*card, name, {1, 0.5f}, {1, 0.5f}, {-34, y}, {40, 40});
+        auto* bi = b->addComponent<ui::Image>();
+        bi->sprite = "circle";
+        bi->color = {0.3f, 0.31f, 0.36f, 1};
+        b->addComponent<ui::Button>()->onClick.addListener(
+            [sc, direction] {
+                if (sc) sc->scrollLines(direction * std::max(1, sc->linesShown() - 1));
+            },
+            v->life());
+        label(*b, "Glyph", {0.5f, 0.5f}, {0, 0}, {40, 40}, 18, kLight, ui::Align::MiddleCenter,
+              glyph);
+    };
+    pager("PageUp", "\u25B2", 40, -1);
+    pager("PageDown", "\u25BC", -60, 1);
 
     GameObject* close = createElement(*card, "Close", {1, 1}, {1, 1}, {-32, -32}, {44, 44});
     auto* ci = close->addComponent<ui::Image>();
@@ -104,6 +127,12 @@ const app::StartHook kBuild([](const app::Config&, World& world) { buildChannelE
 }  // namespace
 
 ChannelExtras buildChannelExtras(World& world) {
+    // On the desktop the stand-in SDK shows the policy in the game's own text view.
+    host::setPolicyPresenter([] {
+        JPPDetails* v = JPPDetails::Instance.get();
+        if (v) v->show();
+        return v != nullptr;
+    });
     return {buildPolicy(world), buildOperations(world)};
 }
 

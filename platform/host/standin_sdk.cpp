@@ -33,6 +33,7 @@ std::optional<std::string> gNativeAd, gPolicyText;
 bool gLargeUp = false, gIconUp = false;
 std::string gToast;
 std::function<void(const std::string&)> gToastPresenter;
+std::function<bool()> gPolicyPresenter;
 std::function<void(std::function<void(bool)>)> gVideoPresenter;
 // A video still playing when the stand-in is reset must not answer afterwards.
 unsigned gGeneration = 0;
@@ -93,9 +94,9 @@ void sdk::receive(const std::string& method, const std::string& param) {
         queueAnswer("callChannel", kChannelInfo);
     else if (m == "ADShowAlert")
         toast(param);
-    else if (m == "YinSiZhengCe")
-        toast(gPolicyText.value_or(kPolicyText));
-    else if (m == "YinSiZhengCeVal")
+    else if (m == "YinSiZhengCe") {
+        if (!gPolicyPresenter || !gPolicyPresenter()) toast(gPolicyText.value_or(kPolicyText));
+    } else if (m == "YinSiZhengCeVal")
         queueAnswer("callYSVal", gPolicyText.value_or(kPolicyText));
     else if (m == "ADShowNative" && gNativeAd) {
         // One advert serves both views, so a player sees each.
@@ -123,6 +124,7 @@ void sdk::reset() {
     gPolicyText.reset();
     gToast.clear();
     gToastPresenter = nullptr;
+    gPolicyPresenter = nullptr;
     gVideoPresenter = nullptr;
     ++gGeneration;
 }
@@ -185,6 +187,9 @@ const std::string& lastToast() {
 }
 void setToastPresenter(std::function<void(const std::string&)> presenter) {
     gToastPresenter = std::move(presenter);
+}
+void setPolicyPresenter(std::function<bool()> presenter) {
+    gPolicyPresenter = std::move(presenter);
 }
 void setVideoPresenter(std::function<void(std::function<void(bool)>)> presenter) {
     gVideoPresenter = std::move(presenter);

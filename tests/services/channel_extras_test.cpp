@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/package.h"
+#include "services/AdShow.h"
 #include "services/ClientIdeMessage.h"
 #include "services/LoadFromFileExample.h"
 #include "tests/common/loopback_server.h"
@@ -103,6 +105,56 @@ TEST_F(Extras, PolicyTextFillsTheViewAndMinusOneKeepsThePreviousText) {
     frame();
     EXPECT_EQ(v.contetText->text, "Rides stay on this computer.");
     EXPECT_TRUE(v.View->activeSelf());
+    // The policy buttons ask the SDK to show the policy: the desktop's stand-in opens this view.
+    v.hide();
+    host::setPolicyText("The policy, at length.");
+    host::clearSent();
+    AdShow::AdYscl();
+    frame();
+    EXPECT_EQ(host::sentCommands(), (Sent{{"YinSiZhengCe", ""}, {"YinSiZhengCeVal", ""}}));
+    EXPECT_TRUE(v.View->activeSelf());
+    EXPECT_EQ(v.contetText->text, "The policy, at length.");
+    EXPECT_EQ(host::lastToast(), "");
+}
+
+TEST_F(Extras, ALongPolicyShowsAPageAtATimeWrappedToTheView) {
+    std::string policy = "Top line";
+    for (int i = 1; i <= 40; ++i)
+        policy += "\n\nParagraph " + std::to_string(i) +
+                  ": the game keeps its settings on this computer and sends nothing anywhere.";
+    host::setPolicyText(policy);
+    JPPDetails& v = *extras.policy;
+    PolicyScroll& s = *v.scrollView;
+    v.show();
+    frame();
+    frame();
+    ASSERT_GT(s.linesShown(), 3);
+    EXPECT_GT(s.lineCount(), 81) << "long paragraphs wrap";
+    auto pageLines = [&] {
+        std::vector<std::string> lines;
+        std::stringstream in(s.page->text);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    };
+    ASSERT_EQ(int(pageLines().size()), s.linesShown());
+    EXPECT_EQ(pageLines()[0], "Top line");
+    for (const std::string& l : pageLines()) {
+        s.page->text = l;
+        s.page->wrap = false;
+        EXPECT_LE(s.page->preferredSize().x, s.page->rectTransform()->size().x + 0.5f) << l;
+    }
+    frame();
+    s.scrollLines(1000);
+    frame();
+    EXPECT_FLOAT_EQ(s.verticalNormalizedPosition, 0);
+    EXPECT_NE(s.page->text.find("Paragraph 40"), std::string::npos);
+    EXPECT_TRUE(s.page->text.ends_with("anywhere.")) << "the last page ends with the text";
+    // A newly shown text starts at its top again.
+    v.hide();
+    v.show();
+    frame();
+    frame();
+    EXPECT_EQ(pageLines()[0], "Top line");
 }
 
 TEST_F(Extras, OperationEventsCopyTheirPreparedContent) {

@@ -264,13 +264,27 @@ TEST_F(NativeAds, AnAdvertThatIsNotShownLeavesTheViewResetAndHidden) {
         EXPECT_EQ(v.AdTitle->text, "");
     }
     EXPECT_EQ(host::sentCommands(), Sent{});
-    // A hostile record changes nothing at all, with one line.
+    // A hostile record changes nothing at all in either view, with one line each.
     answer("callNaviteData", record("\"creativeType\":5"));
-    log::clear();
-    answer("callNaviteData", record(R"("title":["x"])"));
-    EXPECT_TRUE(shown(v.NativeAd));
-    EXPECT_EQ(v.AdTitle->text, "Title");
-    EXPECT_TRUE(log::contains("large advert refused"));
+    answer("callIconNaviteData", record("\"creativeType\":5"));
+    host::clearSent();
+    for (const std::string& hostile :
+         {std::string("{\"code\":200,\"adList\":[{\"title\":"), record(R"("title":["x"])"),
+          record("\"title\":\"\xc3\x28\""), record(R"("x":)" + std::string(64, '[')),
+          std::string(R"({"adList":[{"adId":"x"}],"code":{}})")}) {
+        SCOPED_TRACE(hostile.substr(0, 40));
+        for (const char* method : {"callNaviteData", "callIconNaviteData"}) {
+            log::clear();
+            answer(method, hostile);
+            EXPECT_EQ(log::recent().size(), 1u);
+        }
+        EXPECT_TRUE(shown(v.NativeAd));
+        EXPECT_TRUE(shown(views.icon->Icon_NativeGroup));
+        EXPECT_EQ(v.AdTitle->text, "Title");
+        EXPECT_EQ(views.icon->Icon_AdTitle->text, "Title");
+    }
+    EXPECT_TRUE(log::contains("icon advert refused"));
+    EXPECT_EQ(host::sentCommands(), Sent{});
 }
 
 TEST_F(NativeAds, ClicksClosesAndTheCloseArea) {
