@@ -67,9 +67,12 @@ void setPolicyText(std::optional<std::string> text);
 // own policy text view, which then asks for the text); without one, or when it returns false,
 // the stand-in shows the text as a toast.
 void setPolicyPresenter(std::function<bool()> presenter);
+// The content packages the stand-in answers "onAbPath" with (files or http(s) addresses, in
+// order); none by default.
+void setPackagePaths(std::vector<std::string> paths);
 
 // Back to a fresh start: no queued answers, no record, no toast, no presenters, Grant, no
-// native advert, the default policy text.
+// native advert, the default policy text, no packages.
 // The receiver stays.
 void reset();
 

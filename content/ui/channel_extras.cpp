@@ -8,8 +8,10 @@
 
 #include "platform/app.h"
 #include "platform/host.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 #include "ride/autoHide.h"
+#include "services/LoadFromFileExample.h"
 
 namespace content {
 
@@ -121,6 +123,36 @@ JOperateFunction* buildOperations(World& w) {
     f->RP = banner("RandomProps", "Random props!", {0.55f, 0.85f, 0.6f, 1});
     return f;
 }
+
+// The start-up loader's scene ("--scene Packages", outside the game's scene list): a progress
+// bar while the SDK's content packages load, then the game from its first scene. A package that
+// fails stops it on the bar; the log says why.
+constexpr int kPackagesIndex = 20;
+
+void buildPackages(World& w) {
+    GameObject* cam = w.create("Main Camera");
+    auto* lens = cam->addComponent<Camera>();
+    lens->clearFlags = CameraClear::SolidColor;
+    lens->backgroundColor = {0.16f, 0.11f, 0.08f, 1};
+    GameObject* canvas = ui::createCanvas(w, "LoaderCanvas", {1024, 576}, 1, 10);
+    label(*canvas, "Title", {0.5f, 0.5f}, {0, 60}, {800, 50}, 30, kGold, ui::Align::MiddleCenter,
+          "Loading content")
+        ->fontStyle = ui::FontStyle::Bold;
+    GameObject* track =
+        createElement(*canvas, "Track", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {600, 28});
+    auto* back = track->addComponent<ui::Image>();
+    back->sprite = "rounded";
+    back->color = kCard;
+    auto* fill = createElement(*track, "LodingImage", {0, 0}, {1, 1}, {0, 0}, {-8, -8})
+                     ->addComponent<ui::Image>();
+    fill->color = kGold;
+    fill->fillAmount = 0;
+    auto* loader = canvas->addComponent<LoadFromFileExample>();
+    loader->LodingImage = fill;
+    loader->sceneName = w.sceneNameAt(0);
+}
+
+const app::SceneRegistration kPackages("Packages", kPackagesIndex, buildPackages);
 
 const app::StartHook kBuild([](const app::Config&, World& world) { buildChannelExtras(world); });
 

@@ -2,12 +2,14 @@
 // for (channel information, rewarded videos, the policy text, content paths, the native advert
 // of --native-ad) and shows alerts as toasts; its own adverts are only recorded, and the
 // reports of the game's native advert views are logged.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/host.h"
@@ -27,6 +29,7 @@ constexpr const char* kPolicyText =
 VideoPolicy gPolicy = VideoPolicy::Grant;
 // Set by --native-ad and --policy-text: what the stand-in answers instead of its defaults.
 std::optional<std::string> gNativeAd, gPolicyText;
+std::vector<std::string> gPackages;  // set by --packages: the answer to "onAbPath"
 // Whether each view shows the advert: from its show report to its close report. An advert on
 // screen is not handed out again, so a menu's next advert request neither restarts its
 // picture downloads nor counts a second show.
@@ -105,7 +108,7 @@ void sdk::receive(const std::string& method, const std::string& param) {
     } else if (m == "showIconNavtive" && gNativeAd) {
         if (!gIconUp) queueAnswer("callIconNaviteData", *gNativeAd);
     } else if (m == "onAbPath")
-        queueAnswer("callAbPath", "[]");
+        queueAnswer("callAbPath", nlohmann::json(gPackages).dump());
     else if (m == "ADShowQuit")
         app::requestQuit();
     else if (isAdvertReport(m)) {
@@ -120,6 +123,7 @@ void sdk::receive(const std::string& method, const std::string& param) {
 void sdk::reset() {
     gPolicy = VideoPolicy::Grant;
     gNativeAd.reset();
+    gPackages.clear();
     gLargeUp = gIconUp = false;
     gPolicyText.reset();
     gToast.clear();
@@ -134,6 +138,9 @@ void setNativeAdvert(std::optional<std::string> json) {
 }
 void setPolicyText(std::optional<std::string> text) {
     gPolicyText = std::move(text);
+}
+void setPackagePaths(std::vector<std::string> paths) {
+    gPackages = std::move(paths);
 }
 
 namespace {
@@ -167,7 +174,22 @@ const app::OptionRegistration kPolicyTextOption(
      .help = "the stand-in SDK answers the policy text with FILE",
      .valueName = "FILE"});
 
+const app::OptionRegistration kPackagesOption(
+    {.name = "packages",
+     .help = "content packages (files or http(s) addresses, comma-separated) for the start-up "
+             "loader of --scene Packages",
+     .valueName = "PATHS"});
+
 const app::StartHook kAnswerFiles([](const app::Config& cfg, World&) {
+    if (std::string list = cfg.option("packages"); !list.empty()) {
+        std::vector<std::string> paths;
+        for (std::size_t at = 0; at <= list.size();) {
+            std::size_t comma = std::min(list.find(',', at), list.size());
+            paths.push_back(list.substr(at, comma - at));
+            at = comma + 1;
+        }
+        setPackagePaths(std::move(paths));
+    }
     if (std::string f = cfg.option("native-ad"); !f.empty())
         setNativeAdvert(readAnswerFile("--native-ad", f));
     if (std::string f = cfg.option("policy-text"); !f.empty())

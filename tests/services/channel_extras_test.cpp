@@ -61,7 +61,8 @@ protected:
         return p.string();
     }
     // A loader in a scene of its own, which opens "After" once every package is in.
-    LoadFromFileExample* loader(const std::vector<std::string>& paths) {
+    // With `answer` false the stand-in SDK answers the loader's request itself.
+    LoadFromFileExample* loader(const std::vector<std::string>& paths, bool answer = true) {
         world.registerScene("After", 1, [](World& w) { w.create("after"); });
         world.registerScene("Loader", 0, [this](World& w) {
             GameObject* canvas = ui::createCanvas(w, "c", {1024, 576}, 1);
@@ -74,7 +75,7 @@ protected:
         world.loadSceneNow("Loader");
         auto* l = world.findObjectOfType<LoadFromFileExample>();
         nlohmann::json j = paths;
-        host::queueAnswer("callAbPath", j.dump());
+        if (answer) host::queueAnswer("callAbPath", j.dump());
         return l;
     }
     World world;
@@ -192,6 +193,15 @@ TEST_F(Extras, LoaderRegistersEveryPackageThenOpensItsScene) {
     ASSERT_NE(package::entry("texts/web.txt"), nullptr);
     EXPECT_TRUE(package::loaded(paths[0], 1));
     EXPECT_TRUE(package::loaded(paths[2], 1));
+}
+
+TEST_F(Extras, TheStandInAnswersWithThePackagesOfTheCommandLine) {
+    const std::string one = file("one.lspk", pack({{"texts/one.txt", "first"}}));
+    host::setPackagePaths({one});
+    loader({}, false);
+    frames(10);
+    EXPECT_TRUE(package::loaded(one, 1));
+    EXPECT_EQ(world.activeScene().name, "After");
 }
 
 TEST_F(Extras, ProgressFillsByThirdsAndAFailedPackageStopsTheLoader) {
