@@ -97,18 +97,19 @@ JPPDetails* buildPolicy(World& w) {
     return v;
 }
 
-// A banner across the top for a few seconds: what an operation event shows on the desktop.
+// A banner along the top edge for a few seconds (over whatever screen is up): what an operation
+// event shows on the desktop.
 TemplateRef banner(const char* name, const char* text, Color colour) {
     return makeTemplate(name, [text, colour](GameObject& root) {
         GameObject* canvas = ui::createCanvas(root.world(), root.name + " canvas", {1024, 576}, 1,
                                               kSortingOrder - 1);
         canvas->transform().setParent(&root.transform(), false);
-        GameObject* b = createElement(*canvas, "Banner", {0.5f, 1}, {0.5f, 1}, {0, -70}, {520, 72});
+        GameObject* b = createElement(*canvas, "Banner", {0.5f, 1}, {0.5f, 1}, {0, -32}, {420, 52});
         auto* img = b->addComponent<ui::Image>();
         img->sprite = "rounded";
         img->color = colour;
         img->raycastTarget = false;
-        label(*b, "Text", {0.5f, 0.5f}, {0, 0}, {500, 60}, 30, {0.1f, 0.08f, 0.05f, 1},
+        label(*b, "Text", {0.5f, 0.5f}, {0, 0}, {400, 44}, 24, {0.1f, 0.08f, 0.05f, 1},
               ui::Align::MiddleCenter, text)
             ->fontStyle = ui::FontStyle::Bold;
         root.addComponent<autoHide>()->seconds = 4;

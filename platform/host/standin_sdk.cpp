@@ -180,7 +180,16 @@ const app::OptionRegistration kPackagesOption(
              "loader of --scene Packages",
      .valueName = "PATHS"});
 
+const app::OptionRegistration kOperationOption(
+    {.name = "operation-event",
+     .choices = {"Lucky bag rain", "Random props"},
+     .help = "the stand-in SDK starts this operation event as the game starts",
+     .valueName = "TYPE"});
+
 const app::StartHook kAnswerFiles([](const app::Config& cfg, World&) {
+    // Delivered with the first frame's answers, when the game's objects are all there.
+    if (std::string type = cfg.option("operation-event"); !type.empty())
+        queueAnswer("callAcceptOperate", type);
     if (std::string list = cfg.option("packages"); !list.empty()) {
         std::vector<std::string> paths;
         for (std::size_t at = 0; at <= list.size();) {
