@@ -58,6 +58,7 @@ Sequence LoadFromFileExample::loadAll() {
         co_await wait::until([pending] { return pending->done; });
         if (!result->ok) {
             log::warn("packages: " + http::forLog(path) + " not loaded: " + result->error);
+            if (failureNote) failureNote->setActive(true);
             co_return;
         }
     }

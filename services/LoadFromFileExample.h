@@ -1,7 +1,7 @@
 // The start-up loader: asks the SDK for the content packages of this build ("onAbPath"),
 // loads each in turn through the package cache (platform/package.h) with a progress fill,
 // and then opens sceneName. A package that fails to load stops it on its progress image, with
-// the reason logged; the scene is not opened.
+// the reason logged and failureNote shown; the scene is not opened.
 #pragma once
 #include <string>
 #include <vector>
@@ -18,6 +18,8 @@ public:
     std::vector<std::string> PathArr;
     std::string sceneName;
     Ref<ui::Image> LodingImage;
+    // Optional: shown when a package fails, so the player sees why the loader stopped.
+    Ref<GameObject> failureNote;
 
     void Start() override;
     // What the path callback does.

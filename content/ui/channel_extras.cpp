@@ -148,8 +148,13 @@ void buildPackages(World& w) {
                      ->addComponent<ui::Image>();
     fill->color = kGold;
     fill->fillAmount = 0;
+    ui::Text* note = label(*canvas, "Failure", {0.5f, 0.5f}, {0, -70}, {800, 60}, 20, kLight,
+                           ui::Align::MiddleCenter,
+                           "A content package could not be loaded. The log names it and why.");
+    note->gameObject().setActive(false);
     auto* loader = canvas->addComponent<LoadFromFileExample>();
     loader->LodingImage = fill;
+    loader->failureNote = &note->gameObject();
     loader->sceneName = w.sceneNameAt(0);
 }
 

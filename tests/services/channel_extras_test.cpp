@@ -71,6 +71,8 @@ protected:
             l->LodingImage = ui::createElement(*canvas, "bar", {0, 0}, {1, 0}, {0, 0}, {0, 20})
                                  ->addComponent<ui::Image>();
             l->LodingImage->fillAmount = 0;
+            l->failureNote = w.create("failure note");
+            l->failureNote->setActive(false);
         });
         world.loadSceneNow("Loader");
         auto* l = world.findObjectOfType<LoadFromFileExample>();
@@ -227,6 +229,7 @@ TEST_F(Extras, ProgressFillsByThirdsAndAFailedPackageStopsTheLoader) {
         EXPECT_EQ(world.activeScene().name, "Loader");
         EXPECT_NEAR(l->LodingImage->fillAmount, c.fill, 1e-4);
         EXPECT_TRUE(log::contains("cut short"));
+        EXPECT_TRUE(l->failureNote->activeSelf());
         EXPECT_EQ(package::loaded(paths[2], 1), c.failing > 2);
     }
 }
