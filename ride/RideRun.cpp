@@ -27,8 +27,9 @@ const app::StartHook writeMode([](const app::Config& cfg, World&) {
         keys::chooseMode(keys::Race_Gameplay);
     else if (cfg.option("mode") == "demolition")
         keys::chooseMode(keys::Demolishion_Gameplay);
-    else if (cfg.option("mode") == "city")
-        keys::chooseMode(keys::City_Gameplay);
+    else if (cfg.option("mode") == "city" ||
+             (cfg.option("mode").empty() && cfg.scene == "A_MainMap"))
+        keys::chooseMode(keys::City_Gameplay);  // the city map is only ever ridden as City
 });
 
 const app::SummaryHook rideFigures([](nlohmann::json& s) {

@@ -37,7 +37,7 @@ protected:
         SettingsStore::close();
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
-    void prepare(bool bot, std::uint64_t seed = 7) {
+    void prepare(bool bot, std::uint64_t seed = 7, const char* mode = "city") {
         log::setQuiet(true);
         log::clear();
         char tmpl[] = "/tmp/lanesplit-city-XXXXXX";
@@ -45,7 +45,7 @@ protected:
         app::Config cfg;
         cfg.headless = true;
         cfg.bot = bot;
-        cfg.options["mode"] = "city";
+        if (*mode) cfg.options["mode"] = mode;
         cfg.scene = "A_MainMap";
         cfg.seed = seed;
         cfg.dataDir = dir_;
@@ -171,6 +171,20 @@ TEST_F(CityRun, RestartCountsAndReloadsTheMapBehindTheLoadingScreen) {
     EXPECT_NE(mapManager::Instance, first) << "the map loaded again";
     EXPECT_EQ(w().activeScene().name, "A_MainMap");
     EXPECT_FALSE(shown("loading screen"));
+}
+
+// Started on its own the city is a City ride (the crash probe stays off); a mode given on the
+// command line is the player's choice.
+TEST_F(CityRun, TheCityStartedWithoutAModeIsACityRide) {
+    prepare(false, 7, "");
+    start();
+    EXPECT_TRUE(SettingsStore::hasKey(keys::City_Gameplay));
+    EXPECT_FALSE(SettingsStore::hasKey(keys::Race_Gameplay));
+    TearDown();
+    prepare(false, 7, "race");
+    start();
+    EXPECT_TRUE(SettingsStore::hasKey(keys::Race_Gameplay));
+    EXPECT_FALSE(SettingsStore::hasKey(keys::City_Gameplay));
 }
 
 TEST_F(CityRun, GarageButtonLoadsTheGarage) {
