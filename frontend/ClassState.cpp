@@ -1,7 +1,11 @@
 #include "frontend/ClassState.h"
 
+#include "frontend/animBikerMenu.h"
+#include "frontend/garage.h"
 #include "frontend/offCanvasGif.h"
+#include "frontend/oneMscript.h"
 #include "frontend/returnButton.h"
+#include "frontend/skinsController.h"
 #include "platform/instance.h"
 
 namespace ls {
@@ -9,6 +13,12 @@ namespace ls {
 void resetFrontendClassState() {
     offCanvasGif::Instance.reset();
     returnButton::Instance.reset();
+    garage::Instance.reset();
+    garage::startPanel.reset();
+    garage::startPanelContent.reset();
+    skinsController::Instance.reset();
+    animBikerMenu::Instance.reset();
+    oneMscript::Instance.reset();
 }
 
 namespace {

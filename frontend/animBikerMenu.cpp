@@ -9,12 +9,12 @@ constexpr float kFade = 0.3f;
 }
 
 void animBikerMenu::Awake() {
-    Instance = this;
+    Instance.set(this);
     defineMethod("RandomAnims", [this] { RandomAnims(); });
 }
 
 void animBikerMenu::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
+    Instance.clear(this);
 }
 
 void animBikerMenu::Start() {

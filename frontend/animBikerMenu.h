@@ -2,13 +2,14 @@
 // until a salute after an unlock ends them for the visit.
 #pragma once
 #include "platform/animation.h"
+#include "platform/instance.h"
 #include "platform/scene.h"
 
 namespace ls {
 
 class animBikerMenu : public Behaviour {
 public:
-    static inline Ref<animBikerMenu> Instance;
+    static inline InstanceSlot<animBikerMenu> Instance;
     Ref<Animator> animator;
 
     void Awake() override;

@@ -35,13 +35,13 @@ void garage::Awake() {
         log::error("garage: selectedCar was " + std::to_string(stored));
         SettingsStore::setInt(keys::selectedCar, 1);
     }
-    Instance = this;
+    Instance.set(this);
     defineMethod("LoadScene_Desert", [this] { LoadScene_Desert(); });
     defineMethod("LoadScene_MainMap", [this] { LoadScene_MainMap(); });
 }
 
 void garage::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
+    Instance.clear(this);
 }
 
 void garage::Start() {

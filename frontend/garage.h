@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/instance.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -34,7 +35,7 @@ struct Car {
 
 class garage : public Behaviour {
 public:
-    static inline Ref<garage> Instance;
+    static inline InstanceSlot<garage> Instance;
     static inline Ref<GameObject> startPanel, startPanelContent;
 
     bool exit = false;  // the channel offers its own quit panel

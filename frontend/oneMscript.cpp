@@ -14,11 +14,11 @@ void show(const Ref<GameObject>& o) {
 }  // namespace
 
 void oneMscript::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void oneMscript::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
+    Instance.clear(this);
 }
 
 void oneMscript::Start() {

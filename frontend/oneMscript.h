@@ -4,6 +4,7 @@
 // 0.85 once the racer shows. Everything it shows is prepared, hidden, in the scene.
 #pragma once
 #include "platform/audio.h"
+#include "platform/instance.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 
@@ -11,7 +12,7 @@ namespace ls {
 
 class oneMscript : public Behaviour {
 public:
-    static inline Ref<oneMscript> Instance;
+    static inline InstanceSlot<oneMscript> Instance;
 
     Ref<GameObject> exlpos, PUFF, musicobject, scigacz;
     MaterialRef sky;  // the scene's sky material ("_AtmosphereThickness")

@@ -18,11 +18,11 @@ void show(const Ref<GameObject>& o, bool on) {
 }  // namespace
 
 void skinsController::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void skinsController::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
+    Instance.clear(this);
 }
 
 void skinsController::Start() {

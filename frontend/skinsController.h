@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/instance.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 
@@ -27,7 +28,7 @@ struct Skin {
 
 class skinsController : public Behaviour {
 public:
-    static inline Ref<skinsController> Instance;
+    static inline InstanceSlot<skinsController> Instance;
     static constexpr int kLast = 33;  // the last index (skin 34)
 
     Ref<MeshRenderer> player_Renderer;

@@ -44,7 +44,8 @@ float CarPath::speedAt(int node) const {
 }
 
 void CarPath::setSpeed(int node, float v) {
-    if (node >= 0 && node < int(NodesProperties.size())) NodesProperties[std::size_t(node)].Speed = v;
+    if (node >= 0 && node < int(NodesProperties.size()))
+        NodesProperties[std::size_t(node)].Speed = v;
 }
 
 void CarPath::buildPath(bool rebuild) {
@@ -131,7 +132,9 @@ Sequence CarPath::Following() {
                 OriginalSpeed = speedAt(nodeIndex_);
                 setSpeed(nodeIndex_, kSmoothStartSpeed);
             }
-            auto settle = [&] { setSpeed(nodeIndex_, SingleSpeedForAllNodes ? SingleSpeed : OriginalSpeed); };
+            auto settle = [&] {
+                setSpeed(nodeIndex_, SingleSpeedForAllNodes ? SingleSpeed : OriginalSpeed);
+            };
 
             while (distance(transform().position(), p) > NodeThreshold) {
                 const float dt = Time::fixedDeltaTime();

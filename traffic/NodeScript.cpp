@@ -49,7 +49,8 @@ void NodeScript::OnDestroy() {
     CarPath* path = carPath();
     if (!path) return;
     GameObject* self = &gameObject();
-    std::erase_if(path->Nodes, [self](const Ref<GameObject>& n) { return n.rawUnchecked() == self; });
+    std::erase_if(path->Nodes,
+                  [self](const Ref<GameObject>& n) { return n.rawUnchecked() == self; });
     std::erase_if(path->NodesProperties,
                   [self](const NodeListClass& n) { return n.Node.rawUnchecked() == self; });
 }

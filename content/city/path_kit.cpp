@@ -18,8 +18,8 @@ CarPath* addPath(GameObject& mover, GameObject& nodeParent, const std::vector<Pa
     std::vector<NodeScript*> scripts;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const PathNode& n = nodes[i];
-        GameObject* o = w.create(std::string(nodeName) + " " + std::to_string(i),
-                                 &nodeParent.transform());
+        GameObject* o =
+            w.create(std::string(nodeName) + " " + std::to_string(i), &nodeParent.transform());
         o->transform().setLocalPosition(n.local);
         auto* s = o->addComponent<NodeScript>();
         s->Speed = n.speed;

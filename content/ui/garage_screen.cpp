@@ -487,8 +487,8 @@ void buildLevelChoice(GameObject& canvas, const GarageControllers& c) {
     };
     steerCard("SteerArrows", "steer_arrows", "ARROWS", "方向键", "on-screen arrows or the keys",
               "屏幕方向键或键盘", kSteerPanelArrows, &garage::Arrows_Steering);
-    steerCard("SteerTilt", "steer_tilt", "TILT", "倾斜", "gamepad stick or mouse", "手柄摇杆或鼠标",
-              kSteerPanelTilt, &garage::Tilt_Steering);
+    steerCard("SteerTilt", "steer_tilt", "TILT", "倾斜", "gamepad stick or A / D keys",
+              "手柄摇杆或 A/D 键", kSteerPanelTilt, &garage::Tilt_Steering);
     frontText(*steer, "steer later", "You can change it later in the settings.",
               "之后可在设置中更改。", centred({0, -160}, {700, 34}), 22, kFrontCream);
     frontButton(*steer, "SteerBack", "BACK", "返回", kSteerPanelBack, kFrontGrey,

@@ -142,7 +142,6 @@ std::string usage() {
            "  --bench             add the scene's benchmark load\n"
            "  --count-frames N    in a window, draw N frames at a fixed 1/60 s after 60 of\n"
            "                      warm-up, then quit (under callgrind only those are counted)\n" +
-           extra +
            "  --version           print the version\n"
            "  --help              print this text\n";
 }
@@ -248,8 +247,8 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
                             : k + 1 == o->choices.size() ? " or "
                                                          : ", ") +
                            o->choices[k];
-            if (!o->choices.empty() &&
-                (!value(v) || std::find(o->choices.begin(), o->choices.end(), v) == o->choices.end()))
+            if (!o->choices.empty() && (!value(v) || std::find(o->choices.begin(), o->choices.end(),
+                                                               v) == o->choices.end()))
                 return bad(a + " takes " + choices);
             if (o->choices.empty() && !value(v)) return bad(a + " needs a value");
             if (o->check)

@@ -98,8 +98,8 @@ TEST(FrontClickThrough, LaunchToRidesAndBackWithTheMouseOnly) {
     s << "set -u\n"
       << "shot() { xwd -root -silent -out '" << shots.string() << "/'$1.xwd; }\n"
       << "click() { xdotool mousemove $1 $2; sleep 0.15; xdotool click 1; sleep ${3:-1.2}; }\n"
-      << LS_BINARY << " --data-dir '" << data.string()
-      << "' --sdk interactive --seconds 400 > '" << dir.string() << "/game.log' 2>&1 &\n"
+      << LS_BINARY << " --data-dir '" << data.string() << "' --sdk interactive --seconds 400 > '"
+      << dir.string() << "/game.log' 2>&1 &\n"
       << "GAME=$!\n"
       << "sleep 5; shot 01_consent\n"
       << "click " << at(L::kConsentAgree, 1.25f, 640, 360) << " 2.5; shot 02_intro\n"
@@ -122,7 +122,8 @@ TEST(FrontClickThrough, LaunchToRidesAndBackWithTheMouseOnly) {
       << "click " << at(L::kMenuPlay) << "\n"
       << "click " << at(L::kBikeRide) << "; shot 15_level_choice\n"
       << "click " << at(L::kLevelRace) << "; shot 16_steering_panel\n"
-      << "click " << at(L::kSteerPanelArrows) << " 0.6; shot 17_loading\n"
+      << "click " << at(L::kSteerPanelArrows)
+      << " 0.45; shot 17a_loading; sleep 0.12; shot 17b_loading\n"
       << "sleep 8; xdotool mousemove 1170 600 mousedown 1; sleep 5; shot 18_race_ride\n"
       << "xdotool mouseup 1; sleep 0.5\n"
       << "click 1210 110 1.5; shot 19_ride_paused\n"
@@ -157,7 +158,7 @@ TEST(FrontClickThrough, LaunchToRidesAndBackWithTheMouseOnly) {
             fs::remove(e.path());
             ++converted;
         }
-    EXPECT_EQ(converted, 26);
+    EXPECT_EQ(converted, 27);
 
     // What the clicks chose, as the store holds it.
     ls::log::setQuiet(true);

@@ -147,11 +147,17 @@ TEST(NativeAdRecord, ReadsFieldsByNameAndKeepsDefaultsForMissingOnes) {
     EXPECT_EQ(r.icon.vertical, "");
     EXPECT_EQ(r.icon.vertical_num, 7);
 
-    for (auto [type, layout] : std::vector<std::pair<int, AdLayout>>{
-             {2, AdLayout::LargePicture}, {104, AdLayout::LargePicture}, {6, AdLayout::Video},
-             {109, AdLayout::Video}, {7, AdLayout::SmallPicture}, {107, AdLayout::SmallPicture},
-             {8, AdLayout::ThreePictures}, {5, AdLayout::None}, {105, AdLayout::None},
-             {0, AdLayout::None}, {-3, AdLayout::None}})
+    for (auto [type, layout] : std::vector<std::pair<int, AdLayout>>{{2, AdLayout::LargePicture},
+                                                                     {104, AdLayout::LargePicture},
+                                                                     {6, AdLayout::Video},
+                                                                     {109, AdLayout::Video},
+                                                                     {7, AdLayout::SmallPicture},
+                                                                     {107, AdLayout::SmallPicture},
+                                                                     {8, AdLayout::ThreePictures},
+                                                                     {5, AdLayout::None},
+                                                                     {105, AdLayout::None},
+                                                                     {0, AdLayout::None},
+                                                                     {-3, AdLayout::None}})
         EXPECT_EQ(layoutOf(type), layout) << type;
 }
 
@@ -250,9 +256,8 @@ TEST_F(NativeAds, AnAdvertThatIsNotShownLeavesTheViewResetAndHidden) {
     answer("callNaviteData", record("\"creativeType\":5"));
     ASSERT_TRUE(shown(v.NativeAd));
     host::clearSent();
-    for (const std::string& r :
-         {std::string(R"({"code":404,"adList":[{"adId":"b","title":"T"}]})"),
-          record("\"creativeType\":3,\"imgUrlList\":[]")}) {
+    for (const std::string& r : {std::string(R"({"code":404,"adList":[{"adId":"b","title":"T"}]})"),
+                                 record("\"creativeType\":3,\"imgUrlList\":[]")}) {
         answer("callNaviteData", r);
         EXPECT_FALSE(shown(v.NativeAd));
         EXPECT_EQ(v.AdTitle->text, "");
@@ -276,10 +281,10 @@ TEST_F(NativeAds, ClicksClosesAndTheCloseArea) {
     for (const Case& c :
          {Case{false, false, {}},
           Case{true, true, {{"reportAdClick", "ad-1"}, {"reportAdClick", "ad-1"}}}}) {
-        std::string cfg = std::string(R"("config":{"closeBgBtn":)") +
-                          (c.closeBgBtn ? "true" : "false") +
-                          R"(,"isTextBtn":)" + (c.isTextBtn ? "true" : "false") +
-                          R"(,"closeBtnWidth":80,"closeBtnHeight":50,"closePosX":12,"closePosY":30})";
+        std::string cfg =
+            std::string(R"("config":{"closeBgBtn":)") + (c.closeBgBtn ? "true" : "false") +
+            R"(,"isTextBtn":)" + (c.isTextBtn ? "true" : "false") +
+            R"(,"closeBtnWidth":80,"closeBtnHeight":50,"closePosX":12,"closePosY":30})";
         answer("callNaviteData", record("\"creativeType\":5", cfg));
         auto* area = v.AdCloseBtn->getComponent<ui::RectTransform>();
         EXPECT_EQ(area->sizeDelta, (Vec2{80, 50}));
@@ -316,7 +321,7 @@ TEST_F(NativeAds, IconAdvertPlacementMiniModeAndReports) {
              {"right", "top", 10, 10, {1, 1}, {-60, -60}},
              {"left", "bottom", 5, 0, {0, 0}, {55, 50}},
              {"", "middle", 30, -20, {0.5f, 0.5f}, {30, -20}},
-             {"left", "top", 5000, 10, {0, 1}, {924, -60}},      // kept on a 974-wide screen
+             {"left", "top", 5000, 10, {0, 1}, {924, -60}},  // kept on a 974-wide screen
              {"centre", "bottom", -5000, 9000, {0.5f, 0}, {-924, 526}},
          }) {
         JCLIconAd icon;
@@ -382,8 +387,8 @@ TEST_F(NativeAds, APictureThatFailsLeavesItsImageEmptyAndTheAdvertShows) {
         EXPECT_EQ(v.AdImage->texture, nullptr);
         EXPECT_EQ(host::sentCommands(), (Sent{{"reportAdShow", "ad-1"}}));
         int lines = 0;
-        for (const auto& l : log::recent()) lines += l.find("warn") != std::string::npos ||
-                                                     l.find("picture") != std::string::npos;
+        for (const auto& l : log::recent())
+            lines += l.find("warn") != std::string::npos || l.find("picture") != std::string::npos;
         EXPECT_EQ(lines, 1);
     }
     image::Picture p;

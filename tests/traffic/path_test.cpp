@@ -105,10 +105,9 @@ TEST(CarPath, RetuningTable) {
     };
     // -1: as set on the mover (50, 0.25).
     const Case cases[] = {
-        {5, 30, 0.35f, 30, 0.35f},      {15, 50, 0.25f, 50, 0.25f},
-        {30, 100, 0.95f, 100, 0.95f},   {60, 120, 1.35f, 120, 1.55f},
-        {150, 150, 1.55f, 150, 1.95f},  {250, 250, 2.75f, 250, 2.75f},
-        {300, 350, 2.5f, 350, 2.5f},    {12, 50, 0.25f, 50, 0.25f},
+        {5, 30, 0.35f, 30, 0.35f},    {15, 50, 0.25f, 50, 0.25f},    {30, 100, 0.95f, 100, 0.95f},
+        {60, 120, 1.35f, 120, 1.55f}, {150, 150, 1.55f, 150, 1.95f}, {250, 250, 2.75f, 250, 2.75f},
+        {300, 350, 2.5f, 350, 2.5f},  {12, 50, 0.25f, 50, 0.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a);
@@ -166,10 +165,7 @@ TEST(CarPath, StopNodeWaitsItsStopTime) {
 
 TEST(CarPath, SmoothStopSlowsDownAndSmoothStartPullsAwayAtTwo) {
     PathFixture f;
-    f.build({{{0, 0, 0}, 10},
-             {{0, 0, 40}, 10, true, true, false, 1.0f},
-             {{0, 0, 80}, 10}},
-            false);
+    f.build({{{0, 0, 0}, 10}, {{0, 0, 40}, 10, true, true, false, 1.0f}, {{0, 0, 80}, 10}}, false);
     auto speed = [&] {
         Vec3 a = f.at();
         f.steps(1);
