@@ -1,9 +1,10 @@
 # The two commands of the project: `make play` and `make test`.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play test build setup bench clean format-check format install uninstall
+.PHONY: play test build setup bench clean format-check format install uninstall test-sanitize lint
 
 setup:
 	@bash scripts/setup
@@ -17,6 +18,21 @@ play: build
 
 test: build format-check
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The same suite built in Debug (assertions on) under AddressSanitizer and UBSan, in its own
+# folder. Leak reports from system libraries (fonts, D-Bus, Mesa, X11, SDL) are suppressed by
+# name in scripts/lsan.supp; leak detection stays on for everything of ours.
+test-sanitize: export ASAN_OPTIONS = detect_leaks=1:check_initialization_order=1:abort_on_error=0
+test-sanitize: export LSAN_OPTIONS = suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
+test-sanitize: export UBSAN_OPTIONS = print_stacktrace=1:halt_on_error=1
+test-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLS_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# clang-tidy over every source of ours, with the compile commands of the normal build.
+lint: build
+	@bash scripts/lint $(BUILD) $(JOBS)
 
 # CI fails on a file that clang-format would change; `make format` fixes them.
 format-check: setup
@@ -36,4 +52,4 @@ bench: build
 	bash bench/run
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

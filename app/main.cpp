@@ -1,14 +1,10 @@
-// lanesplit: the game's executable. The engine's runner gets the game's own parts of the
-// command line and of the data folder here.
+// lanesplit: the game's executable. The game's options register themselves where they are
+// read (--mode in ride/RideRun.cpp); the data folder's file name is set here.
 #include <cstdio>
 
 #include "platform/app.h"
 
 int main(int argc, char** argv) {
-    // Written to the store before the first scene, as the garage's level choice would
-    // (ride/RideRun.cpp).
-    ls::app::addOption(
-        {"mode", {"race", "demolition", "city"}, "race, demolition or city for the next ride"});
     ls::app::Config cfg;
     cfg.storeFile = "lanesplit.db";
     std::string message;

@@ -54,7 +54,8 @@ void DesktopControls::Update() {
     steering();
 }
 
-float DesktopControls::assistedSteer(const BikeControl& bike, float x) const {
+float steerForSideways(const BikeControl& bike, float x, float baseYaw, float sweepSpeed,
+                       float maxOffRoad, float settle) {
     const float speed = bike.speed;
     if (speed < kAssistFrom) return x;
     const float u = speed / 2.7f;  // units per second
@@ -64,12 +65,11 @@ float DesktopControls::assistedSteer(const BikeControl& bike, float x) const {
     const float rate = rb ? rb->angularVelocity().y * kRad2Deg : 0.0f;
 
     float wantRate;
-    if (roadYaw >= 0 || holdYaw_ >= 0) {
-        const float base = roadYaw >= 0 ? roadYaw : holdYaw_;
-        const float off = deltaAngle(base, yaw);
+    if (baseYaw >= 0) {
+        const float off = deltaAngle(baseYaw, yaw);
         const float limit = std::sin(maxOffRoad * kDeg2Rad);
         const float want = std::asin(clamp(x * sweepSpeed / u, -limit, limit)) * kRad2Deg;
-        wantRate = (want - off) / (x != 0 ? settle : settleBack);
+        wantRate = (want - off) / settle;
     } else {
         wantRate = x * kHoldTurnRate;
     }
@@ -82,6 +82,11 @@ float DesktopControls::assistedSteer(const BikeControl& bike, float x) const {
     const float narrowing = clamp(speed / s.maxSteerAngle, 1.0f, s.maxSteerAngle);
     const float steer = wheelDeg * narrowing / s.maxSteerAngle + kYawRateGain * (wantRate - rate);
     return clamp(steer, -1.0f, 1.0f);
+}
+
+float DesktopControls::assistedSteer(const BikeControl& bike, float x) const {
+    const float base = roadYaw >= 0 ? roadYaw : holdYaw_;
+    return steerForSideways(bike, x, base, sweepSpeed, maxOffRoad, x != 0 ? settle : settleBack);
 }
 
 void DesktopControls::steering() {

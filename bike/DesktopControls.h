@@ -26,6 +26,13 @@ namespace ls {
 class BikeCamera;
 class BikeControl;
 
+// The steering amount (-1..1) that turns `bike` onto the heading that carries it sideways at
+// x * sweepSpeed units per second (x -1..1) off baseYaw, never more than maxOffRoad degrees
+// off it, in about `settle` seconds. With baseYaw below 0 it turns at a rate instead (x at
+// full: 45 degrees per second). Below speed 30 it is x itself: full lock is a walking-pace turn.
+float steerForSideways(const BikeControl& bike, float x, float baseYaw, float sweepSpeed,
+                       float maxOffRoad, float settle);
+
 class DesktopControls : public Behaviour {
 public:
     Ref<BikeCamera> camera;

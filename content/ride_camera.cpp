@@ -8,6 +8,7 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/DesktopControls.h"
+#include "bike/SpeedGauge.h"
 #include "bike/cameraCull.h"
 #include "platform/audio.h"
 #include "platform/render.h"
@@ -18,28 +19,51 @@ using namespace ls;
 
 namespace {
 
-// Speed and gear hang in front of the camera right of the top centre: clear of the ride's
-// distance and score at the top left, of the pause and view buttons at the top right, of the
-// pedals and arrows below, and inside the view down to a 4:3 screen.
-void addSpeedometer(World& world, GameObject& camera, GameObject& panel) {
-    auto* speed = world.create("BikeSpeedometer", &panel.transform());
-    speed->transform().setLocalPosition({0.52f, 0.5f, 1.2f});
-    auto* st = speed->addComponent<ui::TextMesh>();
-    st->characterSize = 0.03f;
-    st->fontSize = 20;
-    st->anchor = ui::Align::MiddleCenter;
-    st->alignment = ui::TextMesh::Alignment::Center;
-    st->fontStyle = ui::FontStyle::Bold;
-    auto* gear = world.create("BikeSpeedometer_Shift", &panel.transform());
-    gear->transform().setLocalPosition({0.36f, 0.5f, 1.2f});
-    auto* gt = gear->addComponent<ui::TextMesh>();
-    gt->characterSize = 0.04f;
-    gt->fontSize = 20;
-    gt->anchor = ui::Align::MiddleCenter;
-    gt->color = {1, 0.75f, 0.2f, 1};
-    gt->fontStyle = ui::FontStyle::Bold;
-    gt->text = "N";
-    panel.transform().setParent(&camera.transform(), false);
+// The speedometer: a dark plate at the bottom centre of the screen, between the arrows and the
+// pedals, with the gear in an amber box, the speed over its unit, and a bar that fills toward
+// the bike's top speed. It is part of the screen's canvas, so it scales with the window as the
+// rest of the ride screen does, and hides with the riding display it is placed in.
+GameObject* addSpeedometer(World& world, GameObject& hud, BikeCamera& camera) {
+    GameObject* panel =
+        ui::createElement(hud, "SpeedometerGUI", {0.5f, 0}, {0.5f, 0}, {0, 75}, {230, 110});
+    auto image = [](GameObject& o, const char* sprite, Color c) {
+        auto* img = o.addComponent<ui::Image>();
+        img->sprite = sprite;
+        img->color = c;
+        img->raycastTarget = false;
+        return img;
+    };
+    image(*panel, "rounded", {0.07f, 0.06f, 0.05f, 0.78f});
+    GameObject* gearBox =
+        ui::createElement(*panel, "Gear box", {0, 0.5f}, {0, 0.5f}, {48, 6}, {64, 74});
+    image(*gearBox, "rounded", {0.3f, 0.2f, 0.08f, 0.9f});
+    auto text = [&](GameObject& parent, const char* name, Vec2 pos, Vec2 size, int fontSize,
+                    Color c) {
+        GameObject* o = ui::createElement(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+        auto* t = o->addComponent<ui::Text>();
+        t->fontSize = fontSize;
+        t->alignment = ui::Align::MiddleCenter;
+        t->fontStyle = ui::FontStyle::Bold;
+        t->color = c;
+        t->wrap = false;
+        t->raycastTarget = false;
+        return t;
+    };
+    text(*gearBox, "BikeSpeedometer_Shift", {0, 0}, {60, 70}, 50, {1, 0.75f, 0.2f, 1})->text = "N";
+    auto* speed = text(*panel, "BikeSpeedometer", {36, 6}, {140, 84}, 36, {1, 1, 1, 1});
+    speed->lineSpacing = 0.82f;
+    speed->text = "0\nKM/H";
+    GameObject* track =
+        ui::createElement(*panel, "Speed bar", {0.5f, 0}, {0.5f, 0}, {0, 12}, {206, 8});
+    image(*track, "white", {1, 1, 1, 0.15f});
+    GameObject* bar = ui::createElement(*track, "Fill", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* fill = image(*bar, "white", {0.95f, 0.62f, 0.2f, 1});
+    fill->fillAmount = 0;
+    auto* gauge = panel->addComponent<SpeedGauge>();
+    gauge->fill = fill;
+    gauge->camera = &camera;
+    (void)world;
+    return panel;
 }
 
 // The put-back: a short rising whoosh of filtered noise over a soft thump as the bike lands.
@@ -75,7 +99,7 @@ AudioClipRef putBackClip() {
 }  // namespace
 
 RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1, GameObject* moto2,
-                             GameObject* moto3) {
+                             GameObject* moto3, GameObject* hud) {
     RideCameraRig rig;
     rig.camera = world.create("Main Camera");
     rig.camera->tag = "MainCamera";
@@ -89,10 +113,10 @@ RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1, 
     rig.camera->addComponent<cameraCull>();
     rig.camera->addComponent<AudioSource>()->playOnAwake = false;
 
-    auto* panel = world.create("SpeedometerGUI");
-    addSpeedometer(world, *rig.camera, *panel);
-
     rig.bikeCamera = rig.camera->addComponent<BikeCamera>();
+    if (!hud) hud = ui::createCanvas(world, "Speedometer canvas", {1280, 720}, 1, 9);
+    GameObject* panel = addSpeedometer(world, *hud, *rig.bikeCamera);
+
     rig.bikeCamera->targetObj = &bike;
     rig.bikeCamera->moto1 = moto1 ? moto1 : &bike;
     rig.bikeCamera->moto2 = moto2 ? moto2 : &bike;

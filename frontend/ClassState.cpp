@@ -11,14 +11,14 @@
 namespace ls {
 
 void resetFrontendClassState() {
-    offCanvasGif::Instance.reset();
-    returnButton::Instance.reset();
+    animBikerMenu::Instance.reset();
     garage::Instance.reset();
     garage::startPanel.reset();
     garage::startPanelContent.reset();
-    skinsController::Instance.reset();
-    animBikerMenu::Instance.reset();
+    offCanvasGif::Instance.reset();
     oneMscript::Instance.reset();
+    returnButton::Instance.reset();
+    skinsController::Instance.reset();
 }
 
 namespace {

@@ -320,14 +320,24 @@ public:
 };
 
 // --- sprites: a small registry of procedural images in one RGBA atlas.
-// Built in: "white", "circle", "ring", "rounded" (nine-slice), "arrow_left", "arrow_right",
-// "arrow_up", "arrow_down", "pedal", "pause", "triangle".
+// Built in: "white", "circle", "ring", "rounded" (nine-slice); content registers the rest.
 // An unknown name logs once and gives "white" with found = false.
 SpriteRegion sprite(const std::string& name);
 bool hasSprite(const std::string& name);
 // rgba: width * height * 4 bytes, row 0 at the top. Replaces a sprite of the same name.
 void registerSprite(const std::string& name, int width, int height,
                     const std::vector<std::uint8_t>& rgba, int border = 0);
+// A shape by its signed distance in pixels (negative inside) at pixel centres, y up from the
+// bottom edge: drawn white with anti-aliased edges, so a tint colours it.
+using SpriteShape = std::function<float(float x, float y)>;
+void registerShape(const std::string& name, int width, int height, const SpriteShape& d,
+                   int border = 0);
+namespace shapes {
+// Distance to a box centred at (cx, cy) with half sizes (hx, hy) and corner radius r.
+float box(float x, float y, float cx, float cy, float hx, float hy, float r);
+// Distance to a convex polygon given counter-clockwise (exact enough for arrow heads).
+float polygon(float x, float y, const std::vector<Vec2>& pts);
+}  // namespace shapes
 struct SpriteAtlasView {
     int width = 0, height = 0;
     const std::uint8_t* pixels = nullptr;  // RGBA, row 0 first; valid until the next change

@@ -17,6 +17,11 @@
 namespace ls {
 namespace {
 
+// Written to the store before the first scene, as the garage's level choice would.
+const app::OptionRegistration modeOption({"mode",
+                                          {"race", "demolition", "city"},
+                                          "race, demolition or city for the next ride"});
+
 const app::StartHook writeMode([](const app::Config& cfg, World&) {
     if (cfg.option("mode") == "race")
         keys::chooseMode(keys::Race_Gameplay);

@@ -4,14 +4,12 @@
 
 namespace ls {
 
-Ref<ADCanvasIconInfo> ADCanvasIconInfo::Instance;
-
 void ADCanvasIconInfo::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void ADCanvasIconInfo::OnDestroy() {
-    if (Instance.rawUnchecked() == this) Instance.reset();
+    Instance.clear(this);
 }
 
 NativeAdParts ADCanvasIconInfo::parts() {

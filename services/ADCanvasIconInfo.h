@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/instance.h"
 #include "platform/mathx.h"
 #include "services/NativeAdView.h"
 
@@ -11,7 +12,7 @@ namespace ls {
 
 class ADCanvasIconInfo : public NativeAdView {
 public:
-    static Ref<ADCanvasIconInfo> Instance;
+    static inline InstanceSlot<ADCanvasIconInfo> Instance;
 
     Ref<GameObject> Icon_NativeGroup;  // the whole icon area
     Ref<GameObject> Icon_NativeAd;     // the full icon advert

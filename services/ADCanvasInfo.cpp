@@ -5,14 +5,12 @@
 
 namespace ls {
 
-Ref<ADCanvasInfo> ADCanvasInfo::Instance;
-
 void ADCanvasInfo::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void ADCanvasInfo::OnDestroy() {
-    if (Instance.rawUnchecked() == this) Instance.reset();
+    Instance.clear(this);
 }
 
 NativeAdParts ADCanvasInfo::parts() {

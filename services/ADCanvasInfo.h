@@ -5,13 +5,14 @@
 #pragma once
 #include <vector>
 
+#include "platform/instance.h"
 #include "services/NativeAdView.h"
 
 namespace ls {
 
 class ADCanvasInfo : public NativeAdView {
 public:
-    static Ref<ADCanvasInfo> Instance;
+    static inline InstanceSlot<ADCanvasInfo> Instance;
 
     Ref<GameObject> NativeAd;  // the whole panel
     Ref<GameObject> AdImageGroup;

@@ -119,7 +119,10 @@ Sequence NativeAdView::pictureSequence(std::string url, Ref<ui::Image> target,
         answer->body = std::move(body);
         answer->done = true;
     });
-    co_await wait::until([answer] { return answer->done; });
+    // A plain pointer in the condition: the frame keeps the answer alive, and the compiler is
+    // known to mishandle a lambda owning a shared_ptr inside co_await.
+    const Answer* pending = answer.get();
+    co_await wait::until([pending] { return pending->done; });
     if (!answer->ok) co_return;  // the HTTP layer logged why
     image::Picture pic;
     std::string why;

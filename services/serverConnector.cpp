@@ -14,8 +14,6 @@
 
 namespace ls {
 
-Ref<serverConnector> serverConnector::Instance;
-
 namespace {
 
 std::string& folderOverride() {
@@ -48,7 +46,7 @@ void serverConnector::Awake() {
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
+    Instance.set(this);
     world().dontDestroyOnLoad(&gameObject());
     const std::string folder = countsFolder();
     if (adShowsCounterURL.empty() && !folder.empty()) adShowsCounterURL = folder + "acbmr.txt";
@@ -57,6 +55,8 @@ void serverConnector::Awake() {
 
 void serverConnector::Start() {
     if (Instance.get() != this) return;
+    if (adShowsCounterURL.empty() && rateCounterURL.empty())
+        log::info("counts: no server configured; using the defaults");
     startSequence(CheckAdNumberCount());
     if (!SettingsStore::hasKey(keys::Rate_Was_Opened) &&
         !SettingsStore::hasKey(keys::Already_Rated))
@@ -64,12 +64,11 @@ void serverConnector::Start() {
 }
 
 void serverConnector::OnDestroy() {
-    if (Instance.rawUnchecked() == this) Instance.reset();
+    Instance.clear(this);
 }
 
 void serverConnector::fetch(const std::string& url, bool& ok, std::string& body, bool& done) {
     if (url.empty()) {
-        log::info("counts: no server configured; using the defaults");
         ok = false;
         done = true;
         return;

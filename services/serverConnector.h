@@ -9,13 +9,14 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/instance.h"
 #include "platform/scene.h"
 
 namespace ls {
 
 class serverConnector : public Behaviour {
 public:
-    static Ref<serverConnector> Instance;
+    static inline InstanceSlot<serverConnector> Instance;
 
     // Limits of one download: the files are a few bytes long.
     static constexpr float kConnectSeconds = 3;

@@ -37,6 +37,11 @@ CarPath* addPath(GameObject& mover, GameObject& nodeParent, const std::vector<Pa
         if (i > 0) scripts[i]->BefNode = &scripts[i - 1]->gameObject();
         if (i + 1 < scripts.size()) scripts[i]->AftNode = &scripts[i + 1]->gameObject();
     }
+    // A path that starts over runs round: its ends are neighbours.
+    if (repeat && scripts.size() > 2) {
+        scripts.front()->BefNode = &scripts.back()->gameObject();
+        scripts.back()->AftNode = &scripts.front()->gameObject();
+    }
     for (auto* s : scripts)
         if (s->CurvePoint) s->UpdateCurvePoints();
     return path;

@@ -21,6 +21,7 @@ namespace content {
 
 struct RideScreen {
     ls::GameObject* canvas = nullptr;
+    ls::GameObject* gameUI = nullptr;  // "Game UI", the riding display
     ls::GameObject* gifCanvas = nullptr;
     ls::GameObject* separator = nullptr;
     // Riding

@@ -141,7 +141,7 @@ std::string usage() {
            "  --fps N             frame cap, 0 to 1000 (default 60; 0 uncapped)\n"
            "  --bench             add the scene's benchmark load\n"
            "  --count-frames N    in a window, draw N frames at a fixed 1/60 s after 60 of\n"
-           "                      warm-up, then quit (under callgrind only those are counted)\n" +
+           "                      warm-up, then quit (under callgrind only those are counted)\n"
            "  --version           print the version\n"
            "  --help              print this text\n";
 }

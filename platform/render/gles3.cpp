@@ -9,6 +9,12 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <iterator>
 #include <unordered_map>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
 
 #include "platform/log.h"
 #include "platform/render/internal.h"
@@ -990,7 +996,26 @@ bool Gles3::readPixels(int w, int h, std::vector<std::uint8_t>& rgba) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa unloads its driver when the display closes, before LeakSanitizer looks at what is left:
+// a leak of an unloaded library has no name to match in the suppression list. Builds under
+// AddressSanitizer keep the GL driver libraries loaded to the end.
+void keepGlDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* path = info->dlpi_name;
+            if (path && (std::strstr(path, "/dri/") || std::strstr(path, "gallium")))
+                dlopen(path, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void keepGlDriversLoaded() {}
+#endif
+
 Gpu* createGles3() {
+    keepGlDriversLoaded();
     auto* g = new Gles3();
     if (!g->init()) {
         delete g;

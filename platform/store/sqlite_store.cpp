@@ -492,9 +492,10 @@ void submit(std::vector<Op> ops) {
         enqueue(ops);
         return;
     }
-    // Behind the queue, so the order of writes holds.
+    // Behind the queue, so the order of writes holds; the lock was there a moment ago, so this
+    // try does not wait (a frame pays the short wait once, not once per write).
     enqueue(ops);
-    flushNow();
+    SettingsStore::flush();
 }
 
 // What the queue says a key reads as: nullopt when it says nothing, else the op (a Del

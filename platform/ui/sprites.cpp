@@ -114,9 +114,7 @@ bool place(int w, int h, int& x, int& y) {
 }
 
 // Coverage of a shape given by its signed distance (pixels, negative inside).
-using Sdf = std::function<float(float x, float y)>;
-
-std::vector<std::uint8_t> shape(int w, int h, const Sdf& d) {
+std::vector<std::uint8_t> shape(int w, int h, const SpriteShape& d) {
     std::vector<std::uint8_t> px(std::size_t(w) * h * 4, 255);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -127,6 +125,23 @@ std::vector<std::uint8_t> shape(int w, int h, const Sdf& d) {
     return px;
 }
 
+void makeBuiltIns() {
+    SpriteStore& a = at();
+    if (a.builtIns) return;
+    a.builtIns = true;
+    registerSprite("white", 4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255));
+    registerShape("circle", 64, 64,
+                  [](float x, float y) { return std::hypot(x - 32, y - 32) - 31; });
+    registerShape("ring", 64, 64,
+                  [](float x, float y) { return std::fabs(std::hypot(x - 32, y - 32) - 28) - 3; });
+    registerShape(
+        "rounded", 32, 32, [](float x, float y) { return shapes::box(x, y, 16, 16, 16, 16, 12); },
+        12);
+}
+
+}  // namespace
+
+namespace shapes {
 float box(float x, float y, float cx, float cy, float hx, float hy, float r) {
     float qx = std::fabs(x - cx) - (hx - r), qy = std::fabs(y - cy) - (hy - r);
     float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f));
@@ -145,56 +160,16 @@ float polygon(float x, float y, const std::vector<Vec2>& pts) {
     return d;
 }
 
-void add(const std::string& name, int w, int h, const Sdf& d, int border = 0) {
-    registerSprite(name, w, h, shape(w, h, d), border);
-}
+}  // namespace shapes
 
-void arrow(const std::string& name, float angleDeg) {
-    const float c = std::cos(angleDeg * kDeg2Rad), s = std::sin(angleDeg * kDeg2Rad);
-    // Drawn pointing right, turned about the centre.
-    add(name, 64, 64, [=](float x, float y) {
-        float dx = x - 32, dy = y - 32;
-        float rx = dx * c + dy * s, ry = -dx * s + dy * c;
-        float head = polygon(rx, ry, {{4, -24}, {26, 0}, {4, 24}});
-        float shaft = box(rx, ry, -11, 0, 15, 8, 2);
-        return std::min(head, shaft);
-    });
+void registerShape(const std::string& name, int width, int height, const SpriteShape& d,
+                   int border) {
+    registerSprite(name, width, height, shape(width, height, d), border);
 }
-
-void makeBuiltIns() {
-    SpriteStore& a = at();
-    if (a.builtIns) return;
-    a.builtIns = true;
-    registerSprite("white", 4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255));
-    add("circle", 64, 64, [](float x, float y) { return std::hypot(x - 32, y - 32) - 31; });
-    add("ring", 64, 64,
-        [](float x, float y) { return std::fabs(std::hypot(x - 32, y - 32) - 28) - 3; });
-    add(
-        "rounded", 32, 32, [](float x, float y) { return box(x, y, 16, 16, 16, 16, 12); }, 12);
-    arrow("arrow_right", 0);
-    arrow("arrow_up", 90);
-    arrow("arrow_left", 180);
-    arrow("arrow_down", 270);
-    add("triangle", 64, 64, [](float x, float y) {
-        return polygon(x, y, {{4, 6}, {60, 6}, {32, 58}});
-    });
-    add("pause", 64, 64, [](float x, float y) {
-        return std::min(box(x, y, 21, 32, 8, 24, 2), box(x, y, 43, 32, 8, 24, 2));
-    });
-    // A foot pedal: a rounded plate with grooves cut across it.
-    add("pedal", 64, 96, [](float x, float y) {
-        float plate = box(x, y, 32, 48, 30, 46, 10);
-        float groove = 1e9f;
-        for (int i = 0; i < 5; ++i)
-            groove = std::min(groove, box(x, y, 32, 20.f + 14 * i, 20, 2.5f, 2));
-        return std::max(plate, -groove);
-    });
-}
-
-}  // namespace
 
 void registerSprite(const std::string& name, int width, int height,
                     const std::vector<std::uint8_t>& rgba, int border) {
+    makeBuiltIns();  // the built-ins first, whenever content registers its own
     SpriteStore& a = at();
     if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * height * 4) {
         log::warn("ui: sprite \"" + name + "\" has no usable pixels");

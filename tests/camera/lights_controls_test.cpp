@@ -217,7 +217,7 @@ TEST_F(ControlsTest, TheRigRidesOneBikeWithTouchesAndSwitchesViews) {
     ASSERT_TRUE(control && camera);
     control->speed = 42.7f;
     world.step(kFrame);
-    EXPECT_EQ(find("BikeSpeedometer")->getComponent<ui::TextMesh>()->text, "42\nKM/H");
+    EXPECT_EQ(find("BikeSpeedometer")->getComponent<ui::Text>()->text, "42\nKM/H");
 
     auto centreOf = [](const char* name) { return centre(find(name)->getComponent<ui::Button>()); };
     const int f = input::simulateTouchDown(centreOf("ButtonGas"));

@@ -33,7 +33,9 @@ protected:
     }
 
     // mode: "race" or "demolition". Keys may be written after this, before start().
-    void prepare(const std::string& mode, bool bot, std::uint64_t seed = 7) {
+    // lang: "en", "zh" or empty for the system's.
+    void prepare(const std::string& mode, bool bot, std::uint64_t seed = 7,
+                 const std::string& lang = "") {
         log::setQuiet(true);
         char tmpl[] = "/tmp/lanesplit-e2e-XXXXXX";
         dir_ = mkdtemp(tmpl);
@@ -45,6 +47,7 @@ protected:
         cfg.seed = seed;
         cfg.dataDir = dir_;
         cfg.sdk = "grant";
+        cfg.lang = lang;
         host::reset();
         resetClassState();
         world_ = std::make_unique<World>();

@@ -4,16 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "bike/BikeControl.h"
+#include "frontend/animBikerMenu.h"
+#include "frontend/garage.h"
 #include "frontend/offCanvasGif.h"
+#include "frontend/oneMscript.h"
 #include "frontend/returnButton.h"
+#include "frontend/skinsController.h"
 #include "platform/scene.h"
 #include "ride/Manager.h"
 #include "ride/mapManager.h"
 #include "ride/smartBannerSeparator.h"
+#include "services/ADCanvasIconInfo.h"
+#include "services/ADCanvasInfo.h"
 #include "services/ClientIdeMessage.h"
 #include "services/GPautentication.h"
 #include "services/JADMask.h"
 #include "services/LanguageManager.h"
+#include "services/serverConnector.h"
 #include "traffic/CarSpawner.h"
 #include "world/EnvironmentSpawner.h"
 #include "world/ScrollTexture.h"
@@ -99,6 +106,13 @@ TEST(ClassState, TheEndOfARunResetsEveryGameFolder) {
         playerPosition::Instance.set(o->addComponent<playerPosition>());
         offCanvasGif::Instance.set(o->addComponent<offCanvasGif>());
         returnButton::Instance.set(o->addComponent<returnButton>());
+        animBikerMenu::Instance.set(o->addComponent<animBikerMenu>());
+        garage::Instance.set(o->addComponent<garage>());
+        oneMscript::Instance.set(o->addComponent<oneMscript>());
+        skinsController::Instance.set(o->addComponent<skinsController>());
+        ADCanvasInfo::Instance.set(o->addComponent<ADCanvasInfo>());
+        ADCanvasIconInfo::Instance.set(o->addComponent<ADCanvasIconInfo>());
+        serverConnector::Instance.set(o->addComponent<serverConnector>());
         ClientIdeMessage::Instance.set(o->addComponent<ClientIdeMessage>());
         GPautentication::Instance.set(o->addComponent<GPautentication>());
         JADMask::Instance.set(o->addComponent<JADMask>());
@@ -112,6 +126,8 @@ TEST(ClassState, TheEndOfARunResetsEveryGameFolder) {
         Manager::bestDistanceLabelDem = o;
         Manager::run.rides = 2;
         Manager::run.milestones = {1};
+        garage::startPanel = o;
+        garage::startPanelContent = o;
         ScrollTexture::scrollSpeed = 1;
         ScrollTexture::stopScrollCrash = true;
         ScrollTexture::bikeSpeedScroll = 2;
@@ -125,15 +141,21 @@ TEST(ClassState, TheEndOfARunResetsEveryGameFolder) {
         JADMask::lastValue = "1";
         LanguageManager::mLanguage = Language::Chinese;
         LanguageManager::isLoad = true;
-        // The handles survive the run's own objects being destroyed (they read null then), so
-        // only the values say whether the reset ran.
     }
-    EXPECT_FALSE(Manager::Instance || mapManager::Instance || smartBannerSeparator::Instance);
-    EXPECT_FALSE(BikeControl::Instance || CarSpawner::Instance);
-    EXPECT_FALSE(EnvironmentSpawner::Instance || instantFinder::Instance || moveroad::Instance ||
-                 playerPosition::Instance);
-    EXPECT_FALSE(offCanvasGif::Instance || returnButton::Instance);
-    EXPECT_FALSE(ClientIdeMessage::Instance || GPautentication::Instance || JADMask::Instance);
+    // A slot reads null once its object is gone in any case: what the reset does is let go.
+    auto held = [](const auto& slot) { return bool(slot.ref().lifeBlock()); };
+    EXPECT_FALSE(held(Manager::Instance) || held(mapManager::Instance) ||
+                 held(smartBannerSeparator::Instance));
+    EXPECT_FALSE(held(BikeControl::Instance) || held(CarSpawner::Instance));
+    EXPECT_FALSE(held(EnvironmentSpawner::Instance) || held(instantFinder::Instance) ||
+                 held(moveroad::Instance) || held(playerPosition::Instance));
+    EXPECT_FALSE(held(offCanvasGif::Instance) || held(returnButton::Instance) ||
+                 held(animBikerMenu::Instance) || held(garage::Instance) ||
+                 held(oneMscript::Instance) || held(skinsController::Instance));
+    EXPECT_FALSE(held(ClientIdeMessage::Instance) || held(GPautentication::Instance) ||
+                 held(JADMask::Instance) || held(ADCanvasInfo::Instance) ||
+                 held(ADCanvasIconInfo::Instance) || held(serverConnector::Instance));
+    EXPECT_FALSE(garage::startPanel.lifeBlock() || garage::startPanelContent.lifeBlock());
 
     EXPECT_EQ(Manager::distance, 0);
     EXPECT_EQ(Manager::scorePoints, 0);
