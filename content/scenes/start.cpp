@@ -175,8 +175,8 @@ void buildConsent(World& w, JPrivacyPolicy& policy) {
     GameObject* view = frontPanel(*canvas, "privacy view", nullptr, {0.16f, 0.11f, 0.08f, 1});
     Place box{{0.5f, 0.5f}, {0, 0}, {840, 540}};
     frontPanel(*view, "box", &box);
-    frontText(*view, "title", "Before you ride", "开始之前", {{0.5f, 0.5f}, {0, 210}, {780, 64}},
-              44, kFrontGold, true);
+    frontText(*view, "title", "Agree to the privacy policy", "同意隐私政策",
+              {{0.5f, 0.5f}, {0, 210}, {780, 64}}, 40, kFrontGold, true);
     frontText(
         *view, "text",
         "Lanesplit keeps your bests, unlocks and settings in a small database on this "
