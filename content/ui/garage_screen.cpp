@@ -60,7 +60,10 @@ Place centred(Vec2 pos, Vec2 size) {
 GameObject* modal(GameObject& canvas, const char* name, Vec2 size) {
     GameObject* dim = frontPanel(canvas, name, nullptr, {0, 0, 0, 0.55f});
     Place box = centred({0, 0}, size);
-    frontPanel(*dim, "box", &box);
+    // Nearly opaque: a modal often opens over another panel, whose texts must not show through.
+    Color solid = kFrontPanel;
+    solid.a = 0.97f;
+    frontPanel(*dim, "box", &box, solid);
     return dim;
 }
 
@@ -85,7 +88,7 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
               centred({0, -38}, {600, 30}), 22, kFrontCream);
     g->startPanelImage = banner;
 
-    Place column{{0, 0.5f}, {kMenuX, -40}, {340, 620}};
+    Place column{{0, 0.5f}, {kMenuX, -70}, {340, 560}};
     frontPanel(*content, "menu column", &column, {0.1f, 0.07f, 0.05f, 0.72f});
     frontButton(*content, "PlayButton", "PLAY", "开始游戏", kMenuPlay, kFrontOrange,
                 calls(g, {&garage::play, &garage::CheckTimeAfterPurchase}), 44);
@@ -272,7 +275,7 @@ void buildSettings(GameObject& canvas, const GarageControllers& c) {
     frontText(*p, "Settings title", "SETTINGS", "设置", {{0.5f, 1}, {-200, -38}, {400, 56}}, 40,
               kFrontGold, true, ui::Align::MiddleLeft);
 
-    frontText(*p, "row steering", "Steering", "操控方式", {{0.5f, 0.5f}, {-200, 218}, {400, 50}},
+    frontText(*p, "row steering", "Steering", "操控方式", {{0.5f, 0.5f}, {-200, 200}, {400, 50}},
               28, kFrontCream, false, ui::Align::MiddleLeft);
     auto* arrows = spriteButton(*p, "touch controls", "steer_arrows", kSteerArrows, kFrontCream,
                                 call(g, &garage::Arrows_Steering));
@@ -281,9 +284,13 @@ void buildSettings(GameObject& canvas, const GarageControllers& c) {
     g->touchControls = arrows->gameObject().getComponent<ui::Image>();
     g->tiltControls = tilt->gameObject().getComponent<ui::Image>();
     arrows->colorTint = tilt->colorTint = false;  // the tint is the choice
-    frontText(*p, "steer hint", "arrows        tilt (stick / mouse)",
-              "方向键        倾斜（摇杆/鼠标）", {{0.5f, 0.5f}, {205, 200}, {380, 30}}, 18,
-              kFrontCream);
+    // Each caption under its picture. On a computer tilt is the gamepad's stick or the keys.
+    auto caption = [&](const char* name, const char* en, const char* zh, const Place& under) {
+        Place at{{0.5f, 0.5f}, {under.position.x, under.position.y - 54}, {190, 28}};
+        frontText(*p, name, en, zh, at, 18, kFrontCream);
+    };
+    caption("arrows hint", "arrows", "方向键", kSteerArrows);
+    caption("tilt hint", "tilt (stick / keys)", "倾斜（摇杆/按键）", kSteerTilt);
 
     Color on = kFrontGreen, off = kFrontGrey;
     toggleRow(*p, 1, "Speed unit", "速度单位", g->button_kmh, "KM/H", "公里/小时", kFrontTeal,
@@ -513,7 +520,7 @@ void socialScreen(GameObject& canvas, const char* name, const char* en, const ch
         GameObject* r = frontPanel(*m, "row " + std::to_string(i), &row, {1, 1, 1, 0.08f});
         r->getComponent<ui::Image>()->raycastTarget = false;
         picture(*r, "icon", "trophy", {{0, 0.5f}, {40, 0}, {46, 46}}, kFrontGold);
-        codeText(*r, "name", {{0, 0.5f}, {250, 0}, {380, 56}}, 26, kFrontCream, false,
+        codeText(*r, "name", {{0, 0.5f}, {276, 0}, {380, 56}}, 26, kFrontCream, false,
                  ui::Align::MiddleLeft);
         codeText(*r, "value", {{1, 0.5f}, {-110, 0}, {200, 56}}, 28, kFrontGold, true,
                  ui::Align::MiddleRight);
@@ -595,7 +602,7 @@ void showSocialScreen(const GarageScreen& screen, bool leaderboards) {
     }
     if (Transform* t = m->transform().findDeep("signed"))
         t->gameObject().getComponent<ui::Text>()->text =
-            zh ? "Play 游戏（本机保存）" : "Play Games (kept on this computer)";
+            zh ? "游戏服务（保存在本机）" : "Play Games (kept on this computer)";
     m->setActive(true);
 }
 
