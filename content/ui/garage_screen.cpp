@@ -6,6 +6,7 @@
 #include "content/ui/garage_rosters.h"
 #include "frontend/AdShowView.h"
 #include "frontend/MenuFocus.h"
+#include "frontend/RateDialogController.h"
 #include "frontend/checkVer.h"
 #include "frontend/garage.h"
 #include "frontend/returnButton.h"
@@ -17,6 +18,7 @@
 #include "services/AdShow.h"
 #include "services/ClientIdeSystem.h"
 #include "services/GPautentication.h"
+#include "services/JADMask.h"
 #include "services/LanguageManager.h"
 
 namespace content {
@@ -119,6 +121,11 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
         18);
     frontButton(*content, "LogOutButton", "LOG OUT", "登出", kMenuLogOut, kFrontGrey,
                 call(g, &garage::Open_LogOut_Panel), 18);
+    // The channel's advert icon, in the free corner; shown only when the channel asks for it.
+    auto* adIcon =
+        spriteButton(*content, "AdShowIcon", "play_video", {{1, 1}, {-60, -60}, {64, 64}},
+                     kFrontCream, [] { AdShow::AdIcon(); });
+    adIcon->gameObject().addComponent<AdShowIcon>();
 }
 
 void buildBikeGarage(GameObject& canvas, const GarageControllers& c) {
@@ -549,6 +556,11 @@ GarageScreen buildGarageScreen(World& w, const GarageControllers& c) {
     buildLevelChoice(*s.canvas, c);
     socialScreen(*s.canvas, "leaderboards panel", "LEADERBOARDS", "排行榜", s.leaderboards);
     socialScreen(*s.canvas, "achievements panel", "ACHIEVEMENTS", "成就", s.achievements);
+    // The advert mask the channel may ask about; the game keeps it hidden.
+    GameObject* mask = frontPanel(*s.canvas, "ad mask", nullptr, {0, 0, 0, 0.6f});
+    mask->getComponent<ui::Image>()->raycastTarget = false;
+    mask->setActive(false);
+    w.create("JADMask")->addComponent<JADMask>()->View = mask;
     return s;
 }
 

@@ -126,12 +126,17 @@ TEST(FrontClickThrough, LaunchToRidesAndBackWithTheMouseOnly) {
       << "click " << at(L::kLevelRace) << "; shot 16_steering_panel\n"
       << "click " << at(L::kSteerPanelArrows)
       << " 0.45; shot 17a_loading; sleep 0.12; shot 17b_loading\n"
-      // Full throttle until the bike runs into traffic: the crash stores "bestDistance".
+      // Full throttle, then by turns a little steering to the left (into the oncoming lanes and
+      // the kerb), until the bike crashes: the crash stores "bestDistance".
+      << "crashed() { [ -n \"$(sqlite3 '" << (data / "lanesplit.db").string()
+      << "' \"SELECT 1 FROM prefs WHERE key='bestDistance'\" 2>/dev/null)\" ]; }\n"
+      << "hold() { xdotool mousemove $1 $2 mousedown 1; for i in $(seq $3); do crashed && break;"
+      << " sleep 0.25; done; xdotool mouseup 1; }\n"
       << "sleep 8; xdotool mousemove 1170 600 mousedown 1; sleep 5; shot 18_race_ride\n"
-      << "for i in $(seq 90); do [ -n \"$(sqlite3 '" << (data / "lanesplit.db").string()
-      << "' \"SELECT 1 FROM prefs WHERE key='bestDistance'\" 2>/dev/null)\" ] && break;"
-      << " sleep 0.5; done\n"
-      << "xdotool mouseup 1; sleep 1.5; shot 19_game_over\n"
+      << "xdotool mouseup 1\n"
+      << "for round in $(seq 12); do crashed && break; hold 1170 600 16; crashed && break;"
+      << " hold 100 620 4; done\n"
+      << "sleep 1.5; shot 19_game_over\n"
       // NO THANKS to the continue offer (nothing there once the offer has timed out).
       << "click 640 594 1.5; shot 19b_game_over_buttons\n"
       << "click 810 530 5; shot 20_back_in_garage\n"
