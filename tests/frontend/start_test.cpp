@@ -2,7 +2,9 @@
 
 #include "frontend/JPrivacyPolicy.h"
 #include "frontend/StartPanel.h"
+#include "frontend/oneMscript.h"
 #include "platform/app.h"
+#include "platform/audio.h"
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -67,4 +69,53 @@ TEST(StartScene, ConsentIsAskedOnceAndLeadsToTheGarage) {
     step(2);
     EXPECT_FALSE(w.findIncludingInactive("privacy view")->activeInHierarchy());
     EXPECT_TRUE(w.findIncludingInactive("Intro")->activeSelf());
+}
+
+// The intro: racer at 1 s, explosion at 3 s, puff and the thinning sky at 4.5 s, music at
+// 4.95 s; the pitch slide reaches 0.85 fifteen frames after the racer, however long the frames.
+TEST(Intro, EventsComeInOrderAndThePitchSlidesInFifteenFrames) {
+    log::setQuiet(true);
+    for (float dt : {1.0f / 60, 1.0f / 20}) {
+        SCOPED_TRACE(dt);
+        World w;
+        oneMscript* script = nullptr;
+        AudioSource* hum = nullptr;
+        w.registerScene("Intro", 0, [&](World& wd) {
+            GameObject* o = wd.create("oneMscript");
+            script = o->addComponent<oneMscript>();
+            Ref<GameObject>* parts[] = {&script->scigacz, &script->exlpos, &script->PUFF,
+                                        &script->musicobject};
+            for (Ref<GameObject>* p : parts) {
+                GameObject* part = wd.create("part");
+                part->setActive(false);
+                *p = part;
+            }
+            GameObject* e = wd.create("engine");
+            hum = e->addComponent<AudioSource>();
+            e->addComponent<onemilPitchScript>()->auds = hum;
+        });
+        w.loadSceneNow("Intro");
+        const Ref<GameObject> order[] = {script->scigacz, script->exlpos, script->PUFF,
+                                         script->musicobject};
+        float shownAt[4] = {-1, -1, -1, -1};
+        int slidingFrames = 0;
+        float lastPitch = hum->pitch();
+        for (int i = 0; i < int(10 / dt); ++i) {
+            w.step(dt);
+            float now = w.time().time;
+            for (int k = 0; k < 4; ++k)
+                if (shownAt[k] < 0 && order[k]->activeSelf()) shownAt[k] = now;
+            if (hum->pitch() < lastPitch - 1e-4f) {  // a step, not a float remainder
+                ++slidingFrames;
+                EXPECT_GE(now, 1.0f - 1e-4f) << "slides only once the racer shows";
+            }
+            lastPitch = hum->pitch();
+        }
+        const float expected[] = {1.0f, 3.0f, 4.5f, 4.95f};
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(shownAt[k], expected[k], dt + 1e-4f) << k;
+        EXPECT_LT(shownAt[2], shownAt[3]);
+        EXPECT_NEAR(script->atmos, 0.53f, 1e-5f);  // thinned over 4 s, then it stays
+        EXPECT_EQ(slidingFrames, 15);
+        EXPECT_NEAR(hum->pitch(), 0.85f, 1e-5f);
+    }
 }
