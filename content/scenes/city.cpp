@@ -11,6 +11,7 @@
 #include "content/ride_bikes.h"
 #include "content/ride_camera.h"
 #include "content/scenes/desert.h"
+#include "content/ui/ride_help.h"
 #include "content/world/WorldFiguresProbe.h"
 #include "content/world/kit.h"
 #include "frontend/returnButton.h"
@@ -105,6 +106,7 @@ void buildCity(World& w) {
     manager->button_wheelie_image_map =
         screen.controls.buttons.wheelie->gameObject().getComponent<ui::Image>();
     city::wireCityScreen(screen, *manager, *rig.bikeCamera, *view);
+    content::addFirstRideHelp(w);  // the first City ride's help, by the pause button
 
     auto* hud = w.create("CityHud")->addComponent<city::CityHud>();
     hud->figures = screen.figures->getComponent<ui::Text>();
