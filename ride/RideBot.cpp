@@ -173,8 +173,19 @@ void RideBot::race(BikeControl& bike) {
         if (pz == 0) score -= 2;
         score -= 0.15f * float(std::abs(i - at));
         if (i == path_) score += 1;
-        for (const Prize& pr : prizes_)
-            if (pr.path == i && pr.ahead < clear[std::size_t(i)]) score += 3;
+        // A prize is worth a move when the way to it is open and there is time to get over:
+        // its own path most, and a path on the way there nearly as much.
+        for (const Prize& pr : prizes_) {
+            const float dz = std::fabs(kPaths[std::size_t(pr.path)] - z);
+            // Only on the bike's own half: nothing comes toward it there.
+            if (kPaths[std::size_t(pr.path)] <= 0 || pr.ahead >= clear[std::size_t(pr.path)] ||
+                pr.ahead < u * (kTurnIn + dz / kCrossPace))
+                continue;
+            if (pr.path == i)
+                score += 5;
+            else if ((i - at) * (pr.path - at) > 0 && std::abs(i - at) < std::abs(pr.path - at))
+                score += 4;
+        }
         if (score > bestScore) bestScore = score, best = i;
     }
     path_ = best;
