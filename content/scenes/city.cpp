@@ -73,8 +73,10 @@ void buildCity(World& w) {
         b->addComponent<passThroughCar>();
     }
     bikes.ridden->addComponent<playerPosition>();
-    RideCameraRig rig =
-        addChaseCamera(w, *bikes.ridden, bikes.moto1(), bikes.moto2(), bikes.moto3());
+    // The speedometer sits with the steering buttons, so the train view hides both.
+    city::CityScreen screen = city::buildCityScreen(w);
+    RideCameraRig rig = addChaseCamera(w, *bikes.ridden, bikes.moto1(), bikes.moto2(),
+                                       bikes.moto3(), screen.controls.steering);
     rig.camera->getComponent<Camera>()->farClipPlane = 340;  // the haze ends at 300
 
     auto* scroll = w.create("ScrollTexture")->addComponent<ScrollTexture>();
@@ -83,7 +85,6 @@ void buildCity(World& w) {
     scroll->moto3 = bikes.moto3();
     scroll->targetObject = bikes.moto1();
 
-    city::CityScreen screen = city::buildCityScreen(w);
     city::CityWorld world = city::buildCityWorld(w, screen.busted);
 
     trainCAM* view = world.trainView;
@@ -110,6 +111,7 @@ void buildCity(World& w) {
     hud->mapCam = world.mapCamera;
     hud->mapLegend = screen.mapLegend;
     hud->gameGUI = screen.gameGUI;
+    hud->pausePanel = screen.pausePanel;
     hud->camera = rig.bikeCamera;
     hud->train = view;
 
