@@ -45,6 +45,8 @@ const app::SummaryHook rideFigures([](nlohmann::json& s) {
     s["demolition_wrecks"] = f.wrecks;
     s["demolition_end_screens"] = f.demolitionEnds;
     s["cool_driver_bonuses"] = f.coolDrivers;
+    s["coins"] = f.coins;
+    s["jump_bonuses"] = f.jumps;
     s["origin_shifts"] = WorldFigures::origin_shifts;
     s["vehicles_spawned"] = WorldFigures::vehicles_spawned;
     s["pieces_spawned"] = WorldFigures::pieces_spawned;
