@@ -9,6 +9,7 @@
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "services/LanguageManager.h"
 #include "traffic/CityFigures.h"
 #include "traffic/trainCAM.h"
 #include "world/WorldFigures.h"
@@ -73,8 +74,11 @@ void CityHud::Update() {
         shownBusted_ = CityFigures::chases_busted;
         shownTrains_ = CityFigures::trains_passed;
         char line[128];
-        std::snprintf(line, sizeof line, "%.2f KM   BUSTED %lld   TRAINS %lld", distanceKm,
-                      static_cast<long long>(shownBusted_), static_cast<long long>(shownTrains_));
+        bool zh = LanguageManager::mLanguage == Language::Chinese;
+        std::snprintf(
+            line, sizeof line,
+            zh ? "%.2f 公里   抓到 %lld   火车 %lld" : "%.2f KM   BUSTED %lld   TRAINS %lld",
+            distanceKm, static_cast<long long>(shownBusted_), static_cast<long long>(shownTrains_));
         figures->text = line;
     }
 }

@@ -1,7 +1,11 @@
 #include "content/city/city_screen.h"
 
+#include <map>
+#include <string>
+
 #include "bike/BikeCamera.h"
 #include "ride/mapManager.h"
+#include "services/LanguageTextComponent.h"
 #include "traffic/trainCAM.h"
 
 namespace content::city {
@@ -115,6 +119,34 @@ void buildPause(CityScreen& s) {
     s.pausePanel->setActive(false);
 }
 
+// The city's captions in Chinese; every text of the city screen with one of these shows in
+// the player's language.
+void localise(GameObject& root) {
+    static const std::map<std::string, std::string> chinese = {
+        {"MAP", "地图"},
+        {"TRAIN VIEW", "火车视角"},
+        {"BACK TO THE BIKE", "回到摩托"},
+        {"HORN", "鸣笛"},
+        {"STOP", "停车"},
+        {"GO", "开车"},
+        {"CITY MAP - THE RED MARK IS YOU", "城市地图 - 红点是你"},
+        {"BACK TO THE RIDE", "继续骑行"},
+        {"PAUSED", "暂停"},
+        {"RESUME", "继续"},
+        {"RESTART", "重新开始"},
+        {"GARAGE", "车库"},
+        {"BUSTED!", "抓到了!"},
+        {"LOADING...", "加载中..."},
+    };
+    for (auto* t : root.getComponentsInChildren<ui::Text>(true)) {
+        auto it = chinese.find(t->text);
+        if (it == chinese.end()) continue;
+        auto* c = t->gameObject().addComponent<LanguageTextComponent>();
+        c->EnglishText = it->first;
+        c->ChineseText = it->second;
+    }
+}
+
 }  // namespace
 
 CityScreen buildCityScreen(World& w) {
@@ -135,6 +167,7 @@ CityScreen buildCityScreen(World& w) {
     if (s.controls.buttons.wheelie) s.controls.buttons.wheelie->gameObject().setActive(false);
     if (s.controls.buttons.handbrake) s.controls.buttons.handbrake->gameObject().setActive(false);
     s.police->setActive(false);
+    localise(*s.canvas);
     return s;
 }
 

@@ -50,6 +50,7 @@ protected:
         cfg.seed = seed;
         cfg.dataDir = dir_;
         cfg.sdk = "grant";
+        cfg.lang = lang;
         host::reset();
         WorldFigures::reset();
         CityFigures::reset();
@@ -82,6 +83,12 @@ protected:
         o->getComponent<ui::Button>()->onClick.invoke();
     }
     World& w() { return *world_; }
+    std::string textOf(const char* name) const {
+        GameObject* o = world_->findIncludingInactive(name);
+        auto* t = o ? o->getComponentInChildren<ui::Text>(true) : nullptr;
+        return t ? t->text : "";
+    }
+    std::string lang = "en";
 
 private:
     std::unique_ptr<World> world_;
@@ -185,6 +192,22 @@ TEST_F(CityRun, TheCityStartedWithoutAModeIsACityRide) {
     start();
     EXPECT_TRUE(SettingsStore::hasKey(keys::Race_Gameplay));
     EXPECT_FALSE(SettingsStore::hasKey(keys::City_Gameplay));
+}
+
+TEST_F(CityRun, TheCityScreenSpeaksThePlayersLanguage) {
+    for (const char* l : {"en", "zh"}) {
+        SCOPED_TRACE(l);
+        lang = l;
+        prepare(false);
+        start();
+        run(0.5f);
+        bool zh = lang == "zh";
+        EXPECT_EQ(textOf("ButtonMap"), zh ? "地图" : "MAP");
+        EXPECT_EQ(textOf("ButtonResume"), zh ? "继续" : "RESUME");
+        EXPECT_NE(textOf("City figures").find(zh ? "公里" : "KM"), std::string::npos)
+            << textOf("City figures");
+        TearDown();
+    }
 }
 
 TEST_F(CityRun, GarageButtonLoadsTheGarage) {
