@@ -115,7 +115,7 @@ void RideBot::drive(BikeControl& bike) {
     };
     if (ttc[std::size_t(lane_)] < kKeepLaneSeconds) lane_ = better(lane_);
     // Back to the right half as soon as its lane is open.
-    if (kLanes[std::size_t(lane_)] < 0 && ttc[std::size_t(lane_ + 1)] > kKeepLaneSeconds + 1)
+    if (kLanes[std::size_t(lane_)] < 0 && ttc[std::size_t(lane_) + 1] > kKeepLaneSeconds + 1)
         lane_ = lane_ + 1;
 
     float here = clearAhead(bike, bike.transform().position().z, look);
