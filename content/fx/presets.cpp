@@ -15,7 +15,6 @@ void sparks(ParticleSystem& ps) {
     ps.startSize = 0.09f, ps.endSizeFactor = 0.4f;
     ps.startColor = {1, 0.85f, 0.4f, 1}, ps.endColor = {1, 0.25f, 0.05f, 0};
     ps.gravityModifier = 1.2f, ps.coneAngle = 70, ps.shapeRadius = 0.05f;
-    
 }
 
 void smoke(ParticleSystem& ps) {
@@ -26,7 +25,6 @@ void smoke(ParticleSystem& ps) {
     ps.startSize = 0.6f, ps.endSizeFactor = 4;
     ps.startColor = {0.42f, 0.41f, 0.4f, 0.55f}, ps.endColor = {0.62f, 0.6f, 0.58f, 0};
     ps.gravityModifier = -0.06f, ps.drag = 0.4f, ps.coneAngle = 18, ps.shapeRadius = 0.15f;
-    
 }
 
 void fire(ParticleSystem& ps) {
@@ -37,7 +35,6 @@ void fire(ParticleSystem& ps) {
     ps.startSize = 0.7f, ps.endSizeFactor = 0.3f;
     ps.startColor = {1, 0.62f, 0.18f, 0.9f}, ps.endColor = {0.7f, 0.12f, 0.02f, 0};
     ps.gravityModifier = -0.25f, ps.coneAngle = 12, ps.shapeRadius = 0.35f;
-    
 }
 
 void explosion(ParticleSystem& ps) {
@@ -49,7 +46,6 @@ void explosion(ParticleSystem& ps) {
     ps.startColor = {1, 0.75f, 0.3f, 1}, ps.endColor = {0.6f, 0.1f, 0.02f, 0};
     ps.gravityModifier = -0.1f, ps.drag = 2.5f, ps.shape = ParticleShape::Sphere;
     ps.shapeRadius = 0.5f;
-    
 }
 
 void dust(ParticleSystem& ps) {
@@ -60,7 +56,6 @@ void dust(ParticleSystem& ps) {
     ps.startSize = 0.3f, ps.endSizeFactor = 5;
     ps.startColor = {0.78f, 0.66f, 0.5f, 0.5f}, ps.endColor = {0.8f, 0.7f, 0.55f, 0};
     ps.gravityModifier = -0.02f, ps.coneAngle = 40, ps.shapeRadius = 0.1f;
-    
 }
 
 // A fireball with sparks thrown out and smoke left hanging.
@@ -74,7 +69,6 @@ void explosionParts(GameObject& root) {
     s->looping = false, s->duration = 3, s->emissionRate = 0;
     s->bursts = {{0.1f, 24}};
     s->startSize = 1.2f, s->startSpeed = 2.2f, s->coneAngle = 60;
-        
 }
 
 const bool registered = [] {

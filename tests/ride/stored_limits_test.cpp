@@ -10,7 +10,7 @@ using namespace ridetest;
 namespace {
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-}
+}  // namespace
 
 TEST_F(Ride, StoredValuesAtTheirLimitsSaturate) {
     enum class Act { PlayAMinute, Restart, ShowDemolitionBest };
@@ -24,10 +24,10 @@ TEST_F(Ride, StoredValuesAtTheirLimitsSaturate) {
         {keys::Time_InGame, kIntMax, Act::PlayAMinute, nullptr, kIntMax},
         {keys::RESTART_COUNT, kIntMax - 1, Act::Restart, nullptr, kIntMax},
         {keys::RESTART_COUNT, kIntMax, Act::Restart, nullptr, 0},
-        {keys::bestDestroyedCars, 1e19, Act::ShowDemolitionBest,
-         "BEST SCORE: 9223372036854775807", 1e19},
-        {keys::bestDestroyedCars, kInf, Act::ShowDemolitionBest,
-         "BEST SCORE: 9223372036854775807", kInf},
+        {keys::bestDestroyedCars, 1e19, Act::ShowDemolitionBest, "BEST SCORE: 9223372036854775807",
+         1e19},
+        {keys::bestDestroyedCars, kInf, Act::ShowDemolitionBest, "BEST SCORE: 9223372036854775807",
+         kInf},
         {keys::bestDestroyedCars, 12.75, Act::ShowDemolitionBest, "BEST SCORE: 12", 12.75},
     };
     for (const auto& c : cases) {
