@@ -2,8 +2,9 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: play test build setup bench clean format-check format test-sanitize lint
+.PHONY: play test build setup bench clean format-check format install uninstall test-sanitize lint
 
 setup:
 	@bash scripts/setup
@@ -39,6 +40,13 @@ format-check: setup
 
 format:
 	@bash scripts/check-format --fix
+
+# The game, its desktop entry, icons and metainfo under PREFIX; uninstall removes them again.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	cmake -DPREFIX=$(PREFIX) -P $(BUILD)/lanesplit_uninstall.cmake
 
 bench: build
 	bash bench/run

@@ -1,10 +1,12 @@
-// lanesplit: the game's executable.
+// lanesplit: the game's executable. The game's options register themselves where they are
+// read (--mode in ride/RideRun.cpp); the data folder's file name is set here.
 #include <cstdio>
 
 #include "platform/app.h"
 
 int main(int argc, char** argv) {
     ls::app::Config cfg;
+    cfg.storeFile = "lanesplit.db";
     std::string message;
     int code = 0;
     if (!ls::app::parseArgs(argc, argv, cfg, message, code)) {

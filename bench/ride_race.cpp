@@ -27,9 +27,10 @@ void BM_BotRace120s(benchmark::State& state) {
         app::Config cfg;
         cfg.headless = true;
         cfg.bot = true;
-        cfg.mode = "race";
+        cfg.options["mode"] = "race";
         cfg.seed = 11;
         cfg.dataDir = dir;
+        cfg.storeFile = "lanesplit.db";
         Manager::run = {};
         WorldFigures::reset();
         {
@@ -69,11 +70,12 @@ void BM_BotRaceWindowed30s(benchmark::State& state) {
         app::Config cfg;
         cfg.scene = "Desert";  // straight into the ride, past the splash and the garage
         cfg.bot = true;
-        cfg.mode = "race";
+        cfg.options["mode"] = "race";
         cfg.seed = 11;
         cfg.seconds = 30;
         cfg.fps = 0;
         cfg.dataDir = dir;
+        cfg.storeFile = "lanesplit.db";
         Manager::run = {};
         app::run(cfg);
         SettingsStore::close();

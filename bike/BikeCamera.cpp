@@ -98,8 +98,8 @@ void BikeCamera::Update() {
     myRigidbody = target->getComponent<Rigidbody>();
     if (!stopMassFind) {
         stopMassFind = true;
-        if (auto* o = find("BikeSpeedometer")) speedometerTxt = o->getComponent<ui::TextMesh>();
-        if (auto* o = find("BikeSpeedometer_Shift")) gearTxt = o->getComponent<ui::TextMesh>();
+        if (auto* o = find("BikeSpeedometer")) speedometerTxt = o->getComponent<ui::Text>();
+        if (auto* o = find("BikeSpeedometer_Shift")) gearTxt = o->getComponent<ui::Text>();
         if (inCity()) {
             mapRadar = find("CubeRedMap");
             show(mapRadar, false);

@@ -39,7 +39,7 @@ public:
     Ref<GameObject> targetObj;
     Ref<GameObject> moto1, moto2, moto3;
     Ref<GameObject> SpeedometerGUI;
-    Ref<ui::TextMesh> speedometerTxt, gearTxt;
+    Ref<ui::Text> speedometerTxt, gearTxt;  // the instrument's speed and gear
     float kmh = 1, mph = 0.6213712f;
     float speedUnit = 1;
     std::string speedUnitString = "\nKM/H", speedUnitStringNoEnter = " KM/H";

@@ -15,8 +15,6 @@
 
 namespace ls {
 
-Ref<BikeControl> BikeControl::Instance;
-
 namespace {
 constexpr float kSpeedFactor = 2.7f;  // units per second to the game's speed unit
 constexpr float kOriginShift = 3600;
@@ -27,11 +25,11 @@ void fadeVolume(AudioSource* s, float target, float t) {
 }  // namespace
 
 void BikeControl::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void BikeControl::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
+    Instance.clear(this);
 }
 
 // Set-up. Runs before the first frame rather than at creation, so the ride controller that
@@ -422,17 +420,17 @@ void BikeControl::floatingOrigin() {
     transform().translate({kOriginShift, 0, 0}, Space::World);
     // Scenery clean-up later this frame measures against the rider's recorded x: keep it with
     // the bike, or everything just shifted would be taken for far behind.
-    if (auto* pp = playerPosition::Instance; pp && !pp->userCrashPP) {
+    if (auto* pp = playerPosition::Instance.get(); pp && !pp->userCrashPP) {
         pp->playerPosStatic = transform().position();
         pp->playerPosXstatic = pp->playerPosStatic.x;
     }
-    if (auto* f = instantFinder::Instance) {
+    if (auto* f = instantFinder::Instance.get()) {
         f->StartFind();
         f->StartFind_Cars();
         f->StartFind_Buildings_Alpha();
     }
-    if (auto* e = EnvironmentSpawner::Instance) e->CleanSpawnerFor_FloatPrecision();
-    if (auto* m = Manager::Instance) m->CoolDriverFake();
+    if (auto* e = EnvironmentSpawner::Instance.get()) e->CleanSpawnerFor_FloatPrecision();
+    if (auto* m = Manager::Instance.get()) m->CoolDriverFake();
 }
 
 void BikeControl::Update() {
@@ -533,11 +531,11 @@ void BikeControl::OnCollisionEnter(const Collision&) {
 // The crash report, once per crash, while the rider is down.
 void BikeControl::CheckIfCrashed_Yes() {
     if (!stopCheckCrash) return;
-    if (auto* r = moveroad::Instance) r->userCrash = true;
-    if (auto* p = playerPosition::Instance) p->userCrashPP = true;
+    if (auto* r = moveroad::Instance.get()) r->userCrash = true;
+    if (auto* p = playerPosition::Instance.get()) p->userCrashPP = true;
     ScrollTexture::stopScrollCrash = true;
     stopCheckCrash = false;
-    if (auto* m = Manager::Instance) m->Crash();
+    if (auto* m = Manager::Instance.get()) m->Crash();
     afterCrashPos = transform().position();
     myPositionBikeX = afterCrashPos.x;
     startCamRestart = false;
@@ -548,8 +546,8 @@ void BikeControl::CheckIfCrashed_No() {
     if (stopCheckCrash || gameObject().world().activeScene().name == "A_MainMap") return;
     transform().setPositionAndRotation({myPositionBikeX, myPositionBike.y, myPositionBike.z},
                                        myRotationBike);
-    if (auto* r = moveroad::Instance) r->userCrash = false;
-    if (auto* p = playerPosition::Instance) p->userCrashPP = false;
+    if (auto* r = moveroad::Instance.get()) r->userCrash = false;
+    if (auto* p = playerPosition::Instance.get()) p->userCrashPP = false;
     stopCheckCrash = true;
     ScrollTexture::stopScrollCrash = false;
 }

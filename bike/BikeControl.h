@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/instance.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -100,7 +101,7 @@ struct BikeSetting {
 
 class BikeControl : public Behaviour {
 public:
-    static Ref<BikeControl> Instance;
+    static inline InstanceSlot<BikeControl> Instance;
 
     bool stopCheckCrash = false;
     bool wheelieenabled = false;

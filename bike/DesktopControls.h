@@ -1,30 +1,59 @@
 // Keyboard and gamepad riding: arrows or A/D (stick, d-pad) steer, Up/W (right trigger)
 // throttle, Down/S (left trigger) brake, Space (pad A) handbrake, Shift (pad X, shoulders)
-// wheelie, all through the same BikeCamera entry points as the on-screen controls.
+// wheelie, C the camera view, all through the same BikeCamera entry points as the on-screen
+// controls.
+//
+// Steering is assisted, because a key is all or nothing: a held key asks for a sideways pace
+// across the road (sweepSpeed units per second at full stick), and the controls write the
+// steering amount that turns the bike onto that heading and no further. Released, the bike is
+// steered back onto roadYaw, the road's direction, so a short press moves it about a lane and
+// leaves it riding straight. With roadYaw below 0 (a map whose roads turn) a released key holds
+// the heading it was left at instead.
 //
 // Rules of use:
 // - Put it next to the BikeCamera (or set camera). It writes an entry point only when its own
-//   value changes (press -> amount, release -> 0), so a finger holding an on-screen pedal is
-//   not overwritten by an idle keyboard.
+//   value changes (press -> amount, release -> 0), and the steering only while a key or the
+//   stick is in use and until the bike has settled after it, so a finger holding an on-screen
+//   pedal or arrow is not overwritten by an idle keyboard.
 // - Tilt needs nothing here: the bike reads input::acceleration() itself in tilt mode, and
 //   without an accelerometer the platform emulates tilt from A/D, the arrows or the stick.
+// - Headings are world yaw in degrees; 270 rides toward -x.
 #pragma once
 #include "platform/scene.h"
 
 namespace ls {
 
 class BikeCamera;
+class BikeControl;
+
+// The steering amount (-1..1) that turns `bike` onto the heading that carries it sideways at
+// x * sweepSpeed units per second (x -1..1) off baseYaw, never more than maxOffRoad degrees
+// off it, in about `settle` seconds. With baseYaw below 0 it turns at a rate instead (x at
+// full: 45 degrees per second). Below speed 30 it is x itself: full lock is a walking-pace turn.
+float steerForSideways(const BikeControl& bike, float x, float baseYaw, float sweepSpeed,
+                       float maxOffRoad, float settle);
 
 class DesktopControls : public Behaviour {
 public:
     Ref<BikeCamera> camera;
+    float roadYaw = 270;       // below 0: no road direction to come back to
+    float sweepSpeed = 9;      // sideways units per second while a key is held
+    float maxOffRoad = 28;     // degrees the assist ever turns away from the road
+    float settle = 0.2f;       // seconds the heading takes to follow a held key
+    float settleBack = 0.45f;  // and to come back onto the road once it is released
 
     void Start() override;
     void Update() override;
 
+    // The steering amount (-1..1) the assist asks of the bike for a stick or key at x (-1..1).
+    float assistedSteer(const BikeControl& bike, float x) const;
+
 private:
+    void steering();
     float fwd_ = 0, back_ = 0, steer_ = 0;
     bool handbrake_ = false, shift_ = false;
+    bool steering_ = false;  // the assist owns the steering until the bike has settled
+    float holdYaw_ = -1;     // without a road: the heading a released key holds
 };
 
 }  // namespace ls

@@ -1,8 +1,16 @@
 #include "content/ride_camera.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "bike/BikeCamera.h"
 #include "bike/DesktopControls.h"
+#include "bike/SpeedGauge.h"
 #include "bike/cameraCull.h"
+#include "platform/audio.h"
 #include "platform/render.h"
 
 namespace content {
@@ -11,34 +19,87 @@ using namespace ls;
 
 namespace {
 
-// Speed and gear hang in front of the camera right of the top centre: clear of the ride's
-// distance and score at the top left, of the pause and view buttons at the top right, of the
-// pedals and arrows below, and inside the view down to a 4:3 screen.
-void addSpeedometer(World& world, GameObject& camera, GameObject& panel) {
-    auto* speed = world.create("BikeSpeedometer", &panel.transform());
-    speed->transform().setLocalPosition({0.52f, 0.5f, 1.2f});
-    auto* st = speed->addComponent<ui::TextMesh>();
-    st->characterSize = 0.03f;
-    st->fontSize = 20;
-    st->anchor = ui::Align::MiddleCenter;
-    st->alignment = ui::TextMesh::Alignment::Center;
-    st->fontStyle = ui::FontStyle::Bold;
-    auto* gear = world.create("BikeSpeedometer_Shift", &panel.transform());
-    gear->transform().setLocalPosition({0.36f, 0.5f, 1.2f});
-    auto* gt = gear->addComponent<ui::TextMesh>();
-    gt->characterSize = 0.04f;
-    gt->fontSize = 20;
-    gt->anchor = ui::Align::MiddleCenter;
-    gt->color = {1, 0.75f, 0.2f, 1};
-    gt->fontStyle = ui::FontStyle::Bold;
-    gt->text = "N";
-    panel.transform().setParent(&camera.transform(), false);
+// The speedometer: a dark plate at the bottom centre of the screen, between the arrows and the
+// pedals, with the gear in an amber box, the speed over its unit, and a bar that fills toward
+// the bike's top speed. It is part of the screen's canvas, so it scales with the window as the
+// rest of the ride screen does, and hides with the riding display it is placed in.
+GameObject* addSpeedometer(World& world, GameObject& hud, BikeCamera& camera) {
+    GameObject* panel =
+        ui::createElement(hud, "SpeedometerGUI", {0.5f, 0}, {0.5f, 0}, {0, 75}, {230, 110});
+    auto image = [](GameObject& o, const char* sprite, Color c) {
+        auto* img = o.addComponent<ui::Image>();
+        img->sprite = sprite;
+        img->color = c;
+        img->raycastTarget = false;
+        return img;
+    };
+    image(*panel, "rounded", {0.07f, 0.06f, 0.05f, 0.78f});
+    GameObject* gearBox =
+        ui::createElement(*panel, "Gear box", {0, 0.5f}, {0, 0.5f}, {48, 6}, {64, 74});
+    image(*gearBox, "rounded", {0.3f, 0.2f, 0.08f, 0.9f});
+    auto text = [&](GameObject& parent, const char* name, Vec2 pos, Vec2 size, int fontSize,
+                    Color c) {
+        GameObject* o = ui::createElement(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+        auto* t = o->addComponent<ui::Text>();
+        t->fontSize = fontSize;
+        t->alignment = ui::Align::MiddleCenter;
+        t->fontStyle = ui::FontStyle::Bold;
+        t->color = c;
+        t->wrap = false;
+        t->raycastTarget = false;
+        return t;
+    };
+    text(*gearBox, "BikeSpeedometer_Shift", {0, 0}, {60, 70}, 50, {1, 0.75f, 0.2f, 1})->text = "N";
+    auto* speed = text(*panel, "BikeSpeedometer", {36, 6}, {140, 84}, 36, {1, 1, 1, 1});
+    speed->lineSpacing = 0.82f;
+    speed->text = "0\nKM/H";
+    GameObject* track =
+        ui::createElement(*panel, "Speed bar", {0.5f, 0}, {0.5f, 0}, {0, 12}, {206, 8});
+    image(*track, "white", {1, 1, 1, 0.15f});
+    GameObject* bar = ui::createElement(*track, "Fill", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* fill = image(*bar, "white", {0.95f, 0.62f, 0.2f, 1});
+    fill->fillAmount = 0;
+    auto* gauge = panel->addComponent<SpeedGauge>();
+    gauge->fill = fill;
+    gauge->camera = &camera;
+    (void)world;
+    return panel;
+}
+
+// The put-back: a short rising whoosh of filtered noise over a soft thump as the bike lands.
+AudioClipRef putBackClip() {
+    constexpr int kRate = 22050;
+    constexpr float kSeconds = 0.45f;
+    static AudioClipRef clip = std::make_shared<AudioClip>(
+        std::string("put_back"), kRate, std::size_t(kRate * kSeconds),
+        []() -> std::vector<std::int16_t> {
+            const int n = int(std::size_t(kRate * kSeconds));
+            std::vector<std::int16_t> out(std::size_t(n), 0);
+            std::mt19937 rng(11);
+            std::uniform_real_distribution<float> noise(-1, 1);
+            float low = 0, band = 0, phase = 0;
+            for (int i = 0; i < n; ++i) {
+                const float t = float(i) / kRate, k = t / kSeconds;
+                // A state-variable filter whose centre sweeps up from 300 Hz to 2.4 kHz.
+                const float f = 2 * std::sin(3.14159f * (300 + 2100 * k) / kRate);
+                const float x = noise(rng);
+                low += f * band;
+                band += f * (x - low - 0.6f * band);
+                const float whoosh = band * std::sin(3.14159f * k) * 0.8f;
+                phase += 2 * 3.14159f * (90 - 50 * k) / kRate;
+                const float thump = k > 0.6f ? std::sin(phase) * std::exp(-(k - 0.6f) * 18) : 0;
+                const float v = std::clamp(whoosh + 0.7f * thump, -1.0f, 1.0f);
+                out[std::size_t(i)] = std::int16_t(v * 26000);
+            }
+            return out;
+        });
+    return clip;
 }
 
 }  // namespace
 
 RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1, GameObject* moto2,
-                             GameObject* moto3) {
+                             GameObject* moto3, GameObject* hud) {
     RideCameraRig rig;
     rig.camera = world.create("Main Camera");
     rig.camera->tag = "MainCamera";
@@ -52,15 +113,16 @@ RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1, 
     rig.camera->addComponent<cameraCull>();
     rig.camera->addComponent<AudioSource>()->playOnAwake = false;
 
-    auto* panel = world.create("SpeedometerGUI");
-    addSpeedometer(world, *rig.camera, *panel);
-
     rig.bikeCamera = rig.camera->addComponent<BikeCamera>();
+    if (!hud) hud = ui::createCanvas(world, "Speedometer canvas", {1280, 720}, 1, 9);
+    GameObject* panel = addSpeedometer(world, *hud, *rig.bikeCamera);
+
     rig.bikeCamera->targetObj = &bike;
     rig.bikeCamera->moto1 = moto1 ? moto1 : &bike;
     rig.bikeCamera->moto2 = moto2 ? moto2 : &bike;
     rig.bikeCamera->moto3 = moto3 ? moto3 : &bike;
     rig.bikeCamera->SpeedometerGUI = panel;
+    rig.bikeCamera->rotSound = putBackClip();
     rig.camera->addComponent<DesktopControls>();
     return rig;
 }

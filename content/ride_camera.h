@@ -1,7 +1,7 @@
 // The ride camera rig for test scenes and rides without a layout of their own: the chase
-// camera following one bike, its 3D speedometer and gear ("BikeSpeedometer",
-// "BikeSpeedometer_Shift"), the speedometer panel, a view-switch button, the on-screen pedals,
-// arrows, handbrake and wheelie, and the keyboard and gamepad controls.
+// camera following one bike, its speedometer with the speed and gear ("BikeSpeedometer",
+// "BikeSpeedometer_Shift") in the panel "SpeedometerGUI", a view-switch button, the on-screen
+// pedals, arrows, handbrake and wheelie, and the keyboard and gamepad controls.
 //
 // Rules of use:
 // - Call inside the scene's build, after the bike exists; the bike must carry BikeControl.
@@ -29,9 +29,11 @@ RideCameraRig addRideCamera(ls::World& world, ls::GameObject& bike);
 // Only the camera of the rig (chase camera, speedometer, keyboard and gamepad controls), for
 // rides that lay out their own screen. It follows `bike` until its start picks the ridden bike
 // by "selectedCar" among the three roles (0: moto2, 1: moto1, 2: moto3; null roles: `bike`).
-// rig.canvas and rig.controls stay empty.
+// The speedometer ("SpeedometerGUI", bottom centre) goes under `hud`, a UI element of the
+// ride's screen (its riding display, so the speedometer hides with it under the pause and end
+// panels), or on a canvas of its own when hud is null. rig.canvas and rig.controls stay empty.
 RideCameraRig addChaseCamera(ls::World& world, ls::GameObject& bike,
                              ls::GameObject* moto1 = nullptr, ls::GameObject* moto2 = nullptr,
-                             ls::GameObject* moto3 = nullptr);
+                             ls::GameObject* moto3 = nullptr, ls::GameObject* hud = nullptr);
 
 }  // namespace content

@@ -5,11 +5,11 @@
 namespace ls {
 
 void offCanvasGif::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void offCanvasGif::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 void offCanvasGif::Switch_off_canvas() {

@@ -7,11 +7,11 @@
 namespace ls {
 
 void returnButton::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void returnButton::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 void returnButton::Start() {

@@ -7,13 +7,14 @@
 // - The key acts only in the scenes at positions 1 (the ride with Manager's options panel)
 //   and 2 (the city map with its pause panel) of the build's scene list.
 #pragma once
+#include "platform/instance.h"
 #include "platform/scene.h"
 
 namespace ls {
 
 class returnButton : public Behaviour {
 public:
-    static inline returnButton* Instance = nullptr;
+    static inline InstanceSlot<returnButton> Instance;
 
     int currentLevelID = -1;
     bool inMainMenu = false, inMotoChoose = false, inLocation = false, inSteering = false,

@@ -3,8 +3,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/scene.h"
 
@@ -15,10 +17,11 @@ struct Config {
     bool headless = false;  // no window, no audio device, fixed frame time
     float seconds = 0;      // game seconds to run; 0: until quit (headless default 10)
     std::uint64_t seed = 1;
-    std::string dataDir;     // empty: the user's data directory
+    std::string dataDir;  // empty: the user's data directory
+    // The store's file name inside the data directory; empty: the store runs in memory.
+    std::string storeFile;
     bool summary = false;    // print a JSON summary at exit
     bool bot = false;        // an autopilot rider
-    std::string mode;        // race | demolition | city (written to the store before start)
     std::string screenshot;  // PNG path
     float screenshotAt = 0;  // game seconds
     std::string lang;        // en | zh
@@ -35,9 +38,32 @@ struct Config {
     // quit. The work per frame is then the same on every run, and under callgrind only these
     // frames are counted (bench/instructions).
     int countFrames = 0;
+    // Values of the options the game added (addOption), by name without the dashes.
+    std::map<std::string, std::string> options;
+    // An added option's value; "" when not given.
+    std::string option(const std::string& name) const;
 };
 
-// Returns false with a message for --help (exitCode 0) or a bad argument (exitCode 2).
+// An option the game adds to the command line: "--<name> VALUE", where VALUE is one of the
+// choices. The value lands in Config::options[name] for start hooks to act on.
+// With no choices it takes any value that `check` (when set) finds nothing wrong with: check
+// returns "" or what is wrong, and parseArgs then refuses the value with exit code 2.
+struct Option {
+    std::string name;  // without the dashes
+    std::vector<std::string> choices;
+    std::string help;  // one line for --help
+    std::string valueName = "VALUE";
+    std::function<std::string(const std::string&)> check = nullptr;
+};
+// Before parseArgs. A name the engine already takes is a programmer's mistake.
+void addOption(Option option);
+// addOption from a static initialiser, for parts that bring their own option.
+struct OptionRegistration {
+    explicit OptionRegistration(Option option);
+};
+
+// Returns false with a message for --help (exitCode 0) or a bad argument (exitCode 2). Numbers
+// are plain decimals within each option's range; the message names the option and its range.
 bool parseArgs(int argc, char** argv, Config& out, std::string& message, int& exitCode);
 std::string usage();
 
@@ -64,6 +90,8 @@ void prepare(const Config& cfg, World& world);
 // Loads the configured scene (or the first of the build list); false and a logged line when
 // there is none. For runners.
 bool startFirstScene(World& world, const Config& cfg);
+// What every runner does after each World::step: writes store changes that waited for a lock.
+void afterStep();
 // Runs until the configured seconds have passed or quit is requested; returns exit code.
 int runHeadless(const Config& cfg, World& world);
 using Runner = std::function<int(const Config&, World&)>;
@@ -73,7 +101,8 @@ int run(const Config& cfg);
 
 void requestQuit();
 bool quitRequested();
-// Fills and prints the summary (scene, frames, game_seconds, wall_seconds, log_errors, ...).
+// Writes what the store still holds back (waiting a bounded time for a lock), then fills the
+// summary (scene, frames, game_seconds, wall_seconds, store: "file" or "memory", log_errors...).
 nlohmann::json finishSummary(World& world, double wallSeconds);
 
 }  // namespace ls::app

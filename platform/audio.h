@@ -135,6 +135,11 @@ void shutdown();
 // True when sound reaches a device.
 bool hasDevice();
 
+// Seconds of sound the device has mixed since it opened (its own clock, which stands still
+// while it is paused); -1 without a device or when the device keeps no clock. Sound is mixed a
+// little ahead of what is heard: this is the mixer's position, not the game's clock.
+double deviceSeconds();
+
 // Holds every sound (window minimised); sources keep their state and resume from where they were.
 void setPaused(bool paused);
 bool paused();

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,16 @@ void setToastPresenter(std::function<void(const std::string& text)> presenter);
 // Plays a stand-in video and calls done(watchedToTheEnd) once, at any later time.
 void setVideoPresenter(std::function<void(std::function<void(bool)> done)> presenter);
 
-// Back to a fresh start: no queued answers, no record, no toast, no presenters, Grant.
+// Native adverts: with a text set, the stand-in answers "ADShowNative" with it as both a large
+// and an icon advert ("callNaviteData", "callIconNaviteData") and "showIconNavtive" as an icon
+// advert, the text passed exactly as set. Without one (the default) adverts are only recorded.
+void setNativeAdvert(std::optional<std::string> json);
+// The policy text the stand-in answers "YinSiZhengCeVal" with (and shows for "YinSiZhengCe");
+// nullopt: its own short text.
+void setPolicyText(std::optional<std::string> text);
+
+// Back to a fresh start: no queued answers, no record, no toast, no presenters, Grant, no
+// native advert, the default policy text.
 // The receiver stays.
 void reset();
 

@@ -12,6 +12,10 @@
 // - With an owner, the callback is skipped when the owner has died by delivery time (pass the
 //   requesting behaviour's life()).
 // - Redirects are followed (at most 3, http and https only).
+// - A 2xx answer whose Content-Length is unreadable, given twice with different values, or
+//   does not match the body received is a failure, never a complete answer.
+// - Log lines never carry credentials: a user name and password in an address, its query and
+//   Authorization headers are cut out (see forLog).
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -26,15 +30,20 @@ using Done = std::function<void(bool ok, std::string body)>;
 
 struct Request {
     std::string url;
-    float timeoutSeconds = 10;
+    float timeoutSeconds = 10;  // the whole transfer, connecting included
     std::size_t maxBytes = 64 * 1024;
-    std::shared_ptr<Life> owner;  // optional
+    std::shared_ptr<Life> owner;      // optional
+    float connectTimeoutSeconds = 5;  // capped by timeoutSeconds
 };
 
 void get(Request request, Done done);
 inline void getText(const std::string& url, Done done, std::shared_ptr<Life> owner = nullptr) {
     get(Request{url, 10, 64 * 1024, std::move(owner)}, std::move(done));
 }
+
+// A text as it may be logged: for an address, its user name, password and query are cut out
+// ("http://u:p@host/a?k=v" -> "http://host/a"); an "Authorization:" header keeps only its name.
+std::string forLog(const std::string& text);
 
 // Delivers the results of finished downloads; returns how many callbacks ran.
 int pump();

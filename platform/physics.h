@@ -16,7 +16,8 @@
 // - Contact and trigger events are gathered during the step, one entry per collider pair, and
 //   delivered after it to every component of the collider's object and of its Rigidbody's
 //   object (when different), enabled or not, while the object is active. A pair whose collider
-//   is destroyed or disabled is dropped without an exit event.
+//   is destroyed or disabled is dropped without an exit event. A Collision's normal points from
+//   the other collider towards the receiving one.
 // - Bodies of a kinematic/static pair, or of two kinematic bodies, neither collide nor report.
 //   Trigger pairs report when at least one side belongs to a Rigidbody (kinematic counts).
 // - Units: metres, seconds, kilograms, newtons; angles in degrees. Vectors are world space unless

@@ -181,6 +181,8 @@ struct Collision {
     GameObject* gameObject = nullptr;
     Component* collider = nullptr;
     Vec3 point{0, 0, 0};
+    // Unit length, from the other collider towards the one told: a box landing on the ground
+    // is told (0, 1, 0), the ground (0, -1, 0).
     Vec3 normal{0, 1, 0};
     Vec3 relativeVelocity{0, 0, 0};
 };

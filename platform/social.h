@@ -5,9 +5,11 @@
 //   late frame of the world current when the request was made, or from social::pump(). Never
 //   inside the call that asked.
 // - Reports while signed out are refused (done(false)); callers check signedIn() first.
-// - The desktop backend keeps everything in memory, reaches no network, logs each call, and
-//   records every report for tests. Each run starts signed out; sign-in succeeds unless a test
-//   says otherwise.
+// - The desktop backend reaches no network, logs each call and records every report for tests.
+//   It keeps each leaderboard's best accepted score and each achievement's highest accepted
+//   progress in the store (platform/store.h), so they survive a restart; the two screens are
+//   drawn by the game through the presenter it registers. Each run starts signed out; sign-in
+//   succeeds unless a test says otherwise.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -26,6 +28,16 @@ void reportScore(const std::string& leaderboardId, std::int64_t score, Done done
 void reportProgress(const std::string& achievementId, double percent, Done done = {});
 void showLeaderboards();
 void showAchievements();
+
+// Kept results: the best score reported to a leaderboard (-1 when none), an achievement's
+// progress in percent (0 when none).
+std::int64_t bestScore(const std::string& leaderboardId);
+double achievementProgress(const std::string& achievementId);
+
+// Who draws the leaderboard and achievement screens (the game's own screens); none: the calls
+// are only logged.
+enum class Screen { Leaderboards, Achievements };
+void setScreenPresenter(std::function<void(Screen)> presenter);
 
 // Runs answers that are due; returns how many ran.
 int pump();

@@ -5,11 +5,20 @@
 //   string. Writing another kind replaces the value and its kind.
 // - Absent keys read as 0, 0.0 or "" (or the given default). Reading a key that holds another
 //   kind also returns the default. hasKey() looks at presence only.
-// - Every write is committed at once; a write that returned survives the process being
-//   killed. save() is the stronger point: it also forces the data to the disk itself.
+// - A write is committed at once when the database is free; a write that returned that way
+//   survives the process being killed. save() is the stronger point: it also forces the data to
+//   the disk itself.
+// - A write that meets a lock held by someone else (another program, another copy of the game
+//   on the same folder) waits a few milliseconds at most, then is kept in a queue: reads see it
+//   at once, flush() (called every frame by the app) writes the queue when the lock clears, and
+//   close() waits a bounded time for it before giving up with a logged line.
 // - Used before open(): an in-memory store (with one logged warning), so tests never touch the
-//   player's data. A file that cannot be read as a database is moved aside to
-//   "<name>.corrupt-<timestamp>" and a fresh one is made. Failures are logged, never thrown.
+//   player's data. A file that cannot be read as the game's database (garbage, truncated, a
+//   table of another shape, foreign triggers, views or tables, a directory or a dangling link
+//   where one of its files goes) is moved aside to "<name>.corrupt-<timestamp>" and a fresh one
+//   is made. A file that can only be read is read: the session runs on a copy in memory and
+//   its changes are not saved. Failures are logged, never thrown.
+// - The connection runs no trigger or view stored in the file.
 // - Main thread only.
 #pragma once
 #include <initializer_list>
@@ -20,13 +29,28 @@ namespace ls {
 
 class SettingsStore {
 public:
-    // A file database at path. False (with a logged line) when it cannot be used; the store
-    // then runs in memory for the rest of the run.
+    // A file database at path. False (with a logged line) when it cannot be written; the store
+    // then runs in memory for the rest of the run (on a copy of the file when it can be read).
     static bool open(const std::string& path);
     static void openInMemory();
+    // Writes what is queued (waiting up to a few seconds for a lock to clear), then closes.
     static void close();
     // The file in use; "" when in memory.
     static std::string path();
+
+    // What the session is saving to, for notices and summaries.
+    struct Status {
+        bool saving = false;  // a file takes the writes (false: in memory, nothing is saved)
+        std::string why;      // when not saving: why, in a sentence for the player
+        int pending = 0;      // writes waiting for a lock to clear
+        bool shared = false;  // another running copy of the game uses the same database
+    };
+    static Status status();
+    // Tries once, without waiting, to write the queued writes; cheap when nothing is queued.
+    static void flush();
+    // Writes the queued writes, waiting up to maxSeconds for a lock to clear. True when nothing
+    // is left queued.
+    static bool flushWaiting(double maxSeconds);
 
     static bool hasKey(const std::string& k);
     static int getInt(const std::string& k, int def = 0);

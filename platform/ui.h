@@ -42,6 +42,10 @@
 #include "platform/text.h"
 #include "platform/textsink.h"
 
+namespace ls {
+class Texture;  // platform/render.h
+}
+
 namespace ls::ui {
 
 using text::Align;
@@ -188,6 +192,9 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;    // 0: fills from the left (or bottom), 1: from the right (or top)
     float fillAmount = 1;  // 0..1 of the rectangle shown
+    // A picture of its own (a downloaded advert picture): when set it is drawn whole over the
+    // rectangle instead of the sprite, without fill or slicing.
+    std::shared_ptr<Texture> texture;
 
     void setSprite(const std::string& name) override { sprite = name; }
     void draw(DrawList& out) const override;
@@ -339,7 +346,7 @@ struct SpriteAtlasView {
 SpriteAtlasView spriteAtlas();
 
 // --- drawing: what the UI hands the renderer, also kept for tests.
-enum class Atlas { Sprites, Text, None };  // None: the colour alone
+enum class Atlas { Sprites, Text, None, Own };  // None: the colour alone; Own: `texture`
 struct DrawItem {
     Rect screen;
     Rect uv;
@@ -349,6 +356,7 @@ struct DrawItem {
     // Drawn only inside this outline (the sprite's, see SpriteRegion) when it has corners.
     std::array<Vec2, 8> outline{};
     int outlineCorners = 0;
+    std::uint32_t texture = 0;  // Atlas::Own: the render texture drawn
 };
 struct DrawList {
     std::vector<DrawItem> items;

@@ -20,11 +20,11 @@ namespace ls {
 using namespace ride;
 
 void Manager::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void Manager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 GameObject* Manager::mainCamera() const {

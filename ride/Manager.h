@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/instance.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -30,7 +31,7 @@ struct RideRunFigures {
 class Manager : public Behaviour {
 public:
     // --- class-wide
-    static inline Manager* Instance = nullptr;
+    static inline InstanceSlot<Manager> Instance;
     static inline float distance = 0;
     static inline float scorePoints = 0;
     static inline float scoreDemolishionPoints = 0;
@@ -130,6 +131,10 @@ public:
     void openOptionsPanel();
     void closeOptionsPanel();
     void resetAllSettings();  // the options panel's reset action
+    // The options panel's volume slider moved: the player hears the new volume at once, and it
+    // stays in force for the rest of the ride (the resume keeps it). The stored "volume" is
+    // written only by the reset action and the garage.
+    void VolumeSliderChanged(float value);
     void WheelieEnabled();
     void WheelieDisabled();
     void policeLightsGUI();
@@ -169,6 +174,7 @@ private:
     bool* milestoneFlag(int index);
 
     bool demolition_ = false;
+    float sliderVolume_ = -1;  // the slider's volume this ride; below 0: not moved
     GameObject* mainCamera() const;
 };
 

@@ -8,6 +8,7 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
+#include "bike/DesktopControls.h"
 #include "platform/physics.h"
 #include "ride/Manager.h"
 
@@ -76,7 +77,7 @@ float RideBot::laneClear(BikeControl& bike, int lane, float look) const {
 
 void RideBot::drive(BikeControl& bike) {
     const float v = bike.speed;
-    const float look = clamp(v * 1.6f, 40.0f, 130.0f);
+    const float look = clamp(v * 1.6f, 40.0f, 200.0f);
     const bool demolition = Manager::Instance && Manager::Instance->isDemolition();
     std::array<float, kLanes.size()> clear{};
     for (std::size_t i = 0; i < kLanes.size(); ++i) clear[i] = laneClear(bike, int(i), look);
@@ -96,37 +97,72 @@ void RideBot::drive(BikeControl& bike) {
 
     // Seconds until the bike reaches what stands in each lane: traffic in the left half comes
     // toward it, in the right half goes its way, slower.
+    // Lanes are weighed at the cruising pace, so a bike held up behind a vehicle still sees
+    // the lane that lets it go faster.
     const float u = v / 2.7f;
+    const float pace = std::max(u, cruiseSpeed / 2.7f);
     std::array<float, kLanes.size()> ttc{};
     for (std::size_t i = 0; i < kLanes.size(); ++i) {
-        float closing = std::max(kLanes[i] < 0 ? u + kOncomingSpeed : u - kSameWaySpeed, 3.0f);
-        ttc[i] = clear[i] >= look ? 1e9f : clear[i] / closing;
+        float closing =
+            std::max(kLanes[i] < 0 ? pace + kOncomingSpeed : pace - kSameWaySpeed, 3.0f);
+        ttc[i] = clear[i] >= look ? kOpenLane : clear[i] / closing;
     }
+    // The lane the bike is in; lanes are changed one at a time from there, into a neighbour
+    // open beside and ahead of the bike.
+    const float z = bike.transform().position().z;
+    int inLane = 0;
+    for (int i = 1; i < int(kLanes.size()); ++i)
+        if (std::fabs(kLanes[std::size_t(i)] - z) < std::fabs(kLanes[std::size_t(inLane)] - z))
+            inLane = i;
+    auto open = [&](int i) { return clear[std::size_t(i)] > kThroughClear + u * 0.4f; };
+    // A neighbouring lane with clearly more warning, or the way through an open neighbour to
+    // the lane beyond it when that one is clearly better still.
     auto better = [&](int from) {
         int best = from;
-        for (int i : {from - 1, from + 1}) {
-            if (i < 0 || i >= int(kLanes.size())) continue;
-            bool rightHalf = kLanes[std::size_t(i)] > 0;
-            float margin = rightHalf ? 0.3f : 1.0f;  // the oncoming half only when clearly better
-            if (ttc[std::size_t(i)] > ttc[std::size_t(best)] + margin && ttc[std::size_t(i)] > 2.0f)
-                best = i;
+        float bestTtc = ttc[std::size_t(from)];
+        for (int step : {-1, 1}) {
+            const int i = from + step;
+            if (i < 0 || i >= int(kLanes.size()) || !open(i)) continue;
+            const float margin = kLanes[std::size_t(i)] > 0 ? 0.4f : 1.0f;  // oncoming: only if
+            float t = ttc[std::size_t(i)];                                  // clearly better
+            const int j = i + step;
+            if (j >= 0 && j < int(kLanes.size()))
+                t = std::max(t, ttc[std::size_t(j)] - kCrossSeconds);
+            if (t > bestTtc + margin && t > 1.0f) best = i, bestTtc = t;
         }
         return best;
     };
-    if (ttc[std::size_t(lane_)] < kKeepLaneSeconds) lane_ = better(lane_);
+    if (std::abs(lane_ - inLane) > 1) lane_ = inLane;
+    if (lane_ != inLane && !open(lane_) && ttc[std::size_t(inLane)] > ttc[std::size_t(lane_)])
+        lane_ = inLane;  // the gap closed: back where it came from
+    if (lane_ == inLane && ttc[std::size_t(lane_)] < kOpenLane) lane_ = better(inLane);
     // Back to the right half as soon as its lane is open.
-    if (kLanes[std::size_t(lane_)] < 0 && ttc[std::size_t(lane_) + 1] > kKeepLaneSeconds + 1)
+    if (lane_ == inLane && kLanes[std::size_t(lane_)] < 0 && open(lane_ + 1) &&
+        ttc[std::size_t(lane_) + 1] > kKeepLaneSeconds + 1)
         lane_ = lane_ + 1;
 
-    float here = clearAhead(bike, bike.transform().position().z, look);
-    float hereTtc = here >= look ? 1e9f : here / std::max(u, 3.0f);
-    float ahead = std::min(ttc[std::size_t(lane_)], hereTtc);
-    if (v > 20 && ahead < 1.0f)
-        write(0, -1, 0);  // about to run into it
-    else if (ahead < 1.8f)
-        write(v < 18 ? 1.0f : 0.0f, 0, 0);  // creep on, steering round
+    // The speed that keeps what is ahead (in the lane aimed at, the lane the bike is in, and
+    // straight ahead) a couple of seconds away: flat out on an open road, following where it
+    // cannot pass.
+    const float straight = clearAhead(bike, z, look);
+    float want = cruiseSpeed;
+    for (auto [d, oncoming] :
+         {std::pair{clear[std::size_t(lane_)], kLanes[std::size_t(lane_)] < 0},
+          std::pair{clear[std::size_t(inLane)], kLanes[std::size_t(inLane)] < 0},
+          std::pair{straight, z < 0}}) {
+        if (d >= look) continue;
+        const float traffic = oncoming ? -kOncomingSpeed : kSameWaySpeed;
+        // Fast enough to close on it, slow enough to brake to its pace short of it.
+        const float closing = std::sqrt(2 * kBrakeDecel * std::max(d - kGap, 0.0f));
+        want = std::min(want, (std::max(traffic, 0.0f) + closing) * 2.7f);
+    }
+    want = std::max(want, 25.0f);  // always creep on, steering round
+    if (v > want + 4)
+        write(0, -1, 0);
+    else if (v > want)
+        write(0, 0, 0);
     else
-        write(v < cruiseSpeed ? 1.0f : 0.0f, 0, 0);
+        write(1, 0, 0);
     steerTo(bike, kLanes[std::size_t(lane_)]);
 }
 
@@ -151,20 +187,12 @@ bool RideBot::unstick(BikeControl& bike) {
     return false;
 }
 
-// Steers by heading: the lateral error asks for a sideways speed, that speed for a heading off
-// the road's direction, and the heading error for a wheel angle.
+// Steers as the keyboard assist does: the lateral error asks for a sideways pace, which the
+// assist turns into a heading off the road's direction and a wheel angle.
 void RideBot::steerTo(BikeControl& bike, float z) {
-    float u = std::max(bike.speed / 2.7f, 1.0f);  // units per second along the road
-    float e = z - bike.transform().position().z;
-    float vmax = std::max(2.0f, 0.18f * u);
-    float wantVz = clamp(e * 0.8f, -vmax, vmax);
-    float wantYaw = 270 + std::asin(clamp(wantVz / u, -0.6f, 0.6f)) * kRad2Deg;
-    float yawErr = deltaAngle(bike.transform().eulerAngles().y, wantYaw);
-    // The wheel angle that turns the heading error away in about a fifth of a second
-    // (wheelbase about 1.4 units), in the bike's steer units, which cover 30 degrees / narrowing.
-    float wheelDeg = std::atan(7.0f * yawErr * kDeg2Rad / u) * kRad2Deg;
-    float narrowing = clamp(bike.speed / 30, 1.0f, 30.0f);
-    float steer = clamp(wheelDeg * narrowing / 30, -1.0f, 1.0f);
+    const float e = z - bike.transform().position().z;
+    const float steer = steerForSideways(bike, clamp(e * kLateralGain / kSweep, -1.0f, 1.0f), 270,
+                                         kSweep, 25, 0.22f);
     if (BikeCamera* cam = camera.get())
         cam->BikeSteer(steer);
     else
@@ -172,7 +200,7 @@ void RideBot::steerTo(BikeControl& bike, float z) {
 }
 
 void RideBot::Update() {
-    Manager* m = Manager::Instance;
+    Manager* m = Manager::Instance.get();
     if (!m || !restartWhenOver) return;
     float now = Time::timeSinceLevelLoad();
     bool demolitionOver = m->gameOverDemolishionPanel && m->gameOverDemolishionPanel->activeSelf();

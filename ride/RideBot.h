@@ -21,7 +21,7 @@ class BikeControl;
 class RideBot : public Behaviour {
 public:
     Ref<BikeCamera> camera;       // the entry points; null: the bike's inputs are written directly
-    float cruiseSpeed = 115;      // game speed units (km/h) in a Race
+    float cruiseSpeed = 160;      // game speed units (km/h) in a Race
     float smashSpeed = 150;       // in Demolition
     bool restartWhenOver = true;  // press restart once the way out is offered
     std::uint32_t ignoreLayers = 0;  // layers the look-ahead sees through (jump ramps)
@@ -46,6 +46,14 @@ private:
 
     static constexpr float kLaneSide = 1.2f;         // side rays, off the lane's centre
     static constexpr float kKeepLaneSeconds = 2.6f;  // a lane with less warning is left
+    static constexpr float kOpenLane = 20;           // seconds of warning of an empty lane
+    static constexpr float kLookAhead = 200;         // units: traffic lives up to 320 ahead
+    static constexpr float kThroughClear = 25;       // units a lane crossed must be open ahead
+    static constexpr float kCrossSeconds = 0.6f;     // warning a second lane change costs
+    static constexpr float kSweep = 11;              // sideways units per second at most
+    static constexpr float kLateralGain = 1.4f;      // sideways pace per unit off the lane
+    static constexpr float kGap = 8;                 // units kept to the vehicle followed
+    static constexpr float kBrakeDecel = 4;          // units per second per second it brakes
     static constexpr float kOncomingSpeed = 15, kSameWaySpeed = 10;  // traffic, units per second
     int lane_ = 2;
     float stuckSince_ = 0, reverseUntil_ = -1;

@@ -17,12 +17,17 @@
 namespace ls {
 namespace {
 
+// Written to the store before the first scene, as the garage's level choice would.
+const app::OptionRegistration modeOption({"mode",
+                                          {"race", "demolition", "city"},
+                                          "race, demolition or city for the next ride"});
+
 const app::StartHook writeMode([](const app::Config& cfg, World&) {
-    if (cfg.mode == "race")
+    if (cfg.option("mode") == "race")
         keys::chooseMode(keys::Race_Gameplay);
-    else if (cfg.mode == "demolition")
+    else if (cfg.option("mode") == "demolition")
         keys::chooseMode(keys::Demolishion_Gameplay);
-    else if (cfg.mode == "city")
+    else if (cfg.option("mode") == "city")
         keys::chooseMode(keys::City_Gameplay);
 });
 

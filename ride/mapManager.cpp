@@ -1,30 +1,50 @@
 #include "ride/mapManager.h"
 
 #include "bike/BikeControl.h"
+#include "frontend/returnButton.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
 #include "services/AdShow.h"
 
 namespace ls {
 
+namespace {
+void show(const Ref<GameObject>& o, bool on) {
+    if (o) o->setActive(on);
+}
+float storedVolume() {
+    return SettingsStore::getFloat(keys::volume, 1.0f);
+}
+}  // namespace
+
 void mapManager::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void mapManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 void mapManager::Start() {
     Time::setTimeScale(1);
     audioSmap = gameObject().getComponent<AudioSource>();
+    if (returnButton::Instance) returnButton::Instance->ImInGamePlay();
+    selectedCar = SettingsStore::getInt(keys::selectedCar);
+    if (SettingsStore::hasKey(keys::UnlockedWheelie)) show(button_wheelie_map, true);
+    if (SettingsStore::hasKey(keys::UnlockedHandbrake)) show(button_handbrake_map, true);
+    if (SettingsStore::hasKey(keys::Steer_Tilt)) show(buttonsArrowsMap, false);
+    if (!SettingsStore::hasKey(keys::City_Unlocked))
+        SettingsStore::setString(keys::City_Unlocked, keys::mark::City_Unlocked);
+    if (selectedCar == 2) show(button_policelights_map, true);
+    if (SettingsStore::hasKey(keys::volume)) AudioListener::setVolume(storedVolume());
+    if (SettingsStore::hasKey(keys::MusicOff)) show(musicObject, false);
 }
 
 void mapManager::pauseMap() {
     AdShow::AdCom();
     AdShow::AdPause();
-    if (pausePanel) pausePanel->setActive(true);
-    if (gameGUI) gameGUI->setActive(false);
+    show(pausePanel, true);
+    show(gameGUI, false);
     if (BikeControl::Instance) BikeControl::Instance->StopPointEventsWhenCrash();
     Time::setTimeScale(0);
     if (audioSmap && sound_plopMap) audioSmap->playOneShot(sound_plopMap);
@@ -32,11 +52,47 @@ void mapManager::pauseMap() {
 }
 
 void mapManager::unpauseMap() {
-    if (pausePanel) pausePanel->setActive(false);
-    if (gameGUI) gameGUI->setActive(true);
+    show(pausePanel, false);
+    show(gameGUI, true);
     Time::setTimeScale(1);
     if (audioSmap && sound_plopMap) audioSmap->playOneShot(sound_plopMap);
-    AudioListener::setVolume(SettingsStore::getFloat(keys::volume, 1.0f));
+    AudioListener::setVolume(storedVolume());
+}
+
+void mapManager::restartMap() {
+    Time::setTimeScale(1);
+    AudioListener::setVolume(storedVolume());
+    ShowAdmobInterstitial();
+    startSequence(reloadAfterDelay());
+}
+
+Sequence mapManager::reloadAfterDelay() {
+    co_await wait::seconds(0.5f);
+    AdShow::AdLoad();
+    show(loadingScreenMap, true);
+    world().loadSceneAsync(world().activeScene().name);
+    AdShow::AdLoadEnd();
+}
+
+void mapManager::garageMap() {
+    AdShow::AdLoad();
+    show(loadingScreenMap, true);
+    world().loadSceneAsync("Garage");
+    AdShow::AdLoadEnd();
+    AdShow::AdHome();
+}
+
+void mapManager::ShowAdmobInterstitial() {
+    int n = SettingsStore::getInt(keys::RESTART_COUNT) + 1;
+    SettingsStore::setInt(keys::RESTART_COUNT, n);
+    SettingsStore::save();
+    int shows = SettingsStore::getInt(keys::SHOWS_COUNT);
+    if (n > shows) {
+        SettingsStore::setInt(keys::RESTART_COUNT, 0);
+        return;
+    }
+    if (shows == 200) return;
+    SettingsStore::setInt(keys::RESTART_COUNT, n);
 }
 
 void mapManager::WheelieEnabledMap() {

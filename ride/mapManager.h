@@ -1,8 +1,9 @@
-// The city map's ride controller. Only what the back key reaches is here so far: its pause
-// and resume; the map's scene start, restart and way back to the garage come with the city
-// map itself.
+// The city map's ride controller: applies the settings when the map starts, shows the buttons
+// the player has unlocked, pauses and resumes, restarts the map (counting the restart for the
+// advert pacing) and goes back to the garage. Every scene object is set on it by the scene.
 #pragma once
 #include "platform/audio.h"
+#include "platform/instance.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -10,13 +11,20 @@ namespace ls {
 
 class mapManager : public Behaviour {
 public:
-    static inline mapManager* Instance = nullptr;
+    static inline InstanceSlot<mapManager> Instance;
 
-    // Set by the scene.
+    // Set by the scene. The wheelie, handbrake and police-lights buttons start hidden.
+    Ref<GameObject> button_wheelie_map, button_handbrake_map, button_policelights_map;
+    Ref<GameObject> buttonsArrowsMap;
+    Ref<GameObject> loadingScreenMap;
     Ref<GameObject> pausePanel, gameGUI;
+    Ref<GameObject> musicObject;
     Ref<ui::Image> button_wheelie_image_map;  // the map's wheelie button
+    Ref<AudioSource> audioSmap;               // this object's source, found at Start
     AudioClipRef sound_plopMap;
-    Ref<AudioSource> audioSmap;  // this object's source, found at Start
+
+    // The bike chosen in the garage, as read at Start.
+    int selectedCar = 0;
 
     void Awake() override;
     void Start() override;
@@ -25,9 +33,17 @@ public:
     // Pause leaves the back key's record at in play.
     void pauseMap();
     void unpauseMap();
+    // Reloads the map 0.5 s of game time later behind the loading screen.
+    void restartMap();
+    void garageMap();
     // The bike dims the map's wheelie button below speed 50 and lights it again above.
     void WheelieEnabledMap();
     void WheelieDisabledMap();
+    // Counts the restart for the interstitial pacing, as the Desert's controller does.
+    void ShowAdmobInterstitial();
+
+private:
+    Sequence reloadAfterDelay();
 };
 
 }  // namespace ls

@@ -7,11 +7,11 @@
 namespace ls {
 
 void smartBannerSeparator::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void smartBannerSeparator::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 int smartBannerSeparator::bannerHeight(int screenHeight, float dpi) {

@@ -4,13 +4,14 @@
 // above); a density unit is dpi / 160 rounded (halves to even). The separator, set by the
 // scene, moves up by (screen height - banner - banner / 8) screen pixels at Start.
 #pragma once
+#include "platform/instance.h"
 #include "platform/scene.h"
 
 namespace ls {
 
 class smartBannerSeparator : public Behaviour {
 public:
-    static inline smartBannerSeparator* Instance = nullptr;
+    static inline InstanceSlot<smartBannerSeparator> Instance;
     Ref<GameObject> separator;
 
     void Awake() override;

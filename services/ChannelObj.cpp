@@ -43,12 +43,9 @@ bool platformFromName(const std::string& name, Platform& out) {
 
 bool readChannelAnswer(const std::string& text, ChannelObj& record, std::string& why) {
     if (text.empty()) return true;
-    if (text.size() > kMaxChannelAnswer) {
-        why = "answer of " + std::to_string(text.size()) + " bytes is too long";
-        return false;
-    }
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    if (!parseChannelJson(text, j, why)) return false;
+    if (!j.is_object()) {
         why = "not a JSON object";
         return false;
     }

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "services/ChannelAnswer.h"
+
 namespace ls {
 
 // Order and names are the SDK's; the JSON answer carries the names.
@@ -54,9 +56,6 @@ const char* platformName(Platform p);
 // False for a name that is none of the enumeration's.
 bool channelFromName(const std::string& name, Channel& out);
 bool platformFromName(const std::string& name, Platform& out);
-
-// Answers longer than this are refused unread.
-constexpr std::size_t kMaxChannelAnswer = 64 * 1024;
 
 // Reads a channel answer over `record`: keys present in the text replace their field, keys
 // absent keep it. An empty text changes nothing. Bad JSON, a value of the wrong type, an

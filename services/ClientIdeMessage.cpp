@@ -6,11 +6,14 @@
 
 #include "platform/host.h"
 #include "platform/log.h"
+#include "services/ADCanvasIconInfo.h"
+#include "services/ADCanvasInfo.h"
+#include "services/ChannelAnswer.h"
 #include "services/JADMask.h"
+#include "services/NativeAdRecord.h"
 
 namespace ls {
 
-Ref<ClientIdeMessage> ClientIdeMessage::Instance;
 RewardCallback ClientIdeMessage::ActionVideo;
 std::vector<ChannelCallback> ClientIdeMessage::ActionChannel;
 TextCallback ClientIdeMessage::ActionString;
@@ -44,7 +47,7 @@ void ClientIdeMessage::Awake() {
         world().destroy(&gameObject());
         return;
     }
-    Instance = this;
+    Instance.set(this);
     world().dontDestroyOnLoad(&gameObject());
     mChannelObj = ChannelObj{};
     host::setReceiver([](const std::string& method, const std::string& arg) {
@@ -54,8 +57,7 @@ void ClientIdeMessage::Awake() {
 }
 
 void ClientIdeMessage::OnDestroy() {
-    if (Instance.rawUnchecked() != this) return;
-    Instance.reset();
+    if (!Instance.clear(this)) return;
     host::setReceiver(nullptr);
 }
 
@@ -69,7 +71,17 @@ void ClientIdeMessage::receive(const std::string& method, const std::string& arg
         {"callYSVal", &ClientIdeMessage::callYSVal},
         {"callAbPath", &ClientIdeMessage::callAbPath},
         {"callAcceptOperate", &ClientIdeMessage::callAcceptOperate},
+        {"callNaviteData", &ClientIdeMessage::callNaviteData},
+        {"callIconNaviteData", &ClientIdeMessage::callIconNaviteData},
+        {"hideNavite", &ClientIdeMessage::hideNavite},
+        {"hideIconNavite", &ClientIdeMessage::hideIconNavite},
+        {"IconSetActive", &ClientIdeMessage::IconSetActive},
     };
+    if (arg.size() > kMaxChannelAnswer) {
+        log::warn("channel: answer " + method + " of " + std::to_string(arg.size()) +
+                  " bytes is too long; dropped");
+        return;
+    }
     if (auto it = own.find(method); it != own.end()) return (this->*it->second)(arg);
     if (auto it = extraHandlers().find(method); it != extraHandlers().end() && it->second)
         return it->second(arg);
@@ -110,9 +122,10 @@ void ClientIdeMessage::callYSVal(const std::string& text) {
 }
 
 void ClientIdeMessage::callAbPath(const std::string& pathsJson) {
-    const auto j = nlohmann::json::parse(pathsJson, nullptr, false);
+    nlohmann::json j;
+    std::string why;
     std::vector<std::string> paths;
-    bool ok = j.is_array();
+    bool ok = parseChannelJson(pathsJson, j, why) && j.is_array();
     for (std::size_t i = 0; ok && i < j.size(); ++i) {
         ok = j[i].is_string();
         if (ok) paths.push_back(j[i].get<std::string>());
@@ -130,6 +143,49 @@ void ClientIdeMessage::callAcceptOperate(const std::string& type) {
         it != extraHandlers().end() && it->second)
         return it->second(type);
     log::info("channel: operation event " + type + " (no handler)");
+}
+
+namespace {
+
+// The record, or nothing with one logged line: a hostile answer never shows half an advert.
+bool nativeRecord(const char* view, const std::string& json, JCLNaviteAdData& out) {
+    std::string why;
+    if (readNativeAd(json, out, why)) return true;
+    log::warn(std::string("channel: ") + view + " advert refused (" + why + ")");
+    return false;
+}
+
+template <class View>
+View* liveView(const char* what) {
+    if (View* v = View::Instance.get()) return v;
+    log::warn(std::string("channel: no ") + what + " view for the SDK's native advert");
+    return nullptr;
+}
+
+}  // namespace
+
+void ClientIdeMessage::callNaviteData(const std::string& json) {
+    JCLNaviteAdData record;
+    if (!nativeRecord("large", json, record)) return;
+    if (auto* v = liveView<ADCanvasInfo>("large advert")) v->showNativeAD(record);
+}
+
+void ClientIdeMessage::callIconNaviteData(const std::string& json) {
+    JCLNaviteAdData record;
+    if (!nativeRecord("icon", json, record)) return;
+    if (auto* v = liveView<ADCanvasIconInfo>("icon advert")) v->showNativeAD(record);
+}
+
+void ClientIdeMessage::hideNavite(const std::string&) {
+    if (auto* v = liveView<ADCanvasInfo>("large advert")) v->onCallNativeClose();
+}
+
+void ClientIdeMessage::hideIconNavite(const std::string&) {
+    if (auto* v = liveView<ADCanvasIconInfo>("icon advert")) v->onCallNativeClose();
+}
+
+void ClientIdeMessage::IconSetActive(const std::string& text) {
+    if (auto* v = liveView<ADCanvasIconInfo>("icon advert")) v->setIconShow(text == "true");
 }
 
 }  // namespace ls

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/instance.h"
 #include "platform/scene.h"
 #include "services/ChannelObj.h"
 
@@ -21,7 +22,7 @@ using PathsCallback = std::function<void(const std::vector<std::string>&)>;
 
 class ClientIdeMessage : public Behaviour {
 public:
-    static Ref<ClientIdeMessage> Instance;
+    static inline InstanceSlot<ClientIdeMessage> Instance;
 
     // Pending callbacks, kept class-wide so that a registration made before the receiver
     // exists still gets its answer. Each is cleared before it is called.
@@ -49,11 +50,19 @@ public:
     void callYSVal(const std::string& text);
     void callAbPath(const std::string& pathsJson);  // a JSON array of texts
     void callAcceptOperate(const std::string& type);
+    // Native adverts (ADCanvasInfo, ADCanvasIconInfo): the record as the SDK's JSON text.
+    void callNaviteData(const std::string& json);
+    void callIconNaviteData(const std::string& json);
+    void hideNavite(const std::string&);
+    void hideIconNavite(const std::string&);
+    void IconSetActive(const std::string& text);  // "true" shows the icon area
 
-    // Dispatches one answer by method name.
+    // Dispatches one answer by method name. An answer longer than kMaxChannelAnswer is dropped
+    // unread with a logged line, whatever it is for.
     void receive(const std::string& method, const std::string& arg);
 
 private:
+    friend void resetServicesClassState();
     static ChannelObj mChannelObj;
 };
 

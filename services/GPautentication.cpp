@@ -18,11 +18,11 @@ void unlock(const char* achievement) {
 }  // namespace
 
 void GPautentication::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void GPautentication::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 void GPautentication::Start() {

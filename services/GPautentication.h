@@ -10,13 +10,14 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/instance.h"
 #include "platform/scene.h"
 
 namespace ls {
 
 class GPautentication : public Behaviour {
 public:
-    static inline GPautentication* Instance = nullptr;
+    static inline InstanceSlot<GPautentication> Instance;
 
     static constexpr const char* kBestScore = "lb_best_score";
     static constexpr const char* kBestDistance = "lb_best_distance";

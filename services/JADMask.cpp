@@ -2,7 +2,6 @@
 
 namespace ls {
 
-Ref<JADMask> JADMask::Instance;
 std::string JADMask::lastValue;
 
 void JADMask::Show(const std::string& val) {
@@ -11,7 +10,7 @@ void JADMask::Show(const std::string& val) {
 }
 
 void JADMask::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void JADMask::Start() {
@@ -19,7 +18,7 @@ void JADMask::Start() {
 }
 
 void JADMask::OnDestroy() {
-    if (Instance == this) Instance.reset();
+    Instance.clear(this);
 }
 
 }  // namespace ls

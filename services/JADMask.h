@@ -3,13 +3,14 @@
 #pragma once
 #include <string>
 
+#include "platform/instance.h"
 #include "platform/scene.h"
 
 namespace ls {
 
 class JADMask : public Behaviour {
 public:
-    static Ref<JADMask> Instance;
+    static inline InstanceSlot<JADMask> Instance;
     // The value of the last request, kept for diagnostics.
     static std::string lastValue;
 

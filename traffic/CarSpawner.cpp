@@ -13,11 +13,11 @@
 namespace ls {
 
 void CarSpawner::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void CarSpawner::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 void CarSpawner::Start() {

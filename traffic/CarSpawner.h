@@ -7,13 +7,14 @@
 #pragma once
 #include <vector>
 
+#include "platform/instance.h"
 #include "platform/scene.h"
 
 namespace ls {
 
 class CarSpawner : public Behaviour {
 public:
-    static inline CarSpawner* Instance = nullptr;
+    static inline InstanceSlot<CarSpawner> Instance;
 
     bool leftSameDirection = true;
     bool rightSameDirection = false;

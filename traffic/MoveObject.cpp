@@ -91,7 +91,8 @@ Sequence MoveObject::otherLine() {
     bool left = Random::range(0, 2) == 0;
     float z0 = transform().position().z;
     bool free = sideIsFree(left ? -transform().right() : transform().right());
-    if (CarSpawner* s = CarSpawner::Instance; s && s->leftSameDirection != s->rightSameDirection) {
+    if (CarSpawner* s = CarSpawner::Instance.get();
+        s && s->leftSameDirection != s->rightSameDirection) {
         // Two-way road: never cross into the oncoming half.
         if (left && z0 > 0 && z0 < 4) co_return;
         if (!left && z0 > -4 && z0 < 0) co_return;

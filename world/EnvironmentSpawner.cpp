@@ -39,11 +39,11 @@ EnvironmentSpawner::EnvironmentSpawner() {
 }
 
 void EnvironmentSpawner::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void EnvironmentSpawner::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 void EnvironmentSpawner::Start() {

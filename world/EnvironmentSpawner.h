@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/instance.h"
 #include "platform/scene.h"
 
 namespace ls {
 
 class EnvironmentSpawner : public Behaviour {
 public:
-    static inline EnvironmentSpawner* Instance = nullptr;
+    static inline InstanceSlot<EnvironmentSpawner> Instance;
 
     int minObjectsPerWave = 10, maxObjectsPerWave = 20;  // upper bound exclusive
     float minSpawnWait = 20, maxSpawnWait = 40;

@@ -9,11 +9,11 @@
 namespace ls {
 
 void instantFinder::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void instantFinder::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 void instantFinder::StartFind() {

@@ -4,13 +4,14 @@
 // EnvironmentSpawner::Instance->CleanSpawnerFor_FloatPrecision() and
 // Manager::Instance->CoolDriverFake().
 #pragma once
+#include "platform/instance.h"
 #include "platform/scene.h"
 
 namespace ls {
 
 class instantFinder : public Behaviour {
 public:
-    static inline instantFinder* Instance = nullptr;
+    static inline InstanceSlot<instantFinder> Instance;
 
     // Every destroyBuildings piece; tram and double-bridge pieces are told "RecalculatePath".
     // Also re-records the rider's position, so clean-ups later in the frame see the shifted bike.

@@ -5,7 +5,7 @@
 namespace ls {
 
 void moveroad::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void moveroad::Update() {
@@ -16,7 +16,7 @@ void moveroad::Update() {
 }
 
 void moveroad::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 }  // namespace ls

@@ -2,13 +2,14 @@
 // kept. While userCrash is set (written by the bike controller) the road stays put and streamed
 // scenery is not cleaned up.
 #pragma once
+#include "platform/instance.h"
 #include "platform/scene.h"
 
 namespace ls {
 
 class moveroad : public Behaviour {
 public:
-    static inline moveroad* Instance = nullptr;
+    static inline InstanceSlot<moveroad> Instance;
 
     bool userCrash = false;
 

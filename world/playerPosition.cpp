@@ -3,7 +3,7 @@
 namespace ls {
 
 void playerPosition::Awake() {
-    Instance = this;
+    Instance.set(this);
     RecordNow();
 }
 
@@ -17,7 +17,7 @@ void playerPosition::RecordNow() {
 }
 
 void playerPosition::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 }  // namespace ls

@@ -2,13 +2,14 @@
 // Sits on the bike in use; recording stops while the rider is down (userCrashPP, written by the
 // bike controller).
 #pragma once
+#include "platform/instance.h"
 #include "platform/scene.h"
 
 namespace ls {
 
 class playerPosition : public Behaviour {
 public:
-    static inline playerPosition* Instance = nullptr;
+    static inline InstanceSlot<playerPosition> Instance;
 
     Vec3 playerPosStatic{0, 0, 0};
     float playerPosXstatic = 0;

@@ -3,6 +3,7 @@
 #include "content/bikes/bikes.h"
 
 #include "bike/BikeControl.h"
+#include "bike/PoliceLights.h"
 #include "platform/audio.h"
 #include "platform/particles.h"
 #include "platform/render.h"
@@ -77,6 +78,7 @@ const Spec kSpecs[3] = {
 };
 
 constexpr float kWheelRadius = 0.3f;
+constexpr float kPoliceFlashSteps = 12;  // a whole pattern in one second
 constexpr float kTravel = 0.2f;
 const Color kTyre{0.06f, 0.06f, 0.07f, 1};
 const Color kRim{0.62f, 0.63f, 0.66f, 1};
@@ -152,7 +154,7 @@ const Meshes& meshesFor(int roster) {
         m.handlebar = handlebarMesh(s);
         m.wheel = wheelMesh();
         m.brakeLight = MeshBuilder().box({0.14f, 0.06f, 0.04f}, {1, 1, 1, 1}).build("brake light");
-        m.redLight = MeshBuilder().box({0.1f, 0.08f, 0.08f}, {1, 1, 1, 1}).build("police light");
+        m.redLight = MeshBuilder().box({0.16f, 0.11f, 0.13f}, {1, 1, 1, 1}).build("police light");
         m.blueLight = m.redLight;
         m.paint = Material::make({1, 1, 1, 1});
         m.lamp = Material::make({1, 1, 1, 1}, "Unlit/Color");
@@ -262,10 +264,12 @@ void build(GameObject& root, int roster) {
         flames[i]->startSpeed = 2.5f;
     }
 
+    GameObject* red = nullptr;
+    GameObject* blue = nullptr;
     if (s.police) {
-        GameObject* red = child(*body, "PoliceRed", {-0.12f, kRideHeight + 0.92f, -0.05f});
+        red = child(*body, "PoliceRed", {-0.12f, kRideHeight + 0.92f, -0.05f});
         addMeshRenderer(*red, mesh.redLight, lampMaterial({1, 0.05f, 0.05f, 1}));
-        GameObject* blue = child(*body, "PoliceBlue", {0.12f, kRideHeight + 0.92f, -0.05f});
+        blue = child(*body, "PoliceBlue", {0.12f, kRideHeight + 0.92f, -0.05f});
         addMeshRenderer(*blue, mesh.blueLight, lampMaterial({0.1f, 0.25f, 1, 1}));
     }
 
@@ -280,6 +284,19 @@ void build(GameObject& root, int roster) {
     bc->bikeSounds.lowCrash = sound(*sounds, "crash_low", false, 1);
     bc->bikeSounds.nitro = sound(*sounds, "nitro", false, 0);
     bc->bikeSounds.switchGear = sound(*sounds, "gear", false, 0.7f);
+    if (s.police) {
+        // Dark and silent until the rider switches them on (the button or E).
+        auto* lights = root.addComponent<PoliceLights>();
+        lights->activeLight = false;
+        lights->time = kPoliceFlashSteps;
+        lights->Redlights = {red};
+        lights->Bluelights = {blue};
+        lights->policeAudioSource = sound(*sounds, "siren1", true, 0.6f);
+        lights->policeAudioSource->playOnAwake = false;
+        lights->policeAudioClips = {audio::clip("siren1"), audio::clip("siren2")};
+        red->setActive(false);
+        blue->setActive(false);
+    }
 
     bc->bikeWheels.wheels = {wheels[0], wheels[1], axles[0], axles[1]};
     bc->bikeWheels.setting.Radius = kWheelRadius;

@@ -1,12 +1,17 @@
 #include "content/scenes/bikelab.h"
 
+#include <cmath>
+
+#include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
+#include "bike/DesktopControls.h"
 #include "content/bikes/bikes.h"
 #include "content/ride_camera.h"
 #include "content/rider/mount.h"
 #include "content/scenes/renderlab.h"
 #include "content/textures/procedural.h"
 #include "platform/app.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
@@ -165,6 +170,11 @@ void buildBikeLab(World& world) {
 
 const app::SceneRegistration gScene("BikeLab", kBikeLabBuildIndex, buildBikeLab);
 
+// Throttle that holds a speed: full below it, a trickle at it, none above.
+float holdThrottle(const BikeControl& b, float speed) {
+    return clamp((speed - b.speed) * 0.25f + 0.3f, 0.0f, 1.0f);
+}
+
 const app::SummaryHook gSummary([](nlohmann::json& s) {
     if (s.value("scene", "") != "BikeLab" || !gFigures.scripted) return;
     s["time_to_100_s"] =
@@ -173,12 +183,88 @@ const app::SummaryHook gSummary([](nlohmann::json& s) {
     s["gear_changes"] = gFigures.gearChanges;
     s["coast_speed_after_5s"] =
         gFigures.coastSpeed >= 0 ? nlohmann::json(gFigures.coastSpeed) : nlohmann::json();
+    // The lane change of the ridden bike at a town and at a highway speed.
+    int roster = SettingsStore::getInt(keys::selectedCar);
+    nlohmann::json lane = nlohmann::json::object(), heading = nlohmann::json::object();
+    for (float speed : {100.0f, 200.0f}) {
+        LaneChange c = measureLaneChange(roster, speed);
+        std::string at = std::to_string(int(speed));
+        lane[at] = c.sideways;
+        heading[at] = c.headingDeg;
+    }
+    s["lane_change_m"] = lane;
+    s["heading_after_press_deg"] = heading;
 });
 
 }  // namespace
 
 const BikeLabFigures& bikeLabFigures() {
     return gFigures;
+}
+
+LaneChange measureLaneChange(int roster, float speed) {
+    constexpr float kStep = 0.02f;
+    LaneChange out;
+    World w;
+    input::install(w);
+    input::simulateKey(input::Key::RightArrow, false);
+    GameObject* road = w.create("road");
+    road->tag = "street";
+    road->transform().setPosition({-3000, -0.5f, 0});
+    road->addComponent<BoxCollider>()->size = {8000, 1, kRoadWidth};
+    GameObject* sand = w.create("sand");
+    sand->tag = "sand";
+    sand->transform().setPosition({-3000, -0.52f, 0});
+    sand->addComponent<BoxCollider>()->size = {8000, 1, 400};
+    constexpr float kLane = 2;
+    GameObject* obj = spawnBike(w, roster, {0, kRideHeight, kLane}, euler(0, 270, 0));
+    auto* bike = obj->getComponent<BikeControl>();
+    bike->activeControl = true;
+    GameObject* camObj = w.create("Main Camera");
+    auto* cam = camObj->addComponent<BikeCamera>();
+    cam->moto1 = cam->moto2 = cam->moto3 = obj;
+    cam->targetObj = obj;
+    camObj->addComponent<DesktopControls>();
+    auto* rb = obj->getComponent<Rigidbody>();
+
+    auto steps = [&](float seconds, auto each) {
+        for (int i = 0, n = int(std::lround(seconds / kStep)); i < n; ++i) {
+            each();
+            w.step(kStep);
+            WheelHit hit;
+            for (auto& wc : bike->wheels)
+                if (wc.collider && wc.collider->getGroundHit(hit) && hit.collider &&
+                    hit.collider->gameObject().tag != "street")
+                    out.offRoad = true;
+            float off = std::fabs(deltaAngle(270, obj->transform().eulerAngles().y));
+            out.maxHeadingDeg = std::max(out.maxHeadingDeg, off);
+        }
+    };
+    steps(0.5f, [] {});  // on its wheels
+    // Up to speed on the throttle, held on a rail along the lane, then a second and a half free.
+    for (int i = 0; i < 3000 && bike->speed < speed - 1; ++i)
+        steps(kStep, [&] {
+            Vec3 p = obj->transform().position();
+            obj->transform().setPosition({p.x, p.y, kLane});
+            obj->transform().setRotation(euler(0, 270, 0));
+            Vec3 v = rb->velocity();
+            rb->setVelocity({v.x, v.y, 0});
+            rb->setAngularVelocity({0, 0, 0});
+            bike->accelFwd = 1;
+        });
+    steps(1.5f, [&] { bike->accelFwd = holdThrottle(*bike, speed); });
+    out.maxHeadingDeg = 0;
+    out.offRoad = false;
+    out.startSpeed = bike->speed;
+    const float z0 = obj->transform().position().z;
+    input::simulateKey(input::Key::RightArrow, true);
+    steps(kLaneChangePressSeconds, [&] { bike->accelFwd = holdThrottle(*bike, speed); });
+    input::simulateKey(input::Key::RightArrow, false);
+    steps(kLaneChangeAfterSeconds, [&] { bike->accelFwd = holdThrottle(*bike, speed); });
+    out.sideways = obj->transform().position().z - z0;
+    out.headingDeg = std::fabs(deltaAngle(270, obj->transform().eulerAngles().y));
+    input::uninstall(w);
+    return out;
 }
 
 }  // namespace content

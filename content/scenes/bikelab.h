@@ -20,4 +20,21 @@ struct BikeLabFigures {
 };
 const BikeLabFigures& bikeLabFigures();
 
+// A lane change as a newcomer rides it: bike `roster` at `speed` (game units, held with the
+// throttle) on the lab road, the right arrow key pressed for kLaneChangePressSeconds through the
+// keyboard controls, then nothing. Measured kLaneChangeAfterSeconds after the key came up:
+// the sideways travel (units, + to the rider's right) and how far the heading is off the road
+// (degrees, unsigned); offRoad when a wheel left the road on the way. Runs a world of its own,
+// so call it between frames of any other (the summary, a test).
+inline constexpr float kLaneChangePressSeconds = 0.3f;
+inline constexpr float kLaneChangeAfterSeconds = 1.5f;
+struct LaneChange {
+    float sideways = 0;
+    float headingDeg = 0;
+    float maxHeadingDeg = 0;
+    float startSpeed = 0;
+    bool offRoad = false;
+};
+LaneChange measureLaneChange(int roster, float speed);
+
 }  // namespace content

@@ -8,9 +8,11 @@
 #include "bike/BikeControl.h"
 #include "content/bikes/bikes.h"
 #include "content/desert_world.h"
+#include "content/ride_bikes.h"
 #include "content/ride_camera.h"
 #include "content/rider/mount.h"
 #include "content/skins/skins.h"
+#include "content/ui/ride_help.h"
 #include "content/ui/ride_screen.h"
 #include "content/world/templates.h"
 #include "frontend/AddCar.h"
@@ -36,38 +38,6 @@ namespace {
 // The start: lane z = 2 (right of the centre line), facing along the road (yaw 270, toward -x).
 constexpr Vec3 kStart{0, kRideHeight, 2};
 constexpr float kStartYaw = 270;
-
-struct Bikes {
-    std::array<GameObject*, 3> bike{};
-    std::array<std::vector<Ref<MeshRenderer>>, 3> riders;
-};
-
-Bikes placeBikes(World& w) {
-    Bikes b;
-    for (int i = 0; i < 3; ++i) {
-        GameObject* bike = spawnBike(w, i, kStart, euler(0, kStartYaw, 0));
-        if (Transform* body = bike->transform().findDeep("Body"))
-            rider::mountRider(*bike, body->gameObject());
-        if (auto* control = bike->getComponent<BikeControl>()) control->activeControl = true;
-        if (Transform* r = bike->transform().findDeep("Rider"))
-            for (auto* mr : r->gameObject().getComponentsInChildren<MeshRenderer>(true))
-                b.riders[std::size_t(i)].push_back(mr);
-        // AddCar shows the chosen one; the others never wake.
-        bike->setActive(false);
-        b.bike[std::size_t(i)] = bike;
-    }
-    return b;
-}
-
-void addSkinsAndChoice(World& w, const Bikes& b) {
-    auto* add = w.create("AddCar")->addComponent<AddCar>();
-    auto* skins = w.create("skinsControllerLevel")->addComponent<skinsControllerLevel>();
-    for (std::size_t i = 0; i < 3; ++i) add->bikeObj[i] = b.bike[i];
-    skins->playerDodge_Renderer = b.riders[0];
-    skins->playerHummer_Renderer = b.riders[1];
-    skins->playerShelby_Renderer = b.riders[2];
-    for (int n = 1; n <= kSkinCount; ++n) skins->skins[std::size_t(n - 1)] = skinMaterial(n);
-}
 
 Manager* addManager(World& w) {
     GameObject* o = w.create("Manager");
@@ -96,22 +66,17 @@ void buildDesert(World& w) {
     w.create("SkidMarks")->addComponent<SkidMarks>();  // draws the wheels' marks
     // The controller comes first so that the bike finds it when it wakes.
     Manager* manager = addManager(w);
-    Bikes bikes = placeBikes(w);
-    addSkinsAndChoice(w, bikes);
-
-    // "selectedCar" 0 rides moto2, 1 rides moto1, 2 rides moto3 (the camera's and scroller's
-    // roles).
-    int chosen = SettingsStore::getInt(keys::selectedCar);
-    GameObject* ridden = bikes.bike[std::size_t(chosen >= 0 && chosen <= 2 ? chosen : 0)];
-    RideCameraRig rig = addChaseCamera(w, *ridden, bikes.bike[1], bikes.bike[0], bikes.bike[2]);
-
+    RideBikes bikes = placeRideBikes(w, kStart, kStartYaw);
     RideScreen screen = buildRideScreen(w);
+    RideCameraRig rig = addChaseCamera(w, *bikes.ridden, bikes.moto1(), bikes.moto2(),
+                                       bikes.moto3(), screen.gameUI);
     wireRideScreen(screen, *manager, rig.bikeCamera);
+    addFirstRideHelp(w);
 
     DesertWorldRefs refs;
-    refs.moto1 = bikes.bike[1];
-    refs.moto2 = bikes.bike[0];
-    refs.moto3 = bikes.bike[2];
+    refs.moto1 = bikes.moto1();
+    refs.moto2 = bikes.moto2();
+    refs.moto3 = bikes.moto3();
     buildDesertWorld(w, refs);
 
     addMusic(w);

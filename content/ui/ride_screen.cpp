@@ -1,8 +1,12 @@
 // Layout and texts of the ride screen. Positions are canvas units of the 1280 x 720 reference.
 #include "content/ui/ride_screen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bike/BikeCamera.h"
 #include "content/ui/controls.h"
@@ -27,6 +31,51 @@ constexpr Color kRust{0.78f, 0.33f, 0.16f, 1};
 constexpr Color kTeal{0.16f, 0.55f, 0.56f, 1};
 constexpr Color kControl{1, 1, 1, 0.55f};
 constexpr Color kScoreYellow{0.917f, 0.862f, 0.254f, 1};
+constexpr Color kHudPlate{0.07f, 0.06f, 0.05f, 0.62f};
+
+// Icons of the ride's own buttons, white on clear, drawn from distance functions (pixels of a
+// 64 x 64 image, negative inside) so their edges are smooth at any size.
+void registerIcon(const char* name, const std::function<float(float, float)>& inside) {
+    constexpr int kSize = 64;
+    std::vector<std::uint8_t> rgba(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float a = std::clamp(0.5f - inside(float(x) + 0.5f, float(y) + 0.5f), 0.0f, 1.0f);
+            std::uint8_t* p = &rgba[std::size_t((y * kSize + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = std::uint8_t(a * 255);
+        }
+    ui::registerSprite(name, kSize, kSize, rgba);
+}
+
+float box(float x, float y, float cx, float cy, float hw, float hh, float r = 0) {
+    float dx = std::fabs(x - cx) - hw + r, dy = std::fabs(y - cy) - hh + r;
+    return std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) + std::min(std::max(dx, dy), 0.0f) -
+           r;
+}
+
+float disc(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
+
+void registerRideIcons() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // A camera: body and viewfinder bump, a lens inside a clear ring (rows run downward).
+    registerIcon("camera", [](float x, float y) {
+        float body = std::min(box(x, y, 32, 36, 24, 16, 5), box(x, y, 24, 18, 8, 4, 2));
+        return std::min(std::max(body, -disc(x, y, 32, 36, 11.5f)), disc(x, y, 32, 36, 7.5f));
+    });
+    // A police lamp: a dome on its base with three rays above.
+    registerIcon("siren", [](float x, float y) {
+        float dome = std::max(disc(x, y, 32, 42, 16), y - 42);
+        float base = box(x, y, 32, 47, 21, 4, 1.5f);
+        float rays = std::min({box(x, y, 32, 11, 2.5f, 6, 2.5f), box(x, y, 12, 18, 2.5f, 5, 2.5f),
+                               box(x, y, 52, 18, 2.5f, 5, 2.5f)});
+        return std::min({dome, base, rays});
+    });
+}
 
 struct At {
     Vec2 anchor{0.5f, 0.5f};
@@ -90,27 +139,45 @@ GameObject* panel(GameObject& parent, const char* name, const char* title, Vec2 
     return p;
 }
 
+// A dark rounded plate behind HUD texts, so they read over sky, sand and buildings alike.
+GameObject* plate(GameObject& parent, const char* name, At at) {
+    GameObject* p = node(parent, name, at);
+    image(*p, "rounded", kHudPlate, false);
+    return p;
+}
+
+// The riding display, for every window from 4:3 to 21:9 (the canvas matches the height, so its
+// width runs from 960 to 1707 units): the distance and score (or Demolition's count and clock)
+// stacked on a plate at the top left under the banner, the view, police and pause buttons at
+// the top right, the arrows at the bottom left, the pedals, wheelie and handbrake at the bottom
+// right, and the speedometer (placed by the ride camera) at the bottom centre between them.
 void buildRiding(GameObject& canvas, RideScreen& s) {
     GameObject* gameUI = fill(canvas, "Game UI");
-    // The top 60 units stay clear for a banner; the values hang under their captions, so a
-    // hidden caption takes its value with it.
-    GameObject* distance =
-        label(*gameUI, "Distance label", "DISTANCE", 24, {{0, 1}, {130, -84}, {220, 36}});
-    label(*distance, "Distance text", "0.00 KM", 40, {{0.5f, 0}, {0, -30}, {240, 52}});
-    GameObject* scoreLabel =
-        label(*gameUI, "Score label", "SCORE", 24, {{0, 1}, {380, -84}, {220, 36}});
-    GameObject* score = label(*scoreLabel, "Score text", "0", 40, {{0.5f, 0}, {0, -30}, {240, 52}});
-    score->getComponent<ui::Text>()->color = kScoreYellow;
+    s.gameUI = gameUI;
+    plate(*gameUI, "HUD plate", {{0, 1}, {130, -141}, {220, 150}});
+    // The values hang under their captions, so a hidden caption takes its value with it.
+    auto caption = [&](const char* name, const char* words, float y) {
+        return label(*gameUI, name, words, 20, {{0, 1}, {130, y}, {200, 26}}, Align::MiddleCenter,
+                     kSand);
+    };
+    auto value = [&](GameObject& under, const char* name, const char* v, Color c = kInk) {
+        return label(under, name, v, 36, {{0.5f, 0}, {0, -22}, {204, 44}}, Align::MiddleCenter, c);
+    };
+    value(*caption("Distance label", "DISTANCE", -83), "Distance text", "0.00 KM");
+    value(*caption("Score label", "SCORE", -150), "Score text", "0", kScoreYellow);
+
     s.pause =
         button(*gameUI, "ButtonPause", "", {{1, 1}, {-70, -110}, {88, 88}}, kControl, "pause");
-    s.police = button(*gameUI, "ButtonPolice", "", {{1, 1}, {-180, -110}, {88, 88}},
-                      {0.3f, 0.45f, 1, 0.8f}, "circle");
+    s.view =
+        button(*gameUI, "ButtonCamera", "", {{1, 1}, {-180, -110}, {88, 88}}, kControl, "camera");
+    s.police = button(*gameUI, "ButtonPolice", "", {{1, 1}, {-290, -110}, {88, 88}},
+                      {0.3f, 0.45f, 1, 0.8f}, "siren");
 
     GameObject* steering = fill(*gameUI, "Buttons_Steering");
     GameObject* arrows = fill(*steering, "Button_arrows");
     s.left =
-        button(*arrows, "ButtonLeft", "", {{0, 0}, {110, 110}, {160, 160}}, kControl, "arrow_left");
-    s.right = button(*arrows, "ButtonRight", "", {{0, 0}, {300, 110}, {160, 160}}, kControl,
+        button(*arrows, "ButtonLeft", "", {{0, 0}, {100, 100}, {150, 150}}, kControl, "arrow_left");
+    s.right = button(*arrows, "ButtonRight", "", {{0, 0}, {270, 100}, {150, 150}}, kControl,
                      "arrow_right");
     s.gas =
         button(*steering, "ButtonGas", "", {{1, 0}, {-110, 120}, {150, 190}}, kControl, "pedal");
@@ -119,39 +186,41 @@ void buildRiding(GameObject& canvas, RideScreen& s) {
     s.wheelie = button(*steering, "ButtonWheelie", "WHEELIE", {{1, 0}, {-110, 300}, {170, 80}},
                        {kRust.r, kRust.g, kRust.b, 1}, "rounded", 24);
     s.handbrake =
-        button(*steering, "ButtonHandbrake", "HANDBRAKE", {{1, 0}, {-300, 250}, {190, 70}},
+        button(*steering, "ButtonHandbrake", "HANDBRAKE", {{1, 0}, {-300, 260}, {190, 70}},
                {kTeal.r, kTeal.g, kTeal.b, 0.9f}, "rounded", 22);
 
-    // Demolition's count and clock take the Race's distance and score places, clear of the
-    // speedometer the camera carries at the top right of the middle.
-    GameObject* demScore =
-        label(*gameUI, "ScoreDemolishion label", "WRECKED", 26, {{0, 1}, {130, -84}, {260, 40}});
-    label(*demScore, "ScoreDemolishion text", "0", 56, {{0.5f, 0}, {0, -36}, {260, 70}});
-    label(*gameUI, "TimeDemolishion label", "TIME", 26, {{0, 1}, {380, -84}, {200, 40}});
-    label(*gameUI, "TimeDemolishion text", "2:00", 56, {{0, 1}, {380, -144}, {220, 70}},
+    // Demolition's count and clock take the Race's distance and score places on the plate.
+    GameObject* demScore = caption("ScoreDemolishion label", "WRECKED", -83);
+    value(*demScore, "ScoreDemolishion text", "0");
+    caption("TimeDemolishion label", "TIME", -150);
+    label(*gameUI, "TimeDemolishion text", "2:00", 36, {{0, 1}, {130, -185}, {204, 44}},
           Align::MiddleCenter, {0.996f, 1, 0.619f, 1});
 }
 
+// The notices show over the world in the band between the top of the screen's display and the
+// rider: the close pass highest, the dialogs under it, the coins to the left.
 void buildNotices(GameObject& canvas) {
     GameObject* notices = fill(canvas, "Notices");
-    label(*notices, "ClosePass_Text", "CLOSE PASS!\n+20", 44, {{0.5f, 0.5f}, {0, 170}, {600, 120}},
-          Align::MiddleCenter, kSand);
+    GameObject* closePass = plate(*notices, "ClosePass_Text", {{0.5f, 0.5f}, {0, 150}, {440, 90}});
+    GameObject* cpText = fill(*closePass, "Text");
+    text(*cpText, "CLOSE PASS!\n+20", 34, Align::MiddleCenter, kSand);
     auto notice = [&](const char* name, const std::string& s, Color back, float y) {
-        GameObject* d = node(*notices, name, {{0.5f, 0.5f}, {0, y}, {520, 150}});
+        GameObject* d = node(*notices, name, {{0.5f, 0.5f}, {0, y}, {440, 120}});
         image(*d, "rounded", back, false);
         GameObject* cap = fill(*d, "Text");
-        text(*cap, s, 40, Align::MiddleCenter, kInk);
+        text(*cap, s, 36, Align::MiddleCenter, kInk);
         return d;
     };
-    notice("Dialog_SlowDown", "SLOW DOWN!", {0.75f, 0.2f, 0.12f, 0.85f}, 150);
-    notice("Dialog_JumpBonus", "JUMP BONUS!\n+25", {0.2f, 0.5f, 0.2f, 0.85f}, 150);
-    notice("Dialog_1KM", "1KM!\n+5 POINTS", {0.1f, 0.1f, 0.1f, 0.8f}, 150);
-    notice("Dialog_CoolDriver", "COOL DRIVER!\n+40", {0.15f, 0.35f, 0.6f, 0.85f}, 150);
+    notice("Dialog_SlowDown", "SLOW DOWN!", {0.75f, 0.2f, 0.12f, 0.85f}, 40);
+    notice("Dialog_JumpBonus", "JUMP BONUS!\n+25", {0.2f, 0.5f, 0.2f, 0.85f}, 40);
+    notice("Dialog_1KM", "1KM!\n+5 POINTS", {0.1f, 0.1f, 0.1f, 0.8f}, 40);
+    notice("Dialog_CoolDriver", "COOL DRIVER!\n+40", {0.15f, 0.35f, 0.6f, 0.85f}, 40);
     GameObject* flash = fill(*notices, "ImageFlash");
     image(*flash, "white", {1, 1, 1, 0.9f}, false);
     GameObject* coins =
-        label(*notices, Manager::kCoinsParticleName, "+10", 40, {{0.5f, 0.5f}, {0, 60}, {200, 60}},
-              Align::MiddleCenter, kScoreYellow);
+        plate(*notices, Manager::kCoinsParticleName, {{0.5f, 0.5f}, {-300, 40}, {120, 60}});
+    GameObject* coinText = fill(*coins, "Text");
+    text(*coinText, "+10", 36, Align::MiddleCenter, kScoreYellow);
     coins->addComponent<autoHide>()->seconds = 0.6f;
 
     GameObject* count = label(*notices, "count down text", "3", 150,
@@ -278,6 +347,7 @@ void buildLoading(World& w) {
 }  // namespace
 
 RideScreen buildRideScreen(World& w) {
+    registerRideIcons();
     RideScreen s;
     s.canvas = ui::createCanvas(w, "Ride UI", kReference, 1, 10);
     buildRiding(*s.canvas, s);
@@ -318,6 +388,15 @@ void wireRideScreen(const RideScreen& s, Manager& m, BikeCamera* camera) {
         s.police->onClick.addListener([cam] { cam->PoliceLightSwitch(); }, camera->life());
     }
     m.volumeSlider = s.volume;
+    s.volume->onValueChanged.addListener(
+        [mr](float v) {
+            if (mr) mr->VolumeSliderChanged(v);
+        },
+        owner);
+    if (camera) {
+        Ref<BikeCamera> cam(camera);
+        s.view->onClick.addListener([cam] { cam->CameraSwitch(); }, camera->life());
+    }
 }
 
 }  // namespace content

@@ -21,11 +21,13 @@ namespace content {
 
 struct RideScreen {
     ls::GameObject* canvas = nullptr;
+    ls::GameObject* gameUI = nullptr;  // "Game UI", the riding display
     ls::GameObject* gifCanvas = nullptr;
     ls::GameObject* separator = nullptr;
     // Riding
     ls::ui::Button *pause = nullptr, *gas = nullptr, *brake = nullptr, *left = nullptr,
-                   *right = nullptr, *wheelie = nullptr, *handbrake = nullptr, *police = nullptr;
+                   *right = nullptr, *wheelie = nullptr, *handbrake = nullptr, *police = nullptr,
+                   *view = nullptr;
     // Race game over and its continue offer
     ls::ui::Button *restart = nullptr, *garage = nullptr, *continueVideo = nullptr, *skip = nullptr;
     // Demolition end panel
@@ -37,8 +39,8 @@ struct RideScreen {
 
 RideScreen buildRideScreen(ls::World& world);
 
-// Buttons to the controller; pedals, arrows, wheelie, handbrake and the police button to the
-// ride camera's entry points (none when camera is null).
+// Buttons to the controller; pedals, arrows, wheelie, handbrake, the police button and the
+// camera view button to the ride camera's entry points (none when camera is null).
 void wireRideScreen(const RideScreen& screen, ls::Manager& manager, ls::BikeCamera* camera);
 
 }  // namespace content

@@ -1,10 +1,11 @@
 // The four large road pieces: an overpass, a tram line crossing the road, a road addition with
 // a jump ramp and its bonus zones, and a double overpass. Pieces that cover the roadsides carry
 // a footprint volume tagged "bridge" (on a kinematic body, so the buildings under it hear of
-// it and clear away). Scripted vehicles (the tram, the cars on the double bridge) stand still
-// until they get path followers.
+// it and clear away). The tram shuttles between its platforms across the road, and a car
+// drives each deck of the double bridge, on paths that move with the piece.
 #include <cmath>
 
+#include "content/city/path_kit.h"
 #include "content/world/kit.h"
 #include "content/world/templates.h"
 #include "world/destroyBuildings.h"
@@ -99,11 +100,22 @@ TemplateRef tramWay() {
     return makeTemplate("TramObject", [mesh, tramMesh](GameObject& root) {
         addModel(root, mesh, false, 0);
         footprint(root, {12, 8, 120}, {0, 4, 0});
-        // The tram waits at the left-hand platform, clear of the road.
+        // The tram waits at a platform, pulls away, crosses the road at speed and slows into
+        // the other platform, and back.
         GameObject* tram = child(root, "tram", {0, 0, -30});
         tram->tag = "tram";
         addModel(*tram, tramMesh, false, 3);
+        auto* body = tram->addComponent<Rigidbody>();
+        body->isKinematic = true;
+        body->useGravity = false;
         box(*tram, {2.5f, 3, 14}, {0, 1.6f, 0});
+        GameObject* nodes = child(root, "tram path");
+        constexpr float kTramSpeed = 14, kPlatformWait = 6;
+        addPath(*tram, *nodes,
+                {{{0, 0, -30}, kTramSpeed, true, true, kPlatformWait},
+                 {{0, 0, -16}, kTramSpeed},
+                 {{0, 0, 30}, kTramSpeed, true, true, kPlatformWait},
+                 {{0, 0, 16}, kTramSpeed}});
         root.addComponent<destroyBuildings>();
     });
 }
@@ -166,10 +178,14 @@ TemplateRef bridgeDouble() {
         footprint(root, {40, 16, 110}, {0, 8, 0});
         pillarColliders(root, -12, 7.5f, 90);
         pillarColliders(root, 12, 10.5f, 90);
-        // A car on each deck, waiting for its path.
-        for (auto [x, y, z] : {std::tuple{-12.0f, 8.5f, -20.0f}, std::tuple{12.0f, 11.5f, 25.0f}}) {
+        // A car on each deck, up and down its length.
+        constexpr float kDeckEnd = 38, kDeckSpeed = 14;
+        for (auto [x, y, z] :
+             {std::tuple{-12.0f, 8.5f, -kDeckEnd}, std::tuple{12.0f, 11.5f, kDeckEnd}}) {
             GameObject* car = child(root, "bridge car", {x, y, z});
             addModel(*car, carMesh, false, 1.2f);
+            GameObject* nodes = child(root, "bridge car path");
+            addPath(*car, *nodes, {{{x, y, z}, kDeckSpeed}, {{x, y, -z}, kDeckSpeed}});
         }
         root.addComponent<destroyBuildings>();
     });

@@ -1,6 +1,9 @@
 #include "platform/app.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -33,18 +36,39 @@ Runner& windowRunner() {
     static Runner r;
     return r;
 }
+
 Config gConfig;
 bool gQuit = false;
 
-bool parseFloat(const std::string& s, float& out) {
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return end && *end == '\0' && !s.empty();
+std::vector<Option>& addedOptions() {
+    static std::vector<Option> o;
+    return o;
 }
-bool parseInt(const std::string& s, long long& out) {
-    char* end = nullptr;
-    out = std::strtoll(s.c_str(), &end, 10);
-    return end && *end == '\0' && !s.empty();
+
+// One week of game time: the longest run, warp or screenshot moment the command line takes.
+constexpr double kMaxGameSeconds = 7 * 24 * 3600;
+
+// A plain decimal: digits with at most one point, no sign, exponent, hex, inf or nan.
+bool isDecimal(const std::string& s) {
+    bool digits = false, point = false;
+    for (char c : s) {
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+bool isWhole(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string numberText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
 }
 
 }  // namespace
@@ -55,6 +79,10 @@ SceneRegistration::SceneRegistration(const std::string& name, int index, SceneBu
 
 void registerAllScenes(World& world) {
     for (auto& r : sceneRegs()) world.registerScene(r.name, r.index, r.builder);
+}
+
+OptionRegistration::OptionRegistration(Option option) {
+    addOption(std::move(option));
 }
 
 StartHook::StartHook(std::function<void(const Config&, World&)> fn) {
@@ -72,31 +100,56 @@ const Config& config() {
     return gConfig;
 }
 
+std::string Config::option(const std::string& name) const {
+    auto it = options.find(name);
+    return it == options.end() ? "" : it->second;
+}
+
+void addOption(Option option) {
+    for (const Option& o : addedOptions())
+        if (o.name == option.name) return;
+    addedOptions().push_back(std::move(option));
+}
+
 std::string usage() {
+    std::string added;
+    for (const Option& o : addedOptions()) {
+        std::string line = "  --" + o.name + " " + (o.valueName.empty() ? "VALUE" : o.valueName);
+        line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
+        added += line + o.help + "\n";
+    }
     return "Usage: lanesplit [options]\n"
            "Ride a motorbike through traffic on an endless desert highway.\n\n"
            "Options:\n"
            "  --scene NAME        start in scene NAME (default: the first scene)\n"
            "  --headless          no window and no audio device, fixed frame time\n"
-           "  --seconds N         run N seconds of game time, then quit\n"
-           "  --seed N            seed of the random draws (default 1)\n"
+           "  --seconds N         run N seconds of game time, then quit (up to 604800)\n"
+           "  --seed N            seed of the random draws, 0 to 18446744073709551615\n"
+           "                      (default 1)\n"
            "  --data-dir DIR      keep the saved game in DIR\n"
            "  --summary           print a JSON summary at exit\n"
-           "  --bot               let an autopilot ride\n"
-           "  --mode MODE         race, demolition or city for the next ride\n"
+           "  --bot               let an autopilot ride\n" +
+           added +
            "  --screenshot FILE   write a PNG of the frame at --at seconds\n"
-           "  --at SECONDS        when to take the screenshot (default 1)\n"
+           "  --at SECONDS        when to take the screenshot (default 1; up to 604800)\n"
            "  --warp SECONDS      in a window, run this much game time undrawn first\n"
+           "                      (up to 604800)\n"
            "  --lang en|zh        display language (default: the system's)\n"
            "  --sdk grant|refuse|interactive  how the stand-in advert SDK answers videos\n"
            "                      (default: interactive in a window, grant headless)\n"
-           "  --width N --height N --fullscreen  window size\n"
-           "  --fps N             frame cap (default 60; 0 uncapped)\n"
+           "  --width N --height N --fullscreen  window size (320 to 7680 each)\n"
+           "  --fps N             frame cap, 0 to 1000 (default 60; 0 uncapped)\n"
            "  --bench             add the scene's benchmark load\n"
            "  --count-frames N    in a window, draw N frames at a fixed 1/60 s after 60 of\n"
            "                      warm-up, then quit (under callgrind only those are counted)\n"
            "  --version           print the version\n"
            "  --help              print this text\n";
+}
+
+static const Option* findAdded(const std::string& flag) {
+    for (const Option& o : addedOptions())
+        if ("--" + o.name == flag) return &o;
+    return nullptr;
 }
 
 bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exitCode) {
@@ -133,8 +186,9 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
         } else if (a == "--bench") {
             c.bench = true;
         } else if (a == "--scene" || a == "--data-dir" || a == "--screenshot" || a == "--lang" ||
-                   a == "--sdk" || a == "--mode") {
+                   a == "--sdk") {
             if (!value(v)) return bad(a + " needs a value");
+            if (v.empty()) return bad(a + " needs a value, not an empty one");
             if (a == "--scene") c.scene = v;
             if (a == "--data-dir") c.dataDir = v;
             if (a == "--screenshot") c.screenshot = v;
@@ -147,31 +201,59 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
                     return bad("--sdk takes grant, refuse or interactive");
                 c.sdk = v;
             }
-            if (a == "--mode") {
-                if (v != "race" && v != "demolition" && v != "city")
-                    return bad("--mode takes race, demolition or city");
-                c.mode = v;
-            }
         } else if (a == "--seconds" || a == "--at" || a == "--warp") {
-            float f;
-            if (!value(v) || !parseFloat(v, f) || f < 0) return bad(a + " needs a number >= 0");
+            const std::string range = a +
+                                      " takes seconds of game time, a decimal number from 0 to " +
+                                      numberText(kMaxGameSeconds);
+            if (!value(v)) return bad(range);
+            errno = 0;
+            const double f = isDecimal(v) ? std::strtod(v.c_str(), nullptr) : -1;
+            if (!isDecimal(v) || errno == ERANGE || !std::isfinite(f) || f > kMaxGameSeconds)
+                return bad(range + " (got '" + v + "')");
             if (a == "--seconds")
-                c.seconds = f;
+                c.seconds = float(f);
             else if (a == "--warp")
-                c.warp = f;
+                c.warp = float(f);
             else {
-                c.screenshotAt = f;
+                c.screenshotAt = float(f);
                 sawScreenshotAt = true;
             }
-        } else if (a == "--seed" || a == "--width" || a == "--height" || a == "--fps" ||
-                   a == "--count-frames") {
-            long long n;
-            if (!value(v) || !parseInt(v, n) || n < 0) return bad(a + " needs a whole number >= 0");
-            if (a == "--seed") c.seed = static_cast<std::uint64_t>(n);
-            if (a == "--width") c.width = static_cast<int>(std::max(160ll, std::min(n, 16384ll)));
-            if (a == "--height") c.height = static_cast<int>(std::max(120ll, std::min(n, 16384ll)));
-            if (a == "--fps") c.fps = static_cast<int>(std::min(n, 1000ll));
-            if (a == "--count-frames") c.countFrames = static_cast<int>(std::min(n, 1000000ll));
+        } else if (a == "--seed") {
+            const std::string range = "--seed takes a whole number from 0 to 18446744073709551615";
+            if (!value(v)) return bad(range);
+            errno = 0;
+            const unsigned long long n = isWhole(v) ? std::strtoull(v.c_str(), nullptr, 10) : 0;
+            if (!isWhole(v) || errno == ERANGE) return bad(range + " (got '" + v + "')");
+            c.seed = n;
+        } else if (a == "--width" || a == "--height" || a == "--fps" || a == "--count-frames") {
+            const long long lo = a == "--width" || a == "--height" ? 320 : 0;
+            const long long hi = a == "--width" || a == "--height" ? 7680
+                                 : a == "--fps"                    ? 1000
+                                                                   : 1000000;
+            const std::string range = a + " takes a whole number from " + std::to_string(lo) +
+                                      " to " + std::to_string(hi);
+            if (!value(v)) return bad(range);
+            // Longer than any number in range: refused before it could overflow.
+            const long long n = isWhole(v) && v.size() <= 9 ? std::stoll(v) : -1;
+            if (n < lo || n > hi) return bad(range + " (got '" + v + "')");
+            if (a == "--width") c.width = int(n);
+            if (a == "--height") c.height = int(n);
+            if (a == "--fps") c.fps = int(n);
+            if (a == "--count-frames") c.countFrames = int(n);
+        } else if (const Option* o = findAdded(a)) {
+            std::string choices;
+            for (std::size_t k = 0; k < o->choices.size(); ++k)
+                choices += (k == 0                       ? ""
+                            : k + 1 == o->choices.size() ? " or "
+                                                         : ", ") +
+                           o->choices[k];
+            if (!o->choices.empty() && (!value(v) || std::find(o->choices.begin(), o->choices.end(),
+                                                               v) == o->choices.end()))
+                return bad(a + " takes " + choices);
+            if (o->choices.empty() && !value(v)) return bad(a + " needs a value");
+            if (o->check)
+                if (std::string why = o->check(v); !why.empty()) return bad(a + ": " + why);
+            c.options[o->name] = v;
         } else {
             return bad("unknown option " + a);
         }
@@ -188,7 +270,10 @@ void prepare(const Config& cfg, World& world) {
     if (!cfg.dataDir.empty()) device::setDataDir(cfg.dataDir);
     if (!cfg.lang.empty()) device::overrideLanguage(cfg.lang);
     Random::seed(cfg.seed);
-    SettingsStore::open(device::dataDir() + "/lanesplit.db");
+    if (cfg.storeFile.empty())
+        SettingsStore::openInMemory();
+    else
+        SettingsStore::open(device::dataDir() + "/" + cfg.storeFile);
     registerAllScenes(world);
     for (auto& h : startHooks()) h(cfg, world);
 }
@@ -222,8 +307,16 @@ int runHeadless(const Config& cfg, World& world) {
     double endGame = world.time().time + seconds;
     // Paused time still ends the run after as much real (simulated) time.
     double endReal = world.time().realtime + seconds * 4 + 60;
-    while (!gQuit && world.time().time < endGame - 1e-6 && world.time().realtime < endReal)
+    double longestStepMs = 0;
+    while (!gQuit && world.time().time < endGame - 1e-6 && world.time().realtime < endReal) {
+        auto s0 = std::chrono::steady_clock::now();
         world.step(cfg.frameDt);
+        afterStep();
+        longestStepMs = std::max(longestStepMs, std::chrono::duration<double, std::milli>(
+                                                    std::chrono::steady_clock::now() - s0)
+                                                    .count());
+    }
+    summary()["frame_ms_max"] = longestStepMs;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     nlohmann::json s = finishSummary(world, wall);
     if (cfg.summary) std::cout << s.dump(2) << std::endl;
@@ -237,19 +330,28 @@ bool hasWindowRunner() {
     return bool(windowRunner());
 }
 
+void afterStep() {
+    SettingsStore::flush();
+}
+
 int run(const Config& cfg) {
-    World world;
-    prepare(cfg, world);
-    if (!cfg.headless) {
-        if (hasWindowRunner()) return windowRunner()(cfg, world);
-        log::warn("this build has no window yet: running headless");
-        Config c = cfg;
-        c.headless = true;
-        device::setHeadless(true);
-        gConfig = c;
-        return runHeadless(c, world);
+    int code = 0;
+    {
+        World world;
+        prepare(cfg, world);
+        if (!cfg.headless && hasWindowRunner()) {
+            code = windowRunner()(cfg, world);
+        } else {
+            if (!cfg.headless) log::warn("this build has no window yet: running headless");
+            Config c = cfg;
+            c.headless = true;
+            device::setHeadless(true);
+            gConfig = c;
+            code = runHeadless(c, world);
+        }
     }
-    return runHeadless(cfg, world);
+    SettingsStore::close();
+    return code;
 }
 
 void requestQuit() {
@@ -260,7 +362,11 @@ bool quitRequested() {
 }
 
 nlohmann::json finishSummary(World& world, double wallSeconds) {
+    SettingsStore::flushWaiting(10);
     nlohmann::json& s = summary();
+    const SettingsStore::Status store = SettingsStore::status();
+    s["store"] = store.saving && store.pending == 0 ? "file" : "memory";
+    if (store.pending > 0) s["store_unsaved_changes"] = store.pending;
     s["scene"] = world.activeScene().name;
     s["frames"] = world.time().frameCount;
     s["game_seconds"] = world.time().time;

@@ -247,8 +247,13 @@ int runWindow(const Config& cfg, World& world) {
         // seed replays as it does headless), drawing nothing on the way.
         render::detail::setSuspended(true);
         double until = world.time().time + cfg.warp;
+        // Window events still count, so the window closes mid-warp.
         while (!quitRequested() && world.time().time < until - 1e-6) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) handle(e, win, world, pause);
+            if (quitRequested()) break;
             world.step(cfg.frameDt);
+            afterStep();
             render::detail::present();
         }
         render::detail::setSuspended(false);
@@ -264,6 +269,7 @@ int runWindow(const Config& cfg, World& world) {
         if (quitRequested()) break;
 
         world.step(dt);
+        afterStep();
         if (pause.minimised) {
             // Nothing to show: keep the world's real-time waits going, idle instead of drawing.
             render::detail::present();
@@ -318,6 +324,7 @@ int runWindow(const Config& cfg, World& world) {
     nlohmann::json& s = summary();
     s["frame_ms_median"] = percentile(frameMs, 0.5);
     s["frame_ms_p99"] = percentile(frameMs, 0.99);
+    s["frame_ms_max"] = percentile(frameMs, 1.0);
     s["first_frame_ms"] = firstFrameMs;
     if (counting) s["counted_frames"] = std::max(0, drawn - kWarmUpFrames);
     s["peak_rss_mb"] = peakRssMb();

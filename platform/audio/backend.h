@@ -42,6 +42,7 @@ public:
     virtual void drop(AudioSource::Voice& v) = 0;
     virtual void setMasterVolume(float v) = 0;
     virtual void setPaused(bool paused) = 0;
+    virtual double deviceSeconds() const { return -1; }
 };
 
 // Synthesizes every named clip not made yet (on up to four threads): with a device they will

@@ -3,6 +3,7 @@
 // not placed in space.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <cstring>
 #include <map>
@@ -40,6 +41,11 @@ public:
             pauseDevice_ = deviceProc(device_, "alcDevicePauseSOFT");
             resumeDevice_ = deviceProc(device_, "alcDeviceResumeSOFT");
             if (!pauseDevice_ || !resumeDevice_) pauseDevice_ = resumeDevice_ = nullptr;
+        }
+        if (alcIsExtensionPresent(device_, "ALC_SOFT_device_clock")) {
+            void* p = alcGetProcAddress(device_, "alcGetInteger64vSOFT");
+            static_assert(sizeof clock_ == sizeof p);
+            std::memcpy(&clock_, &p, sizeof clock_);
         }
         const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
         log::info(std::string("audio: OpenAL on ") + (name ? name : "the default device"));
@@ -97,6 +103,13 @@ public:
     }
 
     void setMasterVolume(float v) override { alListenerf(AL_GAIN, v); }
+
+    double deviceSeconds() const override {
+        if (!clock_) return -1;
+        ALCint64SOFT ns = 0;
+        clock_(device_, ALC_DEVICE_CLOCK_SOFT, 1, &ns);
+        return double(ns) * 1e-9;
+    }
 
     void setPaused(bool paused) override {
         if (paused && pauseDevice_) pauseDevice_(device_);
@@ -199,6 +212,7 @@ private:
     ALCcontext* context_ = nullptr;
     DeviceFn pauseDevice_ = nullptr;
     DeviceFn resumeDevice_ = nullptr;
+    LPALCGETINTEGER64VSOFT clock_ = nullptr;
     std::vector<ALuint> all_, free_, held_;
     std::map<const AudioClip*, Buffer> buffers_;
     bool warnedFull_ = false;

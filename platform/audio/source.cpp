@@ -259,6 +259,10 @@ bool hasDevice() {
     return A().backend->hasDevice();
 }
 
+double deviceSeconds() {
+    return A().backend->deviceSeconds();
+}
+
 void setPaused(bool p) {
     A().paused = p;
     A().backend->setPaused(p);

@@ -72,8 +72,13 @@ void overrideLanguage(const std::string& code) {
     gLangOverride = code;
 }
 
+// The build's version, from the project version in CMakeLists.txt.
 std::string appVersion() {
-    return "0.1.0";
+#ifdef LS_VERSION
+    return LS_VERSION;
+#else
+    return "0.0.0";
+#endif
 }
 
 std::string dataDir() {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/instance.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 
@@ -85,6 +86,8 @@ World::~World() {
     objects_.clear();
     pending_.clear();
     gCurrent = previous_;
+    // The run is over: the next world starts with the game's class-wide state afresh.
+    if (!gCurrent) resetClassState();
 }
 
 World& World::current() {

@@ -39,6 +39,12 @@ const app::StartHook gStart([](const app::Config& cfg, World& world) {
 
 const app::SummaryHook gSummary([](nlohmann::json& s) {
     s["sdk_commands"] = gSent.size();
+    // The last commands as [method, parameter], for tests that drive a window.
+    constexpr std::size_t kKept = 400;
+    nlohmann::json sent = nlohmann::json::array();
+    for (std::size_t i = gSent.size() > kKept ? gSent.size() - kKept : 0; i < gSent.size(); ++i)
+        sent.push_back({gSent[i].method, gSent[i].param});
+    s["sdk_sent"] = std::move(sent);
     s["sdk_last_toast"] = lastToast();
 });
 

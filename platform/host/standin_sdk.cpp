@@ -1,7 +1,9 @@
 // The desktop stand-in for the channel SDK of the phone builds. It answers what the game waits
 // for (channel information, rewarded videos, the policy text, content paths) and shows alerts
 // as toasts; adverts themselves are only recorded.
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -21,6 +23,8 @@ constexpr const char* kPolicyText =
     "Lanesplit keeps its settings on this computer and sends no personal data anywhere.";
 
 VideoPolicy gPolicy = VideoPolicy::Grant;
+// Set by --native-ad and --policy-text: what the stand-in answers instead of its defaults.
+std::optional<std::string> gNativeAd, gPolicyText;
 std::string gToast;
 std::function<void(const std::string&)> gToastPresenter;
 std::function<void(std::function<void(bool)>)> gVideoPresenter;
@@ -68,9 +72,15 @@ void sdk::receive(const std::string& method, const std::string& param) {
     else if (m == "ADShowAlert")
         toast(param);
     else if (m == "YinSiZhengCe")
-        toast(kPolicyText);
+        toast(gPolicyText.value_or(kPolicyText));
     else if (m == "YinSiZhengCeVal")
-        queueAnswer("callYSVal", kPolicyText);
+        queueAnswer("callYSVal", gPolicyText.value_or(kPolicyText));
+    else if (m == "ADShowNative" && gNativeAd) {
+        // One advert serves both views, so a player sees each.
+        queueAnswer("callNaviteData", *gNativeAd);
+        queueAnswer("callIconNaviteData", *gNativeAd);
+    } else if (m == "showIconNavtive" && gNativeAd)
+        queueAnswer("callIconNaviteData", *gNativeAd);
     else if (m == "onAbPath")
         queueAnswer("callAbPath", "[]");
     else if (m == "ADShowQuit")
@@ -80,11 +90,60 @@ void sdk::receive(const std::string& method, const std::string& param) {
 
 void sdk::reset() {
     gPolicy = VideoPolicy::Grant;
+    gNativeAd.reset();
+    gPolicyText.reset();
     gToast.clear();
     gToastPresenter = nullptr;
     gVideoPresenter = nullptr;
     ++gGeneration;
 }
+
+void setNativeAdvert(std::optional<std::string> json) {
+    gNativeAd = std::move(json);
+}
+void setPolicyText(std::optional<std::string> text) {
+    gPolicyText = std::move(text);
+}
+
+namespace {
+
+// The files of --native-ad and --policy-text, read whole at start-up; a file that cannot be
+// read leaves the stand-in's default with a logged line.
+std::optional<std::string> readAnswerFile(const std::string& flag, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (in) {
+        constexpr std::size_t kMax = std::size_t(32) << 20;
+        text.resize(kMax + 1);
+        in.read(text.data(), std::streamsize(text.size()));
+        text.resize(std::size_t(in.gcount()));
+        if (text.size() > kMax) {
+            log::warn("sdk: " + flag + " file '" + path + "' is larger than 32 MiB; not used");
+            return std::nullopt;
+        }
+        if (!in.bad()) return text;
+    }
+    log::warn("sdk: cannot read the " + flag + " file '" + path + "'");
+    return std::nullopt;
+}
+
+const app::OptionRegistration kNativeAdOption(
+    {.name = "native-ad",
+     .help = "the stand-in SDK hands out the native advert in FILE (its JSON)",
+     .valueName = "FILE"});
+const app::OptionRegistration kPolicyTextOption(
+    {.name = "policy-text",
+     .help = "the stand-in SDK answers the policy text with FILE",
+     .valueName = "FILE"});
+
+const app::StartHook kAnswerFiles([](const app::Config& cfg, World&) {
+    if (std::string f = cfg.option("native-ad"); !f.empty())
+        setNativeAdvert(readAnswerFile("--native-ad", f));
+    if (std::string f = cfg.option("policy-text"); !f.empty())
+        setPolicyText(readAnswerFile("--policy-text", f));
+});
+
+}  // namespace
 
 void setVideoPolicy(VideoPolicy policy) {
     gPolicy = policy;

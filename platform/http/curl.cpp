@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -49,17 +52,48 @@ void joinWorld() {
     if (World::exists() && !World::current().system<HttpSystem>()) World::current().addSystem(sys);
 }
 
-// The address without its query, for the log: a query may carry a token.
-std::string forLog(const std::string& url) {
-    return url.substr(0, url.find('?'));
+bool iequalsPrefix(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
 }
+
+// What the answer's headers said about its length. Only the final answer counts: a redirect's
+// headers are forgotten when the next status line arrives.
+struct Length {
+    bool seen = false, bad = false, conflicting = false;
+    unsigned long long value = 0;
+};
 
 struct Transfer {
     std::string body;
     std::size_t limit = 0;
     bool tooLarge = false;
     unsigned generation = 0;
+    Length length;
 };
+
+std::size_t onHeader(char* data, std::size_t size, std::size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string_view line(data, size * n);
+    if (iequalsPrefix(line, "http/")) {
+        t->length = {};
+    } else if (iequalsPrefix(line, "content-length:")) {
+        std::string_view v = line.substr(15);
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+        while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back()))) v.remove_suffix(1);
+        unsigned long long value = 0;
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+        if (v.empty() || ec != std::errc() || end != v.data() + v.size())
+            t->length.bad = true;
+        else if (t->length.seen && value != t->length.value)
+            t->length.conflicting = true;
+        t->length.seen = true;
+        t->length.value = value;
+    }
+    return size * n;
+}
 
 std::size_t onData(char* data, std::size_t size, std::size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -84,16 +118,19 @@ void run(Request req, Done done) {
     std::string why;
     if (CURL* c = curl_easy_init()) {
         long ms = long(std::max(0.05f, req.timeoutSeconds) * 1000);
+        long connectMs = std::min(ms, long(std::max(0.05f, req.connectTimeoutSeconds) * 1000));
         curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
@@ -108,6 +145,13 @@ void run(Request req, Done done) {
             why = curl_easy_strerror(rc);
         else if (status < 200 || status > 299)
             why = "HTTP status " + std::to_string(status);
+        else if (t.length.bad)
+            why = "unreadable Content-Length";
+        else if (t.length.conflicting)
+            why = "conflicting Content-Length headers";
+        else if (t.length.seen && t.length.value != t.body.size())
+            why = "body of " + std::to_string(t.body.size()) + " bytes, Content-Length " +
+                  std::to_string(t.length.value);
         else
             ok = true;
     } else {
@@ -123,6 +167,31 @@ void run(Request req, Done done) {
 }
 
 }  // namespace
+
+std::string forLog(const std::string& text) {
+    if (iequalsPrefix(text, "authorization:")) return "Authorization: [redacted]";
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t scheme = text.find("://", i);
+        if (scheme == std::string::npos) {
+            out.append(text, i, std::string::npos);
+            break;
+        }
+        std::size_t host = scheme + 3;
+        out.append(text, i, host - i);
+        // The address runs to the next white space; its authority to the first / ? or #.
+        std::size_t end = host;
+        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+        std::string_view url(text.data() + host, end - host);
+        std::size_t authorityEnd = std::min(url.find_first_of("/?#"), url.size());
+        std::size_t at = url.substr(0, authorityEnd).rfind('@');
+        if (at != std::string_view::npos) url.remove_prefix(at + 1);
+        out.append(url.substr(0, std::min(url.find_first_of("?#"), url.size())));
+        i = end;
+    }
+    return out;
+}
 
 void get(Request request, Done done) {
     auto& s = S();

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/social.h"
+#include "platform/store.h"
 
 namespace ls::social {
 
@@ -16,7 +17,16 @@ struct State {
     bool answer = true;
     std::vector<Report> reports;
     std::vector<std::function<void()>> due;
+    std::function<void(Screen)> presenter;
 };
+
+// Store keys of the kept results; no game key starts with "social.".
+std::string scoreKey(const std::string& id) {
+    return "social.score." + id;
+}
+std::string progressKey(const std::string& id) {
+    return "social.progress." + id;
+}
 
 State& S() {
     static State* s = new State;
@@ -64,6 +74,8 @@ void reportScore(const std::string& leaderboardId, std::int64_t score, Done done
     log::info("social: score " + std::to_string(score) + " to " + leaderboardId +
               (ok ? "" : " refused (signed out)"));
     record(Report::Kind::Score, leaderboardId, double(score), ok);
+    if (ok && score > bestScore(leaderboardId))
+        SettingsStore::setString(scoreKey(leaderboardId), std::to_string(score));
     answer(done, ok);
 }
 
@@ -73,17 +85,40 @@ void reportProgress(const std::string& achievementId, double percent, Done done)
     log::info("social: achievement " + achievementId + " at " + std::to_string(p) + "%" +
               (ok ? "" : " refused"));
     record(Report::Kind::Progress, achievementId, p, ok);
+    if (ok && p > achievementProgress(achievementId))
+        SettingsStore::setFloat(progressKey(achievementId), float(p));
     answer(done, ok);
 }
 
 void showLeaderboards() {
     log::info("social: leaderboards screen");
     record(Report::Kind::ShowLeaderboards, "", 0, S().signedIn);
+    if (S().presenter) S().presenter(Screen::Leaderboards);
 }
 
 void showAchievements() {
     log::info("social: achievements screen");
     record(Report::Kind::ShowAchievements, "", 0, S().signedIn);
+    if (S().presenter) S().presenter(Screen::Achievements);
+}
+
+std::int64_t bestScore(const std::string& leaderboardId) {
+    std::string v = SettingsStore::getString(scoreKey(leaderboardId));
+    if (v.empty()) return -1;
+    try {
+        return std::stoll(v);
+    } catch (...) {
+        log::warn("social: unreadable kept score of " + leaderboardId);
+        return -1;
+    }
+}
+
+double achievementProgress(const std::string& achievementId) {
+    return SettingsStore::getFloat(progressKey(achievementId));
+}
+
+void setScreenPresenter(std::function<void(Screen)> presenter) {
+    S().presenter = std::move(presenter);
 }
 
 int pump() {
@@ -107,6 +142,7 @@ void reset() {
     s.answer = true;
     s.reports.clear();
     s.due.clear();
+    s.presenter = nullptr;
 }
 
 }  // namespace ls::social

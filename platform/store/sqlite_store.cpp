@@ -8,13 +8,34 @@
 // WAL. What NORMAL gives up against FULL is only an fsync per commit, i.e. the last writes may
 // be lost on power loss (never corrupted). save() closes that gap: a checkpoint in NORMAL mode
 // syncs the WAL and then the database file.
+//
+// The file is outside input: anyone can leave triggers, views or a table of another shape in
+// it. The connection runs in SQLite's defensive mode with triggers, views and untrusted schema
+// functions off, and open() accepts only the schema this file writes; anything else is moved
+// aside like a damaged file.
+//
+// Locks: several copies of the game may share the file, and other programs may hold it locked.
+// Opening waits a bounded time for them. Writes on the main thread wait a few milliseconds; one
+// that still meets a lock joins a queue that reads look through and that later frames write.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/store.h"
@@ -22,7 +43,25 @@
 namespace ls {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 enum Kind { kInt = 1, kFloat = 2, kString = 3 };
+
+// Not an SQLite code: the file is a database, but not one this game wrote.
+constexpr int kWrongShape = -1;
+
+// How long the main thread waits for another writer before queueing a write: short enough
+// to vanish inside a frame, long enough that another copy of the game's one-row commit ends.
+constexpr int kWriteBusyMs = 10;
+// Opening waits for each step this long, and retries within the total bound.
+constexpr int kOpenBusyMs = 2000;
+constexpr double kOpenTotalSeconds = 12;
+// close() waits this long for a lock to clear before giving queued writes up.
+constexpr double kCloseWaitSeconds = 10;
+
+constexpr const char* kSchema =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+    "WITHOUT ROWID";
 
 struct Db {
     sqlite3* db = nullptr;
@@ -33,11 +72,37 @@ struct Db {
     std::string path;  // "" in memory
 };
 
+// A write: set a key, delete one, or delete all.
+struct Op {
+    enum Type { Put, Del, DelAll } type = Put;
+    std::string key;
+    int kind = 0;
+    int i = 0;
+    double f = 0;
+    std::string s;
+};
+
+// Writes that met a lock, in order, and what they leave each key reading as.
+struct Queue {
+    std::vector<Op> ops;
+    std::map<std::string, Op> latest;  // Put or Del
+    bool clearedAll = false;           // a DelAll is queued: keys not in `latest` are absent
+    void clear() { *this = Queue{}; }
+};
+
 Db g;
+Queue gQueue;
 bool gFailedMemory = false;  // even the in-memory fallback could not be made
+std::string gWhyNotSaving;
+bool gShared = false;
+int gLockFd = -1;
 
 std::string lastError(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+bool busy(int rc) {
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
 }
 
 void closeDb(Db& d) {
@@ -68,36 +133,54 @@ int pragmaText(sqlite3* db, const char* sql, std::string& out) {
     return rc;
 }
 
-// Opens and checks a database; on failure returns the SQLite result code and leaves d closed.
-int tryOpen(const std::string& path, bool memory, Db& d, std::string& why) {
-    const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (memory ? SQLITE_OPEN_MEMORY : 0);
-    int rc = sqlite3_open_v2(memory ? ":memory:" : path.c_str(), &d.db, flags, nullptr);
-    auto fail = [&](int code) {
-        why = lastError(d.db);
-        closeDb(d);
-        return code;
-    };
-    if (rc != SQLITE_OK) return fail(rc);
-    sqlite3_extended_result_codes(d.db, 0);
-    sqlite3_busy_timeout(d.db, 2000);
-    if (!memory) {
-        std::string mode;
-        // The first statement reads the header: a file of garbage fails here with NOTADB.
-        if ((rc = pragmaText(d.db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc);
-        if ((rc = execConst(d.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
-        std::string check;
-        if ((rc = pragmaText(d.db, "PRAGMA quick_check", check)) != SQLITE_OK) return fail(rc);
-        if (check != "ok") {
-            closeDb(d);
-            why = "integrity check: " + check;
-            return SQLITE_CORRUPT;
+std::string columnText(sqlite3_stmt* st, int col) {
+    const unsigned char* t = sqlite3_column_text(st, col);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+// Nothing stored in the file runs on this connection.
+void harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    execConst(db, "PRAGMA trusted_schema=OFF");
+}
+
+// Names from the file go into log lines: printable and short.
+std::string printable(const std::string& s) {
+    std::string out;
+    for (char c : s.substr(0, 60)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    return out;
+}
+
+// SQLITE_OK when the file holds nothing but this game's table (or nothing at all), kWrongShape
+// with the reason otherwise.
+int checkShape(sqlite3* db, std::string& why) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const std::string type = columnText(st, 0), name = columnText(st, 1);
+        if (type == "table" && name == "prefs") {
+            if (columnText(st, 2) != kSchema) {
+                why = "its table prefs has another shape";
+                rc = kWrongShape;
+                break;
+            }
+        } else if (!(type == "table" && name.starts_with("sqlite_"))) {
+            // SQLite's own statistics tables are harmless; anything else was put there.
+            why = "it holds a foreign " + printable(type) + " '" + printable(name) + "'";
+            rc = kWrongShape;
+            break;
         }
     }
-    rc = execConst(d.db,
-                   "CREATE TABLE IF NOT EXISTS prefs("
-                   "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID");
-    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int prepareStatements(Db& d) {
     const struct {
         sqlite3_stmt** st;
         const char* sql;
@@ -109,12 +192,72 @@ int tryOpen(const std::string& path, bool memory, Db& d, std::string& why) {
         {&d.del, "DELETE FROM prefs WHERE key = ?1"},
         {&d.delAll, "DELETE FROM prefs"},
     };
-    for (auto& s : stmts)
-        if ((rc = sqlite3_prepare_v3(d.db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr)) !=
-            SQLITE_OK)
-            return fail(rc);
-    d.path = memory ? "" : path;
+    for (auto& s : stmts) {
+        int rc = sqlite3_prepare_v3(d.db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
     return SQLITE_OK;
+}
+
+enum class Mode { ReadWrite, ReadOnly, Memory };
+
+// Opens and checks a database; on failure returns the SQLite result code (or kWrongShape) and
+// leaves d closed. ReadOnly takes a URI.
+int tryOpen(const std::string& name, Mode mode, Db& d, std::string& why) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (mode == Mode::ReadOnly) flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    if (mode == Mode::Memory) flags |= SQLITE_OPEN_MEMORY;
+    int rc =
+        sqlite3_open_v2(mode == Mode::Memory ? ":memory:" : name.c_str(), &d.db, flags, nullptr);
+    auto fail = [&](int code) {
+        if (code != kWrongShape) why = lastError(d.db);
+        closeDb(d);
+        return code;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(d.db, 0);
+    harden(d.db);
+    // Before the first statement: switching to WAL needs a moment of the file to itself, and
+    // another copy of the game starting at the same time may have it.
+    sqlite3_busy_timeout(d.db, kOpenBusyMs);
+    if (mode != Mode::Memory) {
+        std::string journal;
+        // The first statement reads the header: a file of garbage fails here with NOTADB.
+        if (mode == Mode::ReadWrite) {
+            if ((rc = pragmaText(d.db, "PRAGMA journal_mode=WAL", journal)) != SQLITE_OK)
+                return fail(rc);
+            if ((rc = execConst(d.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+        }
+        std::string check;
+        if ((rc = pragmaText(d.db, "PRAGMA quick_check", check)) != SQLITE_OK) return fail(rc);
+        if (check != "ok") {
+            closeDb(d);
+            why = "integrity check: " + printable(check);
+            return SQLITE_CORRUPT;
+        }
+        if ((rc = checkShape(d.db, why)) != SQLITE_OK) return fail(rc);
+    }
+    if (mode != Mode::ReadOnly) {
+        const std::string create =
+            std::string("CREATE TABLE IF NOT EXISTS") + (kSchema + std::strlen("CREATE TABLE"));
+        if ((rc = execConst(d.db, create.c_str())) != SQLITE_OK) return fail(rc);
+    }
+    if ((rc = prepareStatements(d)) != SQLITE_OK) return fail(rc);
+    d.path = mode == Mode::ReadWrite ? name : "";
+    return SQLITE_OK;
+}
+
+// Retries while another connection holds the file, within the total bound of an open.
+int openRetrying(const std::string& path, Db& d, std::string& why) {
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(kOpenTotalSeconds));
+    std::minstd_rand jitter(static_cast<unsigned>(getpid()));
+    for (;;) {
+        int rc = tryOpen(path, Mode::ReadWrite, d, why);
+        if (!busy(rc) || Clock::now() >= deadline) return rc;
+        // Apart, so copies of the game started together do not retry in step.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 + jitter() % 40));
+    }
 }
 
 std::string timestamp() {
@@ -126,36 +269,129 @@ std::string timestamp() {
     return buf;
 }
 
-// Moves a broken database (and its WAL and shared-memory files, which must not be replayed
-// into the fresh one) to "<name>.corrupt-<timestamp>".
-bool moveAside(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::string aside = path + ".corrupt-" + timestamp();
+constexpr const char* kSides[] = {"-wal", "-shm", "-journal"};
+
+bool present(const std::string& p) {
     std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec); ++n)
+    return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
+// Something where one of the database's files goes that SQLite cannot use as that file: a
+// dangling link (which SQLite would follow to make a file elsewhere) or a directory beside it.
+// A directory where the database itself goes is not ours to move and is left alone.
+bool foreignFiles(const std::string& path, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const std::string side : {"", "-wal", "-shm", "-journal"}) {
+        const std::string p = path + side;
+        fs::file_status link = fs::symlink_status(p, ec);
+        if (!fs::exists(link)) continue;
+        fs::file_status target = fs::status(p, ec);
+        if (fs::is_symlink(link) && !fs::exists(target)) {
+            why = p + " is a link to nothing";
+            return true;
+        }
+        if (!side.empty() && !fs::is_regular_file(target)) {
+            why = p + " is not a file";
+            return true;
+        }
+    }
+    return false;
+}
+
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> fileId(const std::string& p) {
+    struct stat st {};
+    if (lstat(p.c_str(), &st) != 0) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// Moves a broken database (and its WAL and shared-memory files, which must not be replayed
+// into the fresh one) to "<name>.corrupt-<timestamp>", in one log line. Leaves it when the file
+// is no longer the one found broken: another copy of the game has moved it and made a fresh one.
+bool moveAside(const std::string& path, const std::string& why, std::optional<FileId> seen) {
+    namespace fs = std::filesystem;
+    if (seen && fileId(path) != seen) return true;
+    std::string aside = path + ".corrupt-" + timestamp();
+    for (int n = 2; present(aside) || present(aside + "-wal"); ++n)
         aside = path + ".corrupt-" + timestamp() + "-" + std::to_string(n);
-    fs::rename(path, aside, ec);
+    std::error_code ec;
+    if (present(path)) fs::rename(path, aside, ec);
     if (ec) {
-        log::error("store: cannot move aside broken database " + path + ": " + ec.message());
+        log::error("store: " + path + " cannot be used (" + why +
+                   ") nor moved aside: " + ec.message());
         return false;
     }
-    for (const char* side : {"-wal", "-shm", "-journal"}) {
+    for (const char* side : kSides) {
         std::error_code sideEc;
-        if (fs::exists(path + side, sideEc)) fs::rename(path + side, aside + side, sideEc);
+        if (present(path + side)) fs::rename(path + side, aside + side, sideEc);
     }
-    log::warn("store: database " + path + " was unreadable; moved aside to " + aside +
+    log::warn("store: " + path + " cannot be used (" + why + "); moved aside to " + aside +
               " and started a fresh one");
     return true;
+}
+
+// A file URI for a read-only open: everything but unreserved characters escaped.
+std::string fileUri(const std::string& path, const char* params) {
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out + "?" + params;
 }
 
 bool openMemory() {
     closeDb(g);
     std::string why;
-    if (tryOpen("", true, g, why) != SQLITE_OK) {
+    if (tryOpen("", Mode::Memory, g, why) != SQLITE_OK) {
         if (!gFailedMemory) log::error("store: cannot create an in-memory database: " + why);
         gFailedMemory = true;
         return false;
     }
+    return true;
+}
+
+// Copies a database that can only be read into memory; false when it cannot be read either.
+bool readCopy(const std::string& path, std::string& why) {
+    Db ro;
+    // mode=ro needs a shared-memory file it can open; immutable reads a folder where none can
+    // be made (a cleanly closed game leaves no WAL behind to miss).
+    int rc = tryOpen(fileUri(path, "mode=ro"), Mode::ReadOnly, ro, why);
+    if (rc != SQLITE_OK && rc != kWrongShape && rc != SQLITE_CORRUPT && rc != SQLITE_NOTADB)
+        rc = tryOpen(fileUri(path, "mode=ro&immutable=1"), Mode::ReadOnly, ro, why);
+    if (rc != SQLITE_OK) return false;
+    if (!openMemory()) {
+        closeDb(ro);
+        return false;
+    }
+    sqlite3_stmt* all = nullptr;
+    rc = sqlite3_prepare_v2(ro.db, "SELECT key, kind, value FROM prefs", -1, &all, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(all)) == SQLITE_ROW) {
+        for (int c = 0; c < 3; ++c) sqlite3_bind_value(g.put, c + 1, sqlite3_column_value(all, c));
+        if (sqlite3_step(g.put) != SQLITE_DONE) rc = SQLITE_ERROR;
+        sqlite3_reset(g.put);
+        if (rc == SQLITE_ERROR) break;
+        rc = SQLITE_OK;
+    }
+    sqlite3_clear_bindings(g.put);
+    sqlite3_finalize(all);
+    if (rc != SQLITE_DONE) {
+        why = lastError(ro.db);
+        closeDb(ro);
+        openMemory();
+        return false;
+    }
+    closeDb(ro);
     return true;
 }
 
@@ -167,25 +403,114 @@ Db* db() {
     return openMemory() ? &g : nullptr;
 }
 
-// Steps a write statement to its end and resets it; logs a failure.
-bool run(sqlite3_stmt* st, const std::string& what) {
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    if (rc != SQLITE_DONE) {
-        log::error("store: " + what + " failed: " + lastError(g.db));
-        return false;
-    }
-    return true;
-}
-
 void bindKey(sqlite3_stmt* st, const std::string& k) {
     sqlite3_bind_text(st, 1, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
 }
 
+// Steps a write statement to its end and resets it.
+int step(sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int apply(Db& d, const Op& op) {
+    switch (op.type) {
+        case Op::Put:
+            bindKey(d.put, op.key);
+            sqlite3_bind_int(d.put, 2, op.kind);
+            if (op.kind == kInt) sqlite3_bind_int(d.put, 3, op.i);
+            if (op.kind == kFloat) sqlite3_bind_double(d.put, 3, op.f);
+            if (op.kind == kString)
+                sqlite3_bind_text(d.put, 3, op.s.data(), static_cast<int>(op.s.size()),
+                                  SQLITE_TRANSIENT);
+            return step(d.put);
+        case Op::Del:
+            bindKey(d.del, op.key);
+            return step(d.del);
+        case Op::DelAll:
+            return step(d.delAll);
+    }
+    return SQLITE_MISUSE;
+}
+
+// Writes ops in order, in one transaction when there are several.
+int applyAll(Db& d, const std::vector<Op>& ops) {
+    if (ops.size() == 1) return apply(d, ops[0]);
+    int rc = execConst(d.db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    for (const Op& op : ops)
+        if ((rc = apply(d, op)) != SQLITE_OK) break;
+    if (rc == SQLITE_OK) rc = execConst(d.db, "COMMIT");
+    if (rc != SQLITE_OK) execConst(d.db, "ROLLBACK");
+    return rc;
+}
+
+std::string describe(const std::vector<Op>& ops) {
+    const Op& op = ops.front();
+    if (op.type == Op::DelAll) return "deleting all keys";
+    return (op.type == Op::Put ? "writing '" : "deleting '") + op.key + "'";
+}
+
+void enqueue(const std::vector<Op>& ops) {
+    for (const Op& op : ops) {
+        gQueue.ops.push_back(op);
+        if (op.type == Op::DelAll) {
+            gQueue.latest.clear();
+            gQueue.clearedAll = true;
+        } else {
+            gQueue.latest[op.key] = op;
+        }
+    }
+}
+
+bool flushNow() {
+    if (gQueue.ops.empty()) return true;
+    if (!g.db) return false;
+    int rc = applyAll(g, gQueue.ops);
+    if (rc != SQLITE_OK) return false;
+    log::info("store: wrote " + std::to_string(gQueue.ops.size()) +
+              " changes that had waited for the database");
+    gQueue.clear();
+    return true;
+}
+
+void submit(std::vector<Op> ops) {
+    Db* d = db();
+    if (!d) return;
+    if (gQueue.ops.empty()) {
+        int rc = applyAll(*d, ops);
+        if (rc == SQLITE_OK) return;
+        if (busy(rc))
+            log::warn("store: " + d->path +
+                      " is locked by another program; changes are kept and written once it is "
+                      "free");
+        else
+            log::error("store: " + describe(ops) + " failed: " + lastError(d->db) +
+                       "; kept to try again");
+        enqueue(ops);
+        return;
+    }
+    // Behind the queue, so the order of writes holds; the lock was there a moment ago, so this
+    // try does not wait (a frame pays the short wait once, not once per write).
+    enqueue(ops);
+    SettingsStore::flush();
+}
+
+// What the queue says a key reads as: nullopt when it says nothing, else the op (a Del
+// for absent).
+std::optional<Op> queued(const std::string& k) {
+    if (gQueue.ops.empty()) return std::nullopt;
+    if (auto it = gQueue.latest.find(k); it != gQueue.latest.end()) return it->second;
+    if (gQueue.clearedAll) return Op{Op::Del, k};
+    return std::nullopt;
+}
+
 // Reads a key: calls fn(statement) positioned on its row when it holds `kind`.
-template <class T, class Fn>
-T read(const std::string& k, int kind, T def, Fn fn) {
+template <class T, class Fn, class FromOp>
+T read(const std::string& k, int kind, T def, Fn fn, FromOp fromOp) {
+    if (auto op = queued(k)) return op->type == Op::Put && op->kind == kind ? fromOp(*op) : def;
     Db* d = db();
     if (!d) return def;
     bindKey(d->get, k);
@@ -201,56 +526,128 @@ T read(const std::string& k, int kind, T def, Fn fn) {
     return out;
 }
 
-template <class Bind>
-bool put(Db& d, const std::string& k, int kind, Bind bindValue) {
-    bindKey(d.put, k);
-    sqlite3_bind_int(d.put, 2, kind);
-    bindValue(d.put);
-    return run(d.put, "writing '" + k + "'");
+Op put(const std::string& k, int kind) {
+    Op op;
+    op.key = k;
+    op.kind = kind;
+    return op;
 }
 
-bool putString(Db& d, const std::string& k, const std::string& v) {
-    return put(d, k, kString, [&](sqlite3_stmt* st) {
-        sqlite3_bind_text(st, 3, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    });
+// Another running copy of the game holds the lock beside the database. Every copy keeps a
+// shared lock for its session; one that can briefly make it exclusive is alone.
+bool takeInstanceLock(const std::string& path) {
+    const std::string lockPath = path + ".lock";
+    gLockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (gLockFd < 0) gLockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (gLockFd < 0) return false;
+    bool alone = flock(gLockFd, LOCK_EX | LOCK_NB) == 0;
+    flock(gLockFd, LOCK_SH);
+    return !alone;
 }
 
-bool del(Db& d, const std::string& k) {
-    bindKey(d.del, k);
-    return run(d.del, "deleting '" + k + "'");
+void releaseInstanceLock() {
+    if (gLockFd >= 0) ::close(gLockFd);
+    gLockFd = -1;
+    gShared = false;
 }
 
 }  // namespace
 
 bool SettingsStore::open(const std::string& path) {
-    closeDb(g);
+    close();
     gFailedMemory = false;
+    gWhyNotSaving.clear();
+    gShared = takeInstanceLock(path);
+    if (gShared)
+        log::warn("store: another copy of the game is running on " + path +
+                  "; both save to it, and the later choice of a setting wins");
+
     std::string why;
-    int rc = tryOpen(path, false, g, why);
-    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
-        log::warn("store: " + path + " is damaged (" + why + ")");
-        if (moveAside(path)) rc = tryOpen(path, false, g, why);
+    std::optional<FileId> seen = fileId(path);
+    if (foreignFiles(path, why)) {
+        moveAside(path, why, seen);
+        seen = fileId(path);
     }
-    if (rc == SQLITE_OK) return true;
+    int rc = openRetrying(path, g, why);
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == kWrongShape) {
+        if (rc != kWrongShape) why = "damaged: " + why;
+        if (moveAside(path, why, seen)) rc = openRetrying(path, g, why);
+    }
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(g.db, kWriteBusyMs);
+        return true;
+    }
+    std::error_code ec;
+    if (!busy(rc) && std::filesystem::is_regular_file(path, ec) && readCopy(path, why)) {
+        gWhyNotSaving = "The saved game can only be read: changes are not saved.";
+        log::warn("store: " + path +
+                  " can only be read; playing on its values, and this session's changes will "
+                  "not be saved");
+        return false;
+    }
+    gWhyNotSaving = busy(rc) ? "The saved game is locked by another program: nothing is saved."
+                             : "The saved game cannot be opened: nothing is saved.";
     log::error("store: cannot open " + path + " (" + why + "); keys are kept in memory only");
     openMemory();
     return false;
 }
 
 void SettingsStore::openInMemory() {
+    close();
     gFailedMemory = false;
+    gWhyNotSaving.clear();
     openMemory();
 }
 
 void SettingsStore::close() {
+    if (!gQueue.ops.empty() && !flushWaiting(kCloseWaitSeconds)) {
+        log::error("store: " + std::to_string(gQueue.ops.size()) +
+                   " changes could not be written to " + g.path + " (" + lastError(g.db) +
+                   ") and are lost");
+    }
+    gQueue.clear();
     closeDb(g);
+    releaseInstanceLock();
 }
 
 std::string SettingsStore::path() {
     return g.path;
 }
 
+SettingsStore::Status SettingsStore::status() {
+    Status s;
+    s.saving = !g.path.empty();
+    s.why = s.saving ? "" : gWhyNotSaving;
+    s.pending = static_cast<int>(gQueue.ops.size());
+    s.shared = gShared;
+    return s;
+}
+
+void SettingsStore::flush() {
+    if (gQueue.ops.empty() || !g.db) return;
+    // Every frame while the lock lasts: a try that never waits.
+    sqlite3_busy_timeout(g.db, 0);
+    flushNow();
+    sqlite3_busy_timeout(g.db, kWriteBusyMs);
+}
+
+bool SettingsStore::flushWaiting(double maxSeconds) {
+    if (gQueue.ops.empty()) return true;
+    if (!g.db) return false;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(maxSeconds));
+    if (flushNow()) return true;
+    log::warn("store: waiting for " + g.path + " to be free to write " +
+              std::to_string(gQueue.ops.size()) + " changes");
+    sqlite3_busy_timeout(g.db, 100);
+    while (!flushNow() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sqlite3_busy_timeout(g.db, kWriteBusyMs);
+    return gQueue.ops.empty();
+}
+
 bool SettingsStore::hasKey(const std::string& k) {
+    if (auto op = queued(k)) return op->type == Op::Put;
     Db* d = db();
     if (!d) return false;
     bindKey(d->get, k);
@@ -261,47 +658,66 @@ bool SettingsStore::hasKey(const std::string& k) {
 }
 
 int SettingsStore::getInt(const std::string& k, int def) {
-    return read<int>(k, kInt, def, [](sqlite3_stmt* st) { return sqlite3_column_int(st, 1); });
+    return read<int>(
+        k, kInt, def, [](sqlite3_stmt* st) { return sqlite3_column_int(st, 1); },
+        [](const Op& op) { return op.i; });
 }
 
 float SettingsStore::getFloat(const std::string& k, float def) {
-    return read<float>(k, kFloat, def, [](sqlite3_stmt* st) {
-        return static_cast<float>(sqlite3_column_double(st, 1));
-    });
+    return read<float>(
+        k, kFloat, def,
+        [](sqlite3_stmt* st) { return static_cast<float>(sqlite3_column_double(st, 1)); },
+        [](const Op& op) { return static_cast<float>(op.f); });
 }
 
 std::string SettingsStore::getString(const std::string& k, const std::string& def) {
-    return read<std::string>(k, kString, def, [](sqlite3_stmt* st) {
-        const char* t = static_cast<const char*>(sqlite3_column_blob(st, 1));
-        return std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
-    });
+    return read<std::string>(
+        k, kString, def,
+        [](sqlite3_stmt* st) {
+            const char* t = static_cast<const char*>(sqlite3_column_blob(st, 1));
+            return std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
+        },
+        [](const Op& op) { return op.s; });
 }
 
 void SettingsStore::setInt(const std::string& k, int v) {
-    if (Db* d = db()) put(*d, k, kInt, [&](sqlite3_stmt* st) { sqlite3_bind_int(st, 3, v); });
+    Op op = put(k, kInt);
+    op.i = v;
+    submit({op});
 }
 
 void SettingsStore::setFloat(const std::string& k, float v) {
-    if (Db* d = db()) put(*d, k, kFloat, [&](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, v); });
+    Op op = put(k, kFloat);
+    op.f = v;
+    submit({op});
 }
 
 void SettingsStore::setString(const std::string& k, const std::string& v) {
-    if (Db* d = db()) putString(*d, k, v);
+    Op op = put(k, kString);
+    op.s = v;
+    submit({op});
 }
 
 void SettingsStore::deleteKey(const std::string& k) {
-    if (Db* d = db()) del(*d, k);
+    submit({Op{Op::Del, k}});
 }
 
 void SettingsStore::deleteAll() {
-    if (Db* d = db()) run(d->delAll, "deleting all keys");
+    submit({Op{Op::DelAll}});
 }
 
 void SettingsStore::save() {
     Db* d = db();
     if (!d || d->path.empty()) return;
-    if (execConst(d->db, "PRAGMA wal_checkpoint(FULL)") != SQLITE_OK)
-        log::error("store: save failed: " + lastError(d->db));
+    flushNow();
+    if (execConst(d->db, "PRAGMA wal_checkpoint(FULL)") != SQLITE_OK) {
+        // The writes are in the WAL already; another copy of the game reading it only delays
+        // the sync to its next checkpoint.
+        if (busy(sqlite3_errcode(d->db)))
+            log::warn("store: save deferred: " + lastError(d->db));
+        else
+            log::error("store: save failed: " + lastError(d->db));
+    }
 }
 
 void SettingsStore::setExclusive(const std::string& key, const std::string& marker,
@@ -311,20 +727,13 @@ void SettingsStore::setExclusive(const std::string& key, const std::string& mark
 
 void SettingsStore::setExclusive(const std::string& key, const std::string& marker,
                                  std::span<const char* const> group) {
-    Db* d = db();
-    if (!d) return;
-    if (execConst(d->db, "BEGIN IMMEDIATE") != SQLITE_OK) {
-        log::error("store: cannot start writing the group of '" + key + "': " + lastError(d->db));
-        return;
-    }
-    bool ok = putString(*d, key, marker);
+    std::vector<Op> ops;
+    Op set = put(key, kString);
+    set.s = marker;
+    ops.push_back(set);
     for (const char* member : group)
-        if (ok && member && key != member) ok = del(*d, member);
-    if (!ok || execConst(d->db, "COMMIT") != SQLITE_OK) {
-        if (ok)
-            log::error("store: committing the group of '" + key + "' failed: " + lastError(d->db));
-        execConst(d->db, "ROLLBACK");
-    }
+        if (member && key != member) ops.push_back(Op{Op::Del, member});
+    submit(std::move(ops));
 }
 
 }  // namespace ls

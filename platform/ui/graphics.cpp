@@ -2,6 +2,7 @@
 // times the canvas scale), so glyphs are rasterised for the size they are shown at.
 #include <algorithm>
 
+#include "platform/render.h"
 #include "platform/ui.h"
 
 namespace ls::ui {
@@ -59,8 +60,13 @@ void Image::draw(DrawList& out) const {
     float fill = clamp01(fillAmount);
     if (!rt || fill <= 0) return;
     Rect r = rt->screenRect();
-    SpriteRegion s = ui::sprite(sprite);
     Color c = drawColor();
+    if (texture) {
+        out.add(r, {0, 0, 1, 1}, Atlas::Own, c, this);
+        out.items.back().texture = texture->id();
+        return;
+    }
+    SpriteRegion s = ui::sprite(sprite);
     const Atlas atlas = s.plain ? Atlas::None : Atlas::Sprites;
     if (s.border > 0 && fill >= 1) {
         sliced(out, r, s, pixelsPerUnit(*rt), c, this);

@@ -48,6 +48,7 @@ void submit(const DrawList& overlay, const std::vector<WorldItem>& world) {
     for (const DrawItem& it : overlay.items) {
         render::TextureId tex = it.atlas == Atlas::Text      ? glyphs
                                 : it.atlas == Atlas::Sprites ? sprites
+                                : it.atlas == Atlas::Own     ? it.texture
                                                              : 0;
         render::drawOverlayShape(it.screen, it.uv, it.outline.data(), it.outlineCorners, tex,
                                  it.color);

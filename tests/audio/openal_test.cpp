@@ -82,41 +82,57 @@ TEST(AudioOpenAl, SoundReachesTheDeviceUnderMasterVolumeObjectAndPause) {
     audio::shutdown();
     World world;
     ASSERT_TRUE(audio::init(world)) << "OpenAL Soft's wave driver did not open";
-    auto t0 = Clock::now();
-    auto since = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
-    auto runFor = [&](double seconds) {
-        auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < until) {
-            world.step(0.02f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    };
+    ASSERT_GE(audio::deviceSeconds(), 0.0) << "the device keeps no clock";
 
-    // Long spans judged well inside: the wave driver mixes on its own thread, which lags the
-    // game's clock when the machine is busy (as under a parallel test run).
-    constexpr double kSpan = 1.0, kLag = 0.3;
+    // Every span is measured on the device's own clock, which counts the samples it has mixed
+    // and so the place in the file. The wall clock cannot say which samples were mixed in
+    // which state: on a busy machine the mixer thread falls behind and then mixes a burst at
+    // once, all in the state of that moment.
+    struct Span {
+        double from, to;  // device seconds
+    };
+    auto step = [&] {
+        world.step(0.02f);  // the audio system hands the frame's changes to the device
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    // Starts just after a change (one frame brings it to the device) and ends once the device
+    // has mixed `seconds` more sound in that state.
+    auto mixSpan = [&](double seconds) {
+        step();
+        Span sp{audio::deviceSeconds(), 0};
+        auto giveUp = Clock::now() + std::chrono::seconds(60);  // a device that stopped mixing
+        while (audio::deviceSeconds() < sp.from + seconds && Clock::now() < giveUp) step();
+        sp.to = audio::deviceSeconds();
+        return sp;
+    };
+    // Samples mixed before a change took hold, and the gain's short ramp.
+    constexpr double kSettle = 0.05, kSpan = 0.6;
+
     GameObject* obj = world.create("engine");
     auto* src = obj->addComponent<AudioSource>();
     src->clip = audio::clip("engine_mid");
     src->loop = true;
     AudioListener::setVolume(0);
-    runFor(kSpan);  // playing, master volume 0
-    double loudFrom = since();
+    Span muted = mixSpan(kSpan);  // playing, master volume 0
     AudioListener::setVolume(1);
-    runFor(kSpan);
-    double loudTo = since();
+    Span loud = mixSpan(kSpan);
     obj->setActive(false);
-    runFor(kSpan);
-    double quietTo = since();
+    Span off = mixSpan(kSpan);
     EXPECT_FALSE(src->isPlaying());
     obj->setActive(true);  // playOnAwake: back on
-    runFor(kSpan);
-    double pausedFrom = since();
+    Span on = mixSpan(kSpan);
     audio::setPaused(true);  // minimised: held, not stopped
-    runFor(kSpan);
+    step();
+    Span held{audio::deviceSeconds(), 0};
+    // A paused device mixes nothing, so its clock cannot time this span: frames do.
+    for (int i = 0; i < 50; ++i) step();
+    held.to = audio::deviceSeconds();
     EXPECT_TRUE(src->isPlaying());
-    audio::setPaused(false);
+    EXPECT_LT(held.to - held.from, kSettle) << "a paused device mixes nothing";
+    // The run ends paused: on resuming, OpenAL Soft's wave driver writes on over the header it
+    // finished when it paused, and the file would be unreadable.
     audio::shutdown();  // closes the device; the wave driver finishes its file
+    audio::setPaused(false);
     device::setHeadless(true);
     unsetenv("ALSOFT_DRIVERS");
 
@@ -124,14 +140,13 @@ TEST(AudioOpenAl, SoundReachesTheDeviceUnderMasterVolumeObjectAndPause) {
     int rate = 0;
     ASSERT_TRUE(readWav(wav, s, rate));
     ASSERT_GT(rate, 0);
-    // The mixer runs a few tens of milliseconds behind the game: judge each span well inside.
-    EXPECT_LT(rms(s, kLag, loudFrom - 0.05, rate), 0.002f) << "master volume 0 must be silent";
-    EXPECT_GT(rms(s, loudFrom + kLag, loudTo - 0.05, rate), 0.03f) << "the engine must be heard";
-    EXPECT_LT(rms(s, loudTo + kLag, quietTo - 0.05, rate), 0.002f) << "deactivated: silent";
-    EXPECT_GT(rms(s, quietTo + kLag, pausedFrom - 0.05, rate), 0.03f) << "reactivated: heard";
-    // A paused device may write silence or nothing at all.
-    float held = rms(s, pausedFrom + kLag, pausedFrom + kSpan - 0.05, rate);
-    EXPECT_LT(held, 0.002f) << "paused: silent";
+    auto level = [&](Span sp) { return rms(s, sp.from + kSettle, sp.to, rate); };
+    EXPECT_LT(level(muted), 0.002f) << "master volume 0 must be silent";
+    EXPECT_GT(level(loud), 0.03f) << "the engine must be heard";
+    EXPECT_LT(level(off), 0.002f) << "deactivated: silent";
+    EXPECT_GT(level(on), 0.03f) << "reactivated: heard";
+    // A paused device may write silence or nothing at all (an empty span reads as -1).
+    EXPECT_LT(level(held), 0.002f) << "paused: silent";
     std::remove(wav.c_str());
     std::remove(conf.c_str());
 }

@@ -42,7 +42,7 @@ protected:
         return input::simulateTouchDown({s.x + s.w / 2, s.y + s.h / 2});
     }
     std::string text(const std::string& name) {
-        return world.find(name)->getComponent<ui::TextMesh>()->text;
+        return world.find(name)->getComponent<ui::Text>()->text;
     }
 
     std::filesystem::path dir;

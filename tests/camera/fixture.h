@@ -23,8 +23,8 @@ struct Ride {
     BikeCamera* camera = nullptr;
     Camera* lens = nullptr;
     GameObject* speedometer = nullptr;
-    ui::TextMesh* speedText = nullptr;
-    ui::TextMesh* gearText = nullptr;
+    ui::Text* speedText = nullptr;
+    ui::Text* gearText = nullptr;
 };
 
 class CameraWorld : public ::testing::Test {
@@ -57,9 +57,9 @@ protected:
                 r.control->bikeSetting.cameraSwitchView.push_back(a);
             }
             auto* s = w.create("BikeSpeedometer");
-            r.speedText = s->addComponent<ui::TextMesh>();
+            r.speedText = s->addComponent<ui::Text>();
             auto* g = w.create("BikeSpeedometer_Shift");
-            r.gearText = g->addComponent<ui::TextMesh>();
+            r.gearText = g->addComponent<ui::Text>();
             r.speedometer = w.create("Speedometer");
             r.cam = w.create("Main Camera");
             r.cam->transform().setEulerAngles({20, yaw, 0});

@@ -2,11 +2,13 @@
 
 #include "bike/DesktopControls.h"
 #include "bike/PoliceLights.h"
+#include "content/bikes/bikes.h"
 #include "content/ride_camera.h"
 #include "content/ui/controls.h"
 #include "fixture.h"
 #include "platform/device.h"
 #include "platform/input.h"
+#include "ride/Keys.h"
 
 namespace camtest {
 namespace {
@@ -36,6 +38,62 @@ TEST(PoliceLights, TenStepsASecondMakeATwelveStepPatternOf1_2Seconds) {
     w.step(0.025f);
     EXPECT_FALSE(red->activeSelf());
     EXPECT_FALSE(blue->activeSelf());
+}
+
+// The police bike of the roster: dark and silent at the start; its button and E switch the
+// lights and the siren; they flash red, dark, red, dark, blue, dark, blue, then four dark steps.
+TEST(PoliceBike, ItsButtonAndEFlashTheLightsAndSoundTheSiren) {
+    log::setQuiet(true);
+    SettingsStore::openInMemory();
+    SettingsStore::deleteAll();
+    input::reset();
+    World w;
+    input::install(w);
+    GameObject* road = w.create("road");
+    road->addComponent<BoxCollider>()->size = {100, 1, 40};
+    road->transform().setPosition({0, -0.5f, 0});
+    GameObject* bike =
+        content::spawnBike(w, content::kPoliceBike, {0, content::kRideHeight, 0}, euler(0, 270, 0));
+    ASSERT_EQ(bike->name, "Motorbike3");
+    auto* lights = bike->getComponent<PoliceLights>();
+    ASSERT_NE(lights, nullptr);
+    GameObject* red = &bike->transform().findDeep("PoliceRed")->gameObject();
+    GameObject* blue = &bike->transform().findDeep("PoliceBlue")->gameObject();
+    GameObject* cam = w.create("Main Camera");
+    auto* camera = cam->addComponent<BikeCamera>();
+    camera->moto1 = camera->moto2 = camera->moto3 = bike;
+    cam->addComponent<DesktopControls>();
+    const float step = 1 / lights->time;
+    auto sample = [&](int steps) {
+        std::string seen;
+        for (int i = 0; i < steps; ++i) {
+            w.step(step);
+            EXPECT_FALSE(red->activeSelf() && blue->activeSelf());
+            seen += red->activeSelf() ? 'R' : blue->activeSelf() ? 'B' : '.';
+        }
+        return seen;
+    };
+    EXPECT_EQ(sample(12), "............") << "dark until switched on";
+    ASSERT_NE(lights->policeAudioSource.get(), nullptr);
+    EXPECT_TRUE(lights->policeAudioSource->mute);
+
+    camera->PoliceLightSwitch();  // the ride screen's police button
+    EXPECT_TRUE(lights->activeLight);
+    std::string seen = sample(24);
+    EXPECT_FALSE(lights->policeAudioSource->mute);
+    EXPECT_TRUE(lights->policeAudioSource->isPlaying());
+    // The pattern repeats every twelve steps from wherever the first frame caught it.
+    const std::string twice = "R.R.B.B.....R.R.B.B.....";
+    EXPECT_NE((twice + twice).find(seen), std::string::npos) << seen;
+
+    input::simulateKey(input::Key::E, true);  // E switches them off again
+    w.step(step);
+    input::simulateKey(input::Key::E, false);
+    EXPECT_FALSE(lights->activeLight);
+    EXPECT_EQ(sample(12), "............");
+    EXPECT_TRUE(lights->policeAudioSource->mute);
+    input::uninstall(w);
+    input::reset();
 }
 
 class ControlsTest : public CameraWorld {
@@ -159,7 +217,7 @@ TEST_F(ControlsTest, TheRigRidesOneBikeWithTouchesAndSwitchesViews) {
     ASSERT_TRUE(control && camera);
     control->speed = 42.7f;
     world.step(kFrame);
-    EXPECT_EQ(find("BikeSpeedometer")->getComponent<ui::TextMesh>()->text, "42\nKM/H");
+    EXPECT_EQ(find("BikeSpeedometer")->getComponent<ui::Text>()->text, "42\nKM/H");
 
     auto centreOf = [](const char* name) { return centre(find(name)->getComponent<ui::Button>()); };
     const int f = input::simulateTouchDown(centreOf("ButtonGas"));
@@ -175,6 +233,17 @@ TEST_F(ControlsTest, TheRigRidesOneBikeWithTouchesAndSwitchesViews) {
     world.step(kFrame);
     EXPECT_EQ(camera->Switch, 1);
     EXPECT_FALSE(find("SpeedometerGUI"));  // hidden with the mounted view
+    EXPECT_TRUE(SettingsStore::hasKey(keys::Switch_1));
+
+    // C on the keyboard does what the button does: one anchor, so back to the chase view.
+    input::simulateKey(input::Key::C, true);
+    world.step(kFrame);
+    input::simulateKey(input::Key::C, false);
+    world.step(kFrame);
+    EXPECT_EQ(camera->Switch, 0);
+    EXPECT_TRUE(find("SpeedometerGUI"));
+    EXPECT_TRUE(SettingsStore::hasKey(keys::Switch_0));
+    EXPECT_FALSE(SettingsStore::hasKey(keys::Switch_1));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+#include "tests/e2e/process.h"
 
 namespace {
 
@@ -34,11 +37,71 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
     auto version = runGame("--version");
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.rfind("lanesplit ", 0), 0u);
-    EXPECT_EQ(runGame("--frobnicate").code, 2);
-    EXPECT_EQ(runGame("--seconds").code, 2);
-    EXPECT_EQ(runGame("--seconds soon").code, 2);
-    EXPECT_EQ(runGame("--lang fr").code, 2);
     EXPECT_EQ(runGame("--headless --scene NoSuchScene --seconds 1").code, 2);
+}
+
+// Nonsense is refused before anything starts, with the flag and what it takes.
+TEST(CommandLine, EveryRejectedValueExitsTwoNamingTheFlagAndItsRange) {
+    const std::string week = "a decimal number from 0 to 604800";
+    const std::string seed = "--seed takes a whole number from 0 to 18446744073709551615";
+    const std::string size = "takes a whole number from 320 to 7680";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--seconds"}, "--seconds takes seconds of game time, " + week},
+        {{"--seconds", "soon"}, "--seconds takes seconds of game time, " + week + " (got 'soon')"},
+        {{"--seconds", "inf"}, "--seconds takes seconds of game time, " + week},
+        {{"--seconds", "nan"}, "--seconds takes seconds of game time, " + week},
+        {{"--seconds", "1e308"}, "--seconds takes seconds of game time, " + week},
+        {{"--seconds", "1e39"}, "--seconds takes seconds of game time, " + week},
+        {{"--seconds", "3e38"}, "--seconds takes seconds of game time, " + week},
+        {{"--seconds", "0x10"}, "--seconds takes seconds of game time, " + week},
+        {{"--seconds", "604800.5"}, "--seconds takes seconds of game time, " + week},
+        {{"--seconds", "-1"}, "--seconds takes seconds of game time, " + week},
+        {{"--seconds", ""}, "--seconds takes seconds of game time, " + week},
+        {{"--warp", "1e308"}, "--warp takes seconds of game time, " + week},
+        {{"--warp", "nan"}, "--warp takes seconds of game time, " + week},
+        {{"--at", "nan"}, "--at takes seconds of game time, " + week},
+        {{"--at", "999999"}, "--at takes seconds of game time, " + week},
+        {{"--seed", "18446744073709551616"}, seed + " (got '18446744073709551616')"},
+        {{"--seed", "99999999999999999999999"}, seed},
+        {{"--seed", "-1"}, seed},
+        {{"--seed", "0x10"}, seed},
+        {{"--seed", "1.5"}, seed},
+        {{"--width", "16384"}, "--width " + size},
+        {{"--height", "16384"}, "--height " + size},
+        {{"--width", "100"}, "--width " + size},
+        {{"--width", "99999999999999999999"}, "--width " + size},
+        {{"--fps", "5000"}, "--fps takes a whole number from 0 to 1000"},
+        {{"--fps", "-5"}, "--fps takes a whole number from 0 to 1000"},
+        {{"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
+        {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--lang", "fr"}, "--lang takes en or zh"},
+        {{"--mode", "drift"}, "--mode takes race, demolition or city"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += "[" + a + "] ";
+        e2e::Result r = e2e::finish(e2e::startGame("", c.args));
+        EXPECT_EQ(r.code, 2) << shown;
+        EXPECT_NE(r.err.find("lanesplit: " + c.message), std::string::npos) << shown << r.err;
+        EXPECT_TRUE(r.out.empty()) << shown;
+    }
+}
+
+// The edges of the ranges are taken: the largest seed, a week of game time, the size limits.
+TEST(CommandLine, TheEdgesOfEveryRangeAreTaken) {
+    e2e::TempDir d;
+    auto r = e2e::game(
+        "--headless --seconds 0.5 --summary --seed 18446744073709551615 --width "
+        "7680 --height 320 --fps 0 --at 604800 --warp 604800",
+        {"--data-dir", d.path});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = r.summary();
+    EXPECT_EQ(j["seed"].get<std::uint64_t>(), 18446744073709551615ull);
+    EXPECT_NEAR(j["game_seconds"].get<double>(), 0.5, 1e-3);
 }
 
 TEST(CommandLine, HeadlessRunPrintsItsSummary) {
@@ -54,4 +117,5 @@ TEST(CommandLine, HeadlessRunPrintsItsSummary) {
     EXPECT_NEAR(j["game_seconds"].get<double>(), 2.0, 1e-3);
     EXPECT_TRUE(j.contains("wall_seconds"));
     EXPECT_EQ(j["log_errors"], 0);
+    EXPECT_EQ(j["store"], "file");
 }

@@ -10,6 +10,7 @@
 #include "bike/BikeControl.h"
 #include "platform/app.h"
 #include "platform/host.h"
+#include "platform/instance.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
@@ -32,21 +33,23 @@ protected:
     }
 
     // mode: "race" or "demolition". Keys may be written after this, before start().
-    void prepare(const std::string& mode, bool bot, std::uint64_t seed = 7) {
+    // lang: "en", "zh" or empty for the system's.
+    void prepare(const std::string& mode, bool bot, std::uint64_t seed = 7,
+                 const std::string& lang = "") {
         log::setQuiet(true);
         char tmpl[] = "/tmp/lanesplit-e2e-XXXXXX";
         dir_ = mkdtemp(tmpl);
         app::Config cfg;
         cfg.headless = true;
         cfg.bot = bot;
-        cfg.mode = mode;
+        cfg.options["mode"] = mode;
+        cfg.storeFile = "lanesplit.db";
         cfg.seed = seed;
         cfg.dataDir = dir_;
         cfg.sdk = "grant";
+        cfg.lang = lang;
         host::reset();
-        Manager::run = {};
-        WorldFigures::reset();
-        Manager::distance = Manager::scorePoints = Manager::scoreDemolishionPoints = 0;
+        resetClassState();
         world_ = std::make_unique<World>();
         app::prepare(cfg, *world_);
     }

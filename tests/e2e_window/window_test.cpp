@@ -9,7 +9,18 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "bike/BikeControl.h"
+#include "platform/app.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "ride/Manager.h"
+#include "ride/RideBot.h"
+#include "traffic/CarSpawner.h"
 
 // A private copy of the PNG reader for the test (static, so nothing clashes with the game's).
 #define STB_IMAGE_STATIC
@@ -38,13 +49,83 @@ struct Image {
     }
 };
 
+// A ride the test arranges runs the game inside this test program, under xvfb-run like the
+// game itself: the program is started again with LANESPLIT_ARRANGED_RIDE holding the game's
+// arguments, and before any test runs it plays that ride in a window and exits.
+//
+// The arrangement: no traffic; the bot rides but leaves the game-over offer alone; at
+// kWallAt seconds a wall stands across its lane just ahead of it, so the ride ends then,
+// whatever the bike's tuning. The summary notes when the game was over and how fast the bike
+// was riding when the wall went up.
+constexpr float kWallAt = 5;
+
+struct ArrangedCrash : ls::Behaviour {
+    bool placed = false, noted = false;
+    void FixedUpdate() override {
+        ls::BikeControl* bike = ls::BikeControl::Instance.get();
+        float now = ls::Time::timeSinceLevelLoad();
+        if (!placed && bike && now >= kWallAt) {
+            placed = true;
+            ls::Vec3 p = bike->transform().position();  // riding towards -x
+            ls::GameObject* wall = gameObject().world().create("test wall");
+            wall->transform().setPosition({p.x - 5, 1.5f, p.z});
+            wall->addComponent<ls::BoxCollider>()->size = {1, 3, 3};
+            ls::app::summary()["arranged_wall_speed"] = bike->speed;
+        }
+        if (placed && !noted && ls::Manager::gameOver) {
+            noted = true;
+            ls::app::summary()["arranged_game_over_at"] = now;
+        }
+    }
+};
+
+int playArrangedRide(const std::string& args) {
+    std::vector<std::string> words{"lanesplit"};
+    std::istringstream in(args);
+    for (std::string w; in >> w;) words.push_back(w);
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    ls::app::Config cfg;
+    std::string message;
+    int code = 0;
+    if (!ls::app::parseArgs(int(argv.size()), argv.data(), cfg, message, code)) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return code;
+    }
+    static const ls::app::StartHook arrange([](const ls::app::Config&, ls::World& world) {
+        world.onSceneLoaded([&world](const ls::SceneInfo& scene) {
+            if (scene.name != "Desert") return;
+            if (auto* spawner = ls::CarSpawner::Instance.get()) spawner->startSpawnWait = 1e6f;
+            for (auto* bot : world.findObjectsOfType<ls::RideBot>()) bot->restartWhenOver = false;
+            world.create("arranged crash")->addComponent<ArrangedCrash>();
+        });
+    });
+    return ls::app::run(cfg);
+}
+
+class ArrangedRide : public testing::Environment {
+public:
+    void SetUp() override {
+        if (const char* args = std::getenv("LANESPLIT_ARRANGED_RIDE"))
+            std::exit(playArrangedRide(args));
+    }
+};
+testing::Environment* const kArrangedRide = testing::AddGlobalTestEnvironment(new ArrangedRide);
+
 bool haveXvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
-std::string run(const std::string& args, int& status) {
-    std::string cmd = std::string("xvfb-run -a -s \"-screen 0 1280x720x24\" ") + LS_BINARY + " " +
-                      args + " 2>/dev/null";
+// The game with these arguments, or (arranged) the ride above.
+std::string run(const std::string& args, int& status, bool arranged = false) {
+    std::string xvfb = "xvfb-run -a -s \"-screen 0 1280x720x24\" ";
+    std::string cmd =
+        arranged ? "LANESPLIT_ARRANGED_RIDE='" + args + "' " + xvfb +
+                       fs::read_symlink("/proc/self/exe").string() + " --gtest_filter=" +
+                       testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
+                       "." + testing::UnitTest::GetInstance()->current_test_info()->name()
+                 : xvfb + LS_BINARY + " " + args;
+    cmd += " 2>/dev/null";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) {
@@ -178,13 +259,15 @@ struct Screen {
     const char* name;
     std::string args;  // a fresh data folder is added: no bests or unlocks carried over
     std::vector<Expect> expect;
+    bool arranged = false;  // the ride with the wall (above)
 };
 
 }  // namespace
 
 // What a player sees, frame by frame under Xvfb: the bike on its test road, a Race under way,
-// the game-over panel with its continue offer, and the Demolition end panel. --warp runs the
-// ride undrawn at the headless frame time first, so a seed replays as it does headless.
+// the game-over panel with its continue offer (1.5 s after the arranged crash: the offer
+// stands for 4 s), and the Demolition end panel. --warp runs the ride undrawn at the headless
+// frame time first, so a seed replays as it does headless.
 TEST(WindowRun, RideScreensShowWhatThePlayerExpects) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::vector<Screen> screens = {
@@ -195,13 +278,14 @@ TEST(WindowRun, RideScreensShowWhatThePlayerExpects) {
           {"bike", {590, 300, 690, 560}, bikeOrange, 300}}},
         {"race",
          "--scene Desert --mode race --bot --seed 3 --warp 11 --at 12 --seconds 12.2",
-         {{"distance caption", {40, 60, 240, 105}, white, 150, 1600},
+         {{"distance value", {40, 98, 240, 138}, white, 150, 2500},
           {"road", {560, 640, 720, 720}, greyRoad, 6000},
           {"rider", {590, 320, 690, 520}, riderRed, 300}}},
         {"game over",
-         "--scene Desert --mode race --bot --seed 4 --warp 18.6 --at 18.9 --seconds 19",
+         "--scene Desert --mode race --bot --seed 4 --warp 5.5 --at 6.5 --seconds 6.7 --summary",
          {{"title", {450, 105, 830, 175}, titleGold, 1500},
-          {"continue button", {360, 435, 920, 525}, buttonGreen, 20000}}},
+          {"continue button", {360, 435, 920, 525}, buttonGreen, 20000}},
+         true},
         {"demolition end",
          "--scene Desert --mode demolition --bot --seed 4 --warp 123.6 --at 124 --seconds 124.2",
          {{"title", {480, 125, 800, 195}, titleGold, 1500},
@@ -216,8 +300,19 @@ TEST(WindowRun, RideScreensShowWhatThePlayerExpects) {
         int status = 0;
         std::string out =
             run(s.args + " --screenshot " + png.string() + " --data-dir " + (dir / "data").string(),
-                status);
+                status, s.arranged);
         ASSERT_EQ(status, 0) << s.name << ": " << out;
+        if (s.arranged) {
+            auto summary = nlohmann::json::parse(out.substr(std::min(out.find('{'), out.size())),
+                                                 nullptr, false);
+            ASSERT_TRUE(summary.is_object()) << s.name << ": " << out;
+            ASSERT_TRUE(summary.contains("arranged_game_over_at")) << s.name << ": no crash";
+            float over = summary["arranged_game_over_at"].get<float>();
+            EXPECT_GE(over, kWallAt) << s.name << ": the ride ended before the wall went up";
+            EXPECT_LT(over, kWallAt + 0.5f)
+                << s.name << ": the wall did not end the ride at once (the bike rode at "
+                << summary["arranged_wall_speed"] << ")";
+        }
         Image img;
         int channels = 0;
         unsigned char* data = stbi_load(png.string().c_str(), &img.w, &img.h, &channels, 3);

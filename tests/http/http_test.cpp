@@ -14,90 +14,14 @@
 #include <thread>
 
 #include "platform/log.h"
+#include "tests/common/loopback_server.h"
 
 using namespace ls;
 
 namespace {
 
-// Answers GETs from a table of path -> raw response; "/slow" answers after 2 s. Bounded: it
-// serves at most 64 connections, and its destructor waits for every answer to finish.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::map<std::string, std::string> routes)
-        : routes_(std::move(routes)) {
-        setenv("no_proxy", "127.0.0.1", 1);  // a proxy from the environment must not see these
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 16) != 0)
-            ADD_FAILURE() << "the test server cannot listen on 127.0.0.1";
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~LoopbackServer() {
-        stop_ = true;
-        thread_.join();
-        close(fd_);
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    int served() const { return served_; }
-
-private:
-    void serve() {
-        for (int n = 0; n < 64 && !stop_;) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0) continue;
-            int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) continue;
-            ++n;
-            answers_.emplace_back([this, c] { answer(c); });
-        }
-        for (auto& t : answers_) t.join();
-    }
-    void answer(int c) {
-        std::string req;
-        char buf[1024];
-        while (req.find("\r\n\r\n") == std::string::npos && req.size() < 8192) {
-            ssize_t got = recv(c, buf, sizeof buf, 0);
-            if (got <= 0) break;
-            req.append(buf, std::size_t(got));
-        }
-        std::string path = req.substr(4, req.find(' ', 4) - 4);
-        if (path == "/slow") std::this_thread::sleep_for(std::chrono::seconds(2));
-        auto it = routes_.find(path);
-        std::string out = it != routes_.end()
-                              ? it->second
-                              : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
-        for (std::size_t sent = 0; sent < out.size();) {
-            ssize_t k = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-            if (k <= 0) break;
-            sent += std::size_t(k);
-        }
-        ++served_;
-        close(c);
-    }
-
-    std::map<std::string, std::string> routes_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::vector<std::thread> answers_;  // touched by the serving thread only
-    std::atomic<bool> stop_{false};
-    std::atomic<int> served_{0};
-};
-
-std::string ok(const std::string& body) {
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
+using testing_http::LoopbackServer;
+using testing_http::ok;
 
 struct Got {
     bool called = false, ok = false;
@@ -191,7 +115,7 @@ TEST(Http, AWorldPumpsInItsFrame) {
 
 TEST(Http, TimeoutsRefusalsAndOtherSchemesFail) {
     log::setQuiet(true);
-    LoopbackServer server({{"/slow", ok("5")}});
+    LoopbackServer server({{"/slow", testing_http::kNeverAnswer}});
     Got slow, refused, file, owned;
     http::get({server.url("/slow"), 0.3f}, into(slow));
     // A port nothing listens on: bind one, learn its number, close it.
@@ -211,11 +135,76 @@ TEST(Http, TimeoutsRefusalsAndOtherSchemesFail) {
     owner->alive = false;
     log::clear();
     ASSERT_TRUE(http::waitAll(10));
-    EXPECT_TRUE(log::contains("Timeout")) << "the 0.3 s timeout must cut the 2 s answer short";
+    EXPECT_TRUE(log::contains("Timeout")) << "the 0.3 s timeout must end a silent server";
     for (Got* g : {&slow, &refused, &file}) {
         EXPECT_TRUE(g->called);
         EXPECT_FALSE(g->ok);
         EXPECT_EQ(g->body, "");
     }
     EXPECT_FALSE(owned.called);
+}
+
+TEST(Http, ALengthThatIsNotOneNumberIsNoCompleteAnswer) {
+    log::setQuiet(true);
+    auto raw = [](const std::string& headers, const std::string& body) {
+        return "HTTP/1.1 200 OK\r\n" + headers + "Connection: close\r\n\r\n" + body;
+    };
+    LoopbackServer server({
+        {"/twice-same", raw("Content-Length: 1\r\nContent-Length: 1\r\n", "3")},
+        {"/conflict", raw("Content-Length: 1\r\nContent-Length: 2\r\n", "35")},
+        {"/words", raw("Content-Length: one\r\n", "3")},
+        {"/negative", raw("Content-Length: -1\r\n", "3")},
+        {"/list", raw("Content-Length: 1, 2\r\n", "3")},
+        {"/short", raw("Content-Length: 5\r\n", "3")},
+        {"/none", raw("", "3")},  // no length: the body runs to the close
+    });
+    struct Case {
+        std::string path;
+        bool ok;
+    };
+    std::vector<Case> cases = {{"/twice-same", true}, {"/conflict", false}, {"/words", false},
+                               {"/negative", false},  {"/list", false},     {"/short", false},
+                               {"/none", true}};
+    std::vector<Got> got(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        http::getText(server.url(cases[i].path), into(got[i]));
+    ASSERT_TRUE(http::waitAll(10));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        EXPECT_TRUE(got[i].called);
+        EXPECT_EQ(got[i].ok, cases[i].ok);
+        EXPECT_EQ(got[i].body, cases[i].ok ? "3" : "");
+    }
+}
+
+TEST(Http, LogLinesCarryNoCredentials) {
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"http://user:secret@host/a/b.txt", "http://host/a/b.txt"},
+             {"https://token@host:8080?key=k", "https://host:8080"},
+             {"http://host/a?sig=1#frag", "http://host/a"},
+             {"http://host/a@b", "http://host/a@b"},  // an @ in the path names no user
+             {"GET http://u:p@h/x failed: HTTP status 401",
+              "GET http://h/x failed: HTTP status 401"},
+             {"Authorization: Bearer abc", "Authorization: [redacted]"},
+             {"authorization: Basic dTpw", "Authorization: [redacted]"},
+         }) {
+        EXPECT_EQ(http::forLog(c.in), c.out) << c.in;
+    }
+    // And the download's own failure line.
+    log::setQuiet(true);
+    LoopbackServer server({});
+    Got g;
+    std::string url = server.url("/missing.txt");
+    url.insert(url.find("127.0.0.1"), "player:hunter2@");
+    log::clear();
+    http::getText(url + "?token=t0k3n", into(g));
+    ASSERT_TRUE(http::waitAll(10));
+    EXPECT_FALSE(g.ok);
+    EXPECT_TRUE(log::contains("/missing.txt"));
+    for (const char* secret : {"player", "hunter2", "t0k3n"}) {
+        EXPECT_FALSE(log::contains(secret)) << secret;
+    }
 }

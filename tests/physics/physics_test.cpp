@@ -211,6 +211,70 @@ TEST_F(PhysicsTest, ContactEnterOncePerPairAndExitWhenLifted) {
     EXPECT_EQ(bikeLog->count("exit ground"), 2);
 }
 
+namespace {
+struct NormalRecorder : Component {
+    std::vector<Vec3> normals;
+    void OnCollisionEnter(const Collision& c) override { normals.push_back(c.normal); }
+};
+}  // namespace
+
+// Collision::normal points from the other collider towards the one told. The pair is kept in
+// the order the colliders were made, so both orders are tried.
+TEST(PhysicsContacts, NormalPointsFromTheOtherColliderTowardsTheReceiver) {
+    const struct {
+        const char* what;
+        bool movingFirst;
+        Vec3 start, velocity;
+        Vec3 obstacleAt, obstacleSize;
+        Vec3 toMover;  // the normal the moving box is told
+    } cases[] = {
+        {"landing, ground made first",
+         false,
+         {0, 2, 0},
+         {0, 0, 0},
+         {0, -0.5f, 0},
+         {20, 1, 20},
+         {0, 1, 0}},
+        {"landing, box made first",
+         true,
+         {0, 2, 0},
+         {0, 0, 0},
+         {0, -0.5f, 0},
+         {20, 1, 20},
+         {0, 1, 0}},
+        {"into a wall ahead", false, {0, 0, 0}, {0, 0, 6}, {0, 0, 3}, {4, 4, 1}, {0, 0, -1}},
+        {"into a wall on the left", true, {0, 0, 0}, {-6, 0, 0}, {-3, 0, 0}, {1, 4, 4}, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        physics::resetLayerCollisions();
+        World w;
+        NormalRecorder *moverLog = nullptr, *obstacleLog = nullptr;
+        auto makeMover = [&] {
+            auto* b = w.create("box");
+            b->transform().setPosition(c.start);
+            b->addComponent<BoxCollider>();
+            auto* rb = b->addComponent<Rigidbody>();
+            rb->useGravity = c.velocity == Vec3{0, 0, 0};
+            rb->setVelocity(c.velocity);
+            moverLog = b->addComponent<NormalRecorder>();
+        };
+        auto makeObstacle = [&] {
+            auto* o = w.create("obstacle");
+            o->transform().setPosition(c.obstacleAt);
+            o->addComponent<BoxCollider>()->size = c.obstacleSize;
+            obstacleLog = o->addComponent<NormalRecorder>();
+        };
+        if (c.movingFirst) makeMover();
+        makeObstacle();
+        if (!c.movingFirst) makeMover();
+        w.run(1.5f);
+        ASSERT_FALSE(moverLog->normals.empty()) << c.what;
+        ASSERT_FALSE(obstacleLog->normals.empty()) << c.what;
+        EXPECT_LT(distance(moverLog->normals[0], c.toMover), 0.05f) << c.what;
+        EXPECT_LT(distance(obstacleLog->normals[0], -c.toMover), 0.05f) << c.what;
+    }
+}
+
 TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
     ground();
     auto* g = w.find("ground");

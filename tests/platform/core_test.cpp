@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,66 @@ TEST(Sequences, NeverResumeAfterOwnerDestroyedOrStopped) {
     t->gameObject().setActive(true);
     w.run(1.0f);
     EXPECT_FALSE(has(out, "game.end"));
+}
+
+namespace {
+// Sequences that log to globals only and count their live frames: once stopAllSequences
+// returns inside one of them, the rest of that step must still run in a live frame.
+std::vector<std::string> gSeqLog;
+std::multiset<std::string> gLiveFrames;
+struct FrameProbe {
+    std::string name;
+    explicit FrameProbe(std::string n) : name(std::move(n)) { gLiveFrames.insert(name); }
+    ~FrameProbe() { gLiveFrames.erase(gLiveFrames.find(name)); }
+};
+struct Stopper : Behaviour {
+    Sequence ticker(std::string name) {
+        FrameProbe probe(name);
+        for (;;) {
+            gSeqLog.push_back(name);
+            co_await wait::nextFrame();
+        }
+    }
+    Sequence stopAfter(int frames) {
+        FrameProbe probe("stopper");
+        for (int i = 0; i < frames; ++i) co_await wait::nextFrame();
+        gSeqLog.push_back("stop");
+        stopAllSequences();
+        gSeqLog.push_back(gLiveFrames.count("stopper") ? "own frame alive" : "own frame freed");
+        startSequence(ticker("fresh"));  // a sequence started afterwards runs as usual
+        co_await wait::nextFrame();
+        gSeqLog.push_back("stopper resumed");
+    }
+};
+}  // namespace
+
+// Stopping every sequence from inside one: in its first step (while startSequence runs it)
+// and in a later one (while the frame resumes it, with one sequence due before it in that
+// frame and one after).
+TEST(Sequences, StopAllFromInsideASequenceCancelsEveryOneAndItselfSafely) {
+    for (int stopAt : {0, 2}) {
+        gSeqLog.clear();
+        {
+            World w;
+            auto* b = w.create("stopper")->addComponent<Stopper>();
+            b->startSequence(b->ticker("before"));
+            b->startSequence(b->stopAfter(stopAt));
+            if (stopAt > 0) b->startSequence(b->ticker("after"));
+            for (int i = 0; i < 6; ++i) w.step(1.0f / 60);
+            auto stop = std::find(gSeqLog.begin(), gSeqLog.end(), "stop");
+            ASSERT_NE(stop, gSeqLog.end()) << "stop at " << stopAt;
+            std::vector<std::string> tail(stop + 1, gSeqLog.end());
+            ASSERT_GE(tail.size(), 4u) << "stop at " << stopAt;
+            EXPECT_EQ(tail[0], "own frame alive") << "stop at " << stopAt;
+            // Nothing stopped resumes, neither later in that frame nor afterwards.
+            for (std::size_t i = 1; i < tail.size(); ++i)
+                EXPECT_EQ(tail[i], "fresh") << "stop at " << stopAt << ", entry " << i;
+            EXPECT_EQ(b->runningSequences(), 1u);
+            // The stopped frames are gone by now; only the fresh one lives.
+            EXPECT_EQ(gLiveFrames, (std::multiset<std::string>{"fresh"})) << "stop at " << stopAt;
+        }
+        EXPECT_TRUE(gLiveFrames.empty());
+    }
 }
 
 TEST(Invokes, DelayedAndRepeatingCallsWithCancel) {

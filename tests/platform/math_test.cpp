@@ -79,3 +79,31 @@ TEST(Maths, InterpolationHelpers) {
     Quat r = lookRotation({-1, 0, 0});
     EXPECT_NEAR(eulerAngles(r).y, 270.0f, 1e-3f);
 }
+
+// One step of the spring against figures worked by hand from omega = 2 / smoothTime,
+// x = omega dt, k = 1 / (1 + x + 0.48 x^2 + 0.235 x^3):
+//   change = current - target, temp = (v + omega change) dt,
+//   v' = (v - omega temp) k, out = target + (change + temp) k.
+TEST(Maths, SmoothDampStepMatchesTheCriticallyDampedSpring) {
+    const struct {
+        float current, target, velocity, smoothTime, dt;
+        float out, velocityOut;
+        bool angle;
+    } cases[] = {
+        // x = 0.4: k = 1 / 1.49184; the quadratic term dominates the correction.
+        {0, 10, 0, 0.5f, 0.1f, 0.615616f, 10.725011f, false},
+        // x = 1: k = 1 / 2.715; every term counts alike.
+        {0, 10, 0, 0.5f, 0.25f, 2.633517f, 14.732965f, false},
+        // Moving the other way with some speed already, x = 4/3.
+        {2, -4, 3, 0.3f, 0.2f, -0.100119f, -14.513257f, false},
+        // The angle form takes the short way: 350 -> 10 is +20 degrees, as 0 -> 20 at x = 1.
+        {350, 10, 0, 0.5f, 0.25f, 355.267035f, 29.465930f, true},
+    };
+    for (const auto& c : cases) {
+        float v = c.velocity;
+        float out = c.angle ? smoothDampAngle(c.current, c.target, v, c.smoothTime, c.dt)
+                            : smoothDamp(c.current, c.target, v, c.smoothTime, c.dt);
+        EXPECT_NEAR(out, c.out, 2e-4f) << c.current << " -> " << c.target << " dt " << c.dt;
+        EXPECT_NEAR(v, c.velocityOut, 2e-4f) << c.current << " -> " << c.target << " dt " << c.dt;
+    }
+}

@@ -82,7 +82,27 @@ TEST_F(Ride, ResetLeavesOnlyTheSlidersVolume) {
     EXPECT_FALSE(SettingsStore::hasKey(keys::UnlockedWheelie));
     EXPECT_FALSE(SettingsStore::hasKey(keys::bestScore));
     EXPECT_FLOAT_EQ(SettingsStore::getFloat(keys::volume), 0.25f);
-    EXPECT_EQ(AudioListener::volume(), 0) << "the reset leaves the master volume alone";
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.25f)
+        << "the slider's own volume: the reset leaves the master volume alone";
+}
+
+TEST_F(Ride, TheVolumeSliderIsHeardWhileDraggedAndKeptForTheRideButNotStored) {
+    SettingsStore::setFloat(keys::volume, 0.8f);
+    load();
+    EXPECT_FLOAT_EQ(screen.volume->value(), 0.8f) << "the slider starts at the stored volume";
+    manager->openOptionsPanel();
+    EXPECT_EQ(AudioListener::volume(), 0);
+    for (float v : {0.5f, 0.2f, 0.35f}) {
+        screen.volume->setValue(v);  // as a drag moves it
+        EXPECT_FLOAT_EQ(AudioListener::volume(), v);
+    }
+    EXPECT_FLOAT_EQ(SettingsStore::getFloat(keys::volume), 0.8f) << "not stored by the slider";
+    manager->closeOptionsPanel();
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.35f) << "the ride goes on at the slider's volume";
+    manager->openOptionsPanel();
+    EXPECT_EQ(AudioListener::volume(), 0) << "the pause still silences";
+    manager->closeOptionsPanel();
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.35f);
 }
 
 TEST_F(Ride, WheelieButtonDimsOnlyOnceUnlocked) {

@@ -11,6 +11,7 @@
 #include "frontend/returnButton.h"
 #include "platform/host.h"
 #include "platform/input.h"
+#include "platform/instance.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/ui.h"
@@ -30,16 +31,13 @@ protected:
 
     void SetUp() override {
         log::setQuiet(true);
+        resetClassState();
         SettingsStore::openInMemory();
         SettingsStore::deleteAll();
         host::reset();
         host::clearSent();
         input::reset();
         input::install(w);
-        ClientIdeMessage::ActionVideo = nullptr;
-        LanguageManager::mLanguage = Language::English;
-        Manager::scorePoints = Manager::scoreDemolishionPoints = Manager::distance = 0;
-        Manager::count = false;
         w.create("ClientIdeMessage")->addComponent<ClientIdeMessage>();
         w.registerScene("Desert", 1, [this](World& wd) { build(wd); });
         w.registerScene("Garage", 3, [](World& wd) { wd.create("garage placeholder"); });

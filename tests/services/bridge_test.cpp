@@ -6,6 +6,7 @@
 
 #include "platform/app.h"
 #include "platform/host.h"
+#include "platform/instance.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "services/AdShow.h"
@@ -26,8 +27,7 @@ protected:
         log::setQuiet(true);
         log::clear();
         host::reset();
-        ClientIdeMessage::ActionVideo = nullptr;
-        ClientIdeMessage::ActionChannel.clear();
+        resetClassState();
         receiver = world.create("ClientIdeMessage");
         receiver->addComponent<ClientIdeMessage>();
         host::clearSent();
@@ -250,4 +250,38 @@ TEST(BridgeInTheApp, StartUpWiresThePolicyAndTheFrameLoop) {
     world.step(1.0f / 60);  // no host::pump() here: the frame delivers
     EXPECT_EQ(answers, std::vector<bool>{false});
     host::reset();
+}
+
+TEST_F(Bridge, EveryAnswerSharesOneSizeCapAndJsonANestingCap) {
+    std::vector<std::vector<std::string>> got;
+    auto wait = [&] {
+        ClientIdeMessage::ActionAb = [&](const std::vector<std::string>& p) { got.push_back(p); };
+    };
+    struct Case {
+        std::string name, text;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"20 MB of nested brackets", std::string(20 << 20, '['), false},
+        {"a long list of texts", "[\"" + std::string(kMaxChannelAnswer, 'a') + "\"]", false},
+        {"deep nesting within the size", std::string(1000, '[') + std::string(1000, ']'), false},
+        {"brackets inside a text count for nothing", "[\"" + std::string(100, '[') + "\"]", true},
+        {"a plain list", R"(["a.pack","b.pack"])", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        got.clear();
+        wait();
+        log::clear();
+        host::queueAnswer("callAbPath", c.text);
+        frame();
+        EXPECT_EQ(got.size(), c.taken ? 1u : 0u);
+        EXPECT_EQ(log::recent().size(), c.taken ? 0u : 1u);
+    }
+    // The cap holds for every answer, not only JSON ones.
+    log::clear();
+    host::queueAnswer("callYSVal", std::string(kMaxChannelAnswer + 1, 'p'));
+    frame();
+    EXPECT_TRUE(log::contains("too long"));
+    ClientIdeMessage::ActionAb = nullptr;
 }

@@ -84,7 +84,7 @@ TEST_F(PlayGames, SilentSignInOnlyInTheFirstScene) {
 TEST_F(PlayGames, ButtonSignsInStoresTheFlagAndReports) {
     keys::setFlag(keys::UnlockedHandbrake);
     startAt(3);
-    auto* gp = GPautentication::Instance;
+    auto* gp = GPautentication::Instance.get();
     ASSERT_NE(gp, nullptr);
     gp->AchievementsButton();
     social::pump();

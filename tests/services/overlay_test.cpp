@@ -7,6 +7,7 @@
 #include "platform/device.h"
 #include "platform/host.h"
 #include "platform/input.h"
+#include "platform/instance.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -32,7 +33,7 @@ protected:
         input::reset();
         input::install(world);
         ui::install(world);
-        ClientIdeMessage::ActionVideo = nullptr;
+        resetClassState();
         world.create("ClientIdeMessage")->addComponent<ClientIdeMessage>();
         world.registerScene("Garage", 0, [](World& w) { w.create("Garage"); });
         world.loadSceneNow("Garage");

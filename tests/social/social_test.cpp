@@ -3,9 +3,13 @@
 #include "platform/social.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 
 using namespace ls;
 using Kind = social::Report::Kind;
@@ -99,4 +103,38 @@ TEST_F(SocialTest, AWorldDeliversAnswersInItsFrame) {
     world.step(1.0f / 60);
     EXPECT_TRUE(answered);
     EXPECT_TRUE(social::signedIn());
+}
+
+// Results live in the store's file: a new run (the store reopened) still has them, and only
+// better results replace them.
+TEST_F(SocialTest, KeptResultsSurviveARestartAndOnlyImprove) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("lanesplit_social_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string db = (dir / "lanesplit.db").string();
+    ASSERT_TRUE(SettingsStore::open(db));
+    SettingsStore::deleteAll();
+    social::reportScore("lb_best_score", 500);  // signed out: refused, not kept
+    EXPECT_EQ(social::bestScore("lb_best_score"), -1);
+    social::signIn({});
+    social::pump();
+    social::reportScore("lb_best_score", 1234);
+    social::reportScore("lb_best_score", 900);
+    social::reportProgress("ach_wheelie_unlocked", 100);
+    SettingsStore::close();
+
+    social::reset();
+    ASSERT_TRUE(SettingsStore::open(db));
+    EXPECT_EQ(social::bestScore("lb_best_score"), 1234);
+    EXPECT_DOUBLE_EQ(social::achievementProgress("ach_wheelie_unlocked"), 100);
+    EXPECT_DOUBLE_EQ(social::achievementProgress("ach_police_unlocked"), 0);
+
+    int shown = 0;
+    social::setScreenPresenter(
+        [&](social::Screen s) { shown += s == social::Screen::Achievements; });
+    social::showAchievements();
+    EXPECT_EQ(shown, 1);
+    SettingsStore::close();
+    SettingsStore::openInMemory();
+    fs::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/log.h"
+#include "tests/e2e/process.h"
 
 namespace fs = std::filesystem;
 using ls::SettingsStore;
@@ -241,4 +244,129 @@ TEST_F(StoreFile, WritesSurviveSigkill) {
         }
     }
     EXPECT_TRUE(asideFiles().empty());
+}
+
+namespace {
+
+// Another program holding the database's write lock: the sqlite3 shell inside a transaction,
+// until release(). A rollback-journal file it makes fresh is locked against readers too.
+struct LockHolder {
+    e2e::Child shell;
+    LockHolder(const std::string& db, const std::string& dir, const char* begin) {
+        shell = e2e::Child::start({"sqlite3", "-batch", db});
+        const std::string flag = dir + "/held";
+        shell.send(std::string(begin) + "\n.shell touch " + flag + "\n");
+        for (int i = 0; i < 400 && !fs::exists(flag); ++i) usleep(25000);
+        held = fs::exists(flag);
+    }
+    void release() {
+        if (shell.pid < 0) return;
+        shell.send("COMMIT;\n.quit\n");
+        e2e::finish(shell);
+        shell.pid = -1;
+    }
+    ~LockHolder() { release(); }
+    bool held = false;
+};
+
+}  // namespace
+
+// Writes that meet the lock are kept in order, read back at once, and written once it clears:
+// by a later flush, or by close() waiting for it.
+TEST_F(StoreFile, WritesUnderAnotherProgramsLockAreKeptUntilItClears) {
+    ASSERT_TRUE(SettingsStore::open(db));
+    SettingsStore::setString("b", "old");
+    SettingsStore::setInt("doomed", 1);
+    {
+        LockHolder lock(db, dir, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('theirs', 1, 5);");
+        ASSERT_TRUE(lock.held);
+        SettingsStore::setFloat("bestDistance", 3.5f);
+        SettingsStore::deleteKey("doomed");
+        SettingsStore::setExclusive("a", "ma", {"a", "b"});
+        EXPECT_EQ(SettingsStore::status().pending, 4);  // the group counts each of its writes
+        EXPECT_TRUE(SettingsStore::status().saving);
+        EXPECT_EQ(SettingsStore::getFloat("bestDistance"), 3.5f);
+        EXPECT_FALSE(SettingsStore::hasKey("doomed"));
+        EXPECT_FALSE(SettingsStore::hasKey("b"));
+        EXPECT_EQ(SettingsStore::getString("a"), "ma");
+        SettingsStore::flush();  // still locked: nothing changes, nothing is lost
+        EXPECT_EQ(SettingsStore::status().pending, 4);
+        EXPECT_EQ(e2e::sqlite(db, "SELECT count(*) FROM prefs WHERE key = 'bestDistance';"), "0\n");
+        lock.release();
+        SettingsStore::flush();
+        EXPECT_EQ(SettingsStore::status().pending, 0);
+    }
+    EXPECT_EQ(e2e::sqlite(db, "SELECT key, value FROM prefs ORDER BY key;"),
+              "a|ma\nbestDistance|3.5\ntheirs|5\n");
+    EXPECT_EQ(logLinesWith("locked by another program"), 1);
+
+    // A deleteAll queued behind the lock hides every stored key; close() waits the lock out.
+    LockHolder lock(db, dir, "BEGIN IMMEDIATE;");
+    ASSERT_TRUE(lock.held);
+    SettingsStore::deleteAll();
+    SettingsStore::setInt("after", 2);
+    EXPECT_FALSE(SettingsStore::hasKey("a"));
+    EXPECT_EQ(SettingsStore::getInt("after"), 2);
+    std::thread releaser([&] {
+        usleep(300000);
+        lock.release();
+    });
+    SettingsStore::close();
+    releaser.join();
+    EXPECT_EQ(e2e::sqlite(db, "SELECT key, value FROM prefs;"), "after|2\n");
+}
+
+// Copies of the game starting together meet each other's first moments on a fresh file (the
+// switch to WAL needs the file to itself); open waits them out instead of giving the session up.
+TEST_F(StoreFile, OpenWaitsOutABusyDatabase) {
+    LockHolder lock(db, dir, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; CREATE TABLE x(y);");
+    ASSERT_TRUE(lock.held);
+    std::thread releaser([&] {
+        usleep(500000);
+        lock.release();
+    });
+    const bool opened = SettingsStore::open(db);
+    releaser.join();
+    // The shell's table is foreign to the game: moved aside, and a fresh file takes the writes.
+    EXPECT_TRUE(opened) << ls::log::recent().back();
+    EXPECT_TRUE(SettingsStore::status().saving);
+    SettingsStore::setInt("k", 1);
+    SettingsStore::close();
+    EXPECT_EQ(e2e::sqlite(db, "SELECT value FROM prefs WHERE key = 'k';"), "1\n");
+}
+
+// A file the game may only read (another owner's folder): its values are played on, changes
+// stay in memory and the file is left as it was. Root reads and writes past chmod, so the
+// session then runs as nobody in a child.
+TEST_F(StoreFile, AFileThatCanOnlyBeReadIsReadAndLeftAlone) {
+    ASSERT_TRUE(SettingsStore::open(db));
+    SettingsStore::setInt("selectedCar", 2);
+    SettingsStore::setString("Demolishion_Gameplay", "dm");
+    SettingsStore::close();
+    fs::remove(db + ".lock");
+    chmod(db.c_str(), 0644);
+    chmod(dir.c_str(), 0555);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        int failures = 0;
+        failures |= SettingsStore::open(db) ? 1 : 0;  // false: it cannot be written
+        failures |= SettingsStore::status().saving ? 2 : 0;
+        failures |= SettingsStore::status().why.empty() ? 4 : 0;
+        failures |= SettingsStore::getInt("selectedCar") == 2 ? 0 : 8;
+        failures |= SettingsStore::getString("Demolishion_Gameplay") == "dm" ? 0 : 16;
+        SettingsStore::setInt("selectedCar", 1);
+        failures |= SettingsStore::getInt("selectedCar") == 1 ? 0 : 32;
+        failures |= ls::log::contains("can only be read") ? 0 : 64;
+        SettingsStore::close();
+        _exit(failures);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(dir.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
+    EXPECT_EQ(e2e::sqlite(db, "SELECT key, value FROM prefs ORDER BY key;"),
+              "Demolishion_Gameplay|dm\nselectedCar|2\n");
 }

@@ -21,11 +21,6 @@ struct TrafficFixture : RideFixture {
         box->size = {4000, 1, 40};
         box->center = {0, -0.5f, 0};
         road->userCrash = true;  // keep the road where it is
-        ls::Manager::scorePoints = 0;
-        ls::Manager::scoreDemolishionPoints = 0;
-        ls::Manager::gameOver = false;
-        ls::ScrollTexture::bikeSpeedScroll = 0;
-        ls::ScrollTexture::bikeSpeedScrollScore = 0;
         w.create("Manager")->addComponent<ls::Manager>();
         spawner = w.create("CarSpawner")->addComponent<ls::CarSpawner>();
         spawner->leftSameDirection = leftSame;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/instance.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/store.h"
@@ -22,7 +23,7 @@ struct RideFixture {
         ls::SettingsStore::openInMemory();
         ls::SettingsStore::deleteAll();
         ls::Random::seed(seed);
-        ls::WorldFigures::reset();
+        ls::resetClassState();
         bike = w.create("Motorbike1");
         bike->tag = "bike";
         pp = bike->addComponent<ls::playerPosition>();

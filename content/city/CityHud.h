@@ -1,0 +1,40 @@
+// The city ride's display and keys: the figures line (distance, chases busted, trains passed),
+// the map view's legend and its clear air (no haze over the whole map; the riding display
+// makes way for it), and the keyboard's
+// M (map view on and off) and T (out of the train view). It also keeps the ride's figures for
+// the run summary.
+#pragma once
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace ls {
+class BikeCamera;
+class trainCAM;
+}  // namespace ls
+
+namespace content::city {
+
+class CityHud : public ls::Behaviour {
+public:
+    ls::Ref<ls::ui::Text> figures;
+    ls::Ref<ls::GameObject> mapCam, mapLegend;
+    ls::Ref<ls::GameObject> gameGUI;  // put away while the map is up
+    ls::Ref<ls::BikeCamera> camera;
+    ls::Ref<ls::trainCAM> train;
+
+    // Over every city ride of the run.
+    static inline double distanceKm = 0;
+    static inline int crashes = 0;
+    static inline bool rode = false;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    bool mapOn_ = false, fogWas_ = true, wasCrashed_ = false;
+    int shownMetres_ = -1;
+    std::int64_t shownBusted_ = -1, shownTrains_ = -1;
+};
+
+}  // namespace content::city

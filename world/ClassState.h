@@ -1,0 +1,9 @@
+// The world folder's class-wide state (static fields), back to its start-of-run values.
+// Registered with the engine (platform/instance.h): resetClassState() runs it with the others.
+#pragma once
+
+namespace ls {
+
+void resetWorldClassState();
+
+}  // namespace ls
