@@ -160,14 +160,16 @@ TEST_F(NativeAdWindow, BothAdvertsShowTheirPicturesAndReportClicksAndCloses) {
         R"("vertical_num":20}})");
     fs::path shot = dir / "adverts.png", out = dir / "summary.json";
     // The game runs in the background; once its screenshot is written (both adverts up), the
-    // clicks go in, each press held a little so a frame sees it.
+    // clicks go in, each press held a little so a frame sees it, and a second and more after
+    // each: a click may show the advert again, and a slow build (the sanitizers) takes that
+    // long to lay it out before the next click can land on it.
     auto click = [](int x, int y) {
         return "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-               " mousedown 1 sleep 0.25 mouseup 1 sleep 0.4; ";
+               " mousedown 1 sleep 0.25 mouseup 1 sleep 1.2; ";
     };
     std::string script =
         std::string(LS_BINARY) + " --native-ad " + advert.string() + " --screenshot " +
-        shot.string() + " --at 9 --seconds 18 --summary --data-dir " + (dir / "data").string() +
+        shot.string() + " --at 9 --seconds 24 --summary --data-dir " + (dir / "data").string() +
         " > " + out.string() + " 2>/dev/null & pid=$!; " + agreeFirst() +
         "for i in $(seq 1 600); do [ -s " + shot.string() +
         " ] && break; sleep 0.1; done; sleep 0.5; " + click(kPictureX, kPictureY) +
