@@ -1,5 +1,7 @@
 #include "bike/BikeAnimation.h"
 
+#include <algorithm>
+
 #include "bike/BikeControl.h"
 #include "bike/Ragdoll.h"
 #include "platform/store.h"
@@ -11,6 +13,7 @@ namespace ls {
 namespace {
 constexpr float kCrashSpeed = 35;
 constexpr float kProbeLength = 1;
+constexpr float kMaxReachBack = 3;
 constexpr float kUprightPush = 10000;
 }  // namespace
 
@@ -56,11 +59,29 @@ void BikeAnimation::crashProbe() {
 
     Transform& probe = eventPoint->transform();
     // In the air the probe looks a little down, at what the bike will land on.
-    Vec3 dir = BikeScript->grounded ? probe.forward() : probe.transformDirection({0, -0.25f, 1});
-    RaycastHit hit;
-    if (!physics::raycast(probe.position(), normalized(dir), hit, kProbeLength)) return;
+    Vec3 dir = normalized(BikeScript->grounded ? probe.forward()
+                                               : probe.transformDirection({0, -0.25f, 1}));
+    // At speed the bike covers about a probe's length in a frame, and a ray that starts inside
+    // an obstacle sees nothing: the probe reaches back over the way it came this frame, so a
+    // wall it went into is still seen. A jump of the probe (origin shift, put-back) is not a
+    // way travelled: beyond kMaxReachBack it reaches back nothing.
+    Vec3 now = probe.position();
+    float moved = probed_ ? distance(lastProbe_, now) : 0.0f;
+    float back = moved <= kMaxReachBack ? moved : 0.0f;
+    lastProbe_ = now;
+    probed_ = true;
+
+    Collider* foreign = nullptr;
+    for (const RaycastHit& hit : physics::raycastAll(now - dir * back, dir, kProbeLength + back)) {
+        if (&hit.collider->transform().root() == &transform().root()) {
+            if (back == 0) return;  // the nearest thing ahead is our own
+            continue;
+        }
+        foreign = hit.collider;
+        break;
+    }
+    if (!foreign) return;
     if (BikeScript->speed <= kCrashSpeed) return;
-    if (&hit.collider->transform().root() == &transform().root()) return;
     if (SettingsStore::hasKey(keys::Demolishion_Gameplay)) return;
     if (SettingsStore::hasKey(keys::City_Gameplay)) return;
 

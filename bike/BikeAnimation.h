@@ -56,6 +56,9 @@ private:
     void crashProbe();
     void restore();
     bool setUp_ = false;
+    // Where the probe was at the last frame (see crashProbe).
+    bool probed_ = false;
+    Vec3 lastProbe_{0, 0, 0};
 };
 
 }  // namespace ls

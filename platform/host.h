@@ -57,14 +57,22 @@ void setVideoPresenter(std::function<void(std::function<void(bool)> done)> prese
 
 // Native adverts: with a text set, the stand-in answers "ADShowNative" with it as both a large
 // and an icon advert ("callNaviteData", "callIconNaviteData") and "showIconNavtive" as an icon
-// advert, the text passed exactly as set. Without one (the default) adverts are only recorded.
+// advert, the text passed exactly as set; a view that reported the show gets it again only
+// after it reported the close. Without one (the default) adverts are only recorded. Every
+// advert report is logged.
 void setNativeAdvert(std::optional<std::string> json);
-// The policy text the stand-in answers "YinSiZhengCeVal" with (and shows for "YinSiZhengCe");
-// nullopt: its own short text.
+// The policy text the stand-in answers "YinSiZhengCeVal" with; nullopt: its own short text.
 void setPolicyText(std::optional<std::string> text);
+// "YinSiZhengCe" asks the SDK to show the policy: the stand-in calls this presenter (the game's
+// own policy text view, which then asks for the text); without one, or when it returns false,
+// the stand-in shows the text as a toast.
+void setPolicyPresenter(std::function<bool()> presenter);
+// The content packages the stand-in answers "onAbPath" with (files or http(s) addresses, in
+// order); none by default.
+void setPackagePaths(std::vector<std::string> paths);
 
 // Back to a fresh start: no queued answers, no record, no toast, no presenters, Grant, no
-// native advert, the default policy text.
+// native advert, the default policy text, no packages.
 // The receiver stays.
 void reset();
 

@@ -19,6 +19,8 @@
 //   is made. A file that can only be read is read: the session runs on a copy in memory and
 //   its changes are not saved. Failures are logged, never thrown.
 // - The connection runs no trigger or view stored in the file.
+// - open() keeps a shared lock on "<name>.lock" for the session; a copy that finds another
+//   holding it reports status().shared (both save to the file; the later write of a key wins).
 // - Main thread only.
 #pragma once
 #include <initializer_list>

@@ -10,6 +10,7 @@
 #include "services/ADCanvasInfo.h"
 #include "services/ChannelAnswer.h"
 #include "services/JADMask.h"
+#include "services/JOperateFunction.h"
 #include "services/NativeAdRecord.h"
 
 namespace ls {
@@ -138,11 +139,10 @@ void ClientIdeMessage::callAbPath(const std::string& pathsJson) {
 }
 
 void ClientIdeMessage::callAcceptOperate(const std::string& type) {
-    // The operation events' own view takes these once it exists; until then they are logged.
-    if (auto it = extraHandlers().find("callAcceptOperate");
-        it != extraHandlers().end() && it->second)
-        return it->second(type);
-    log::info("channel: operation event " + type + " (no handler)");
+    if (JOperateFunction* f = JOperateFunction::Instance.get())
+        f->AcceptOperate(type);
+    else
+        log::info("channel: operation event with no JOperateFunction; ignored");
 }
 
 namespace {

@@ -1,11 +1,15 @@
 // The desktop stand-in for the channel SDK of the phone builds. It answers what the game waits
-// for (channel information, rewarded videos, the policy text, content paths) and shows alerts
-// as toasts; adverts themselves are only recorded.
+// for (channel information, rewarded videos, the policy text, content paths, the native advert
+// of --native-ad) and shows alerts as toasts; its own adverts are only recorded, and the
+// reports of the game's native advert views are logged.
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/host.h"
@@ -25,8 +29,14 @@ constexpr const char* kPolicyText =
 VideoPolicy gPolicy = VideoPolicy::Grant;
 // Set by --native-ad and --policy-text: what the stand-in answers instead of its defaults.
 std::optional<std::string> gNativeAd, gPolicyText;
+std::vector<std::string> gPackages;  // set by --packages: the answer to "onAbPath"
+// Whether each view shows the advert: from its show report to its close report. An advert on
+// screen is not handed out again, so a menu's next advert request neither restarts its
+// picture downloads nor counts a second show.
+bool gLargeUp = false, gIconUp = false;
 std::string gToast;
 std::function<void(const std::string&)> gToastPresenter;
+std::function<bool()> gPolicyPresenter;
 std::function<void(std::function<void(bool)>)> gVideoPresenter;
 // A video still playing when the stand-in is reset must not answer afterwards.
 unsigned gGeneration = 0;
@@ -54,6 +64,22 @@ void playVideo(const std::string& purpose) {
     answerVideo(purpose, true);
 }
 
+// The native advert reports (shows, clicks, download requests, closes), in the large view's
+// and the icon view's names. The stand-in has no advert network to send them to, so it logs
+// each: a player sees what an advert did, and a windowed test can wait for it.
+bool isAdvertReport(std::string_view m) {
+    if (m.starts_with("icon_")) m.remove_prefix(5);
+    return m == "reportAdShow" || m == "reportAdClick" || m == "startDownload" ||
+           m == "reportAdclose";
+}
+
+void logReport(std::string_view method, const std::string& adId) {
+    // The advert's id is the SDK's text: quoted with its control characters escaped, and cut.
+    std::string id = nlohmann::json(adId.substr(0, 64))
+                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    log::info("sdk: advert report " + std::string(method) + " " + id);
+}
+
 void toast(const std::string& text) {
     gToast = text;
     log::info("sdk: toast \"" + text + "\"");
@@ -71,29 +97,38 @@ void sdk::receive(const std::string& method, const std::string& param) {
         queueAnswer("callChannel", kChannelInfo);
     else if (m == "ADShowAlert")
         toast(param);
-    else if (m == "YinSiZhengCe")
-        toast(gPolicyText.value_or(kPolicyText));
-    else if (m == "YinSiZhengCeVal")
+    else if (m == "YinSiZhengCe") {
+        if (!gPolicyPresenter || !gPolicyPresenter()) toast(gPolicyText.value_or(kPolicyText));
+    } else if (m == "YinSiZhengCeVal")
         queueAnswer("callYSVal", gPolicyText.value_or(kPolicyText));
     else if (m == "ADShowNative" && gNativeAd) {
         // One advert serves both views, so a player sees each.
-        queueAnswer("callNaviteData", *gNativeAd);
-        queueAnswer("callIconNaviteData", *gNativeAd);
-    } else if (m == "showIconNavtive" && gNativeAd)
-        queueAnswer("callIconNaviteData", *gNativeAd);
-    else if (m == "onAbPath")
-        queueAnswer("callAbPath", "[]");
+        if (!gLargeUp) queueAnswer("callNaviteData", *gNativeAd);
+        if (!gIconUp) queueAnswer("callIconNaviteData", *gNativeAd);
+    } else if (m == "showIconNavtive" && gNativeAd) {
+        if (!gIconUp) queueAnswer("callIconNaviteData", *gNativeAd);
+    } else if (m == "onAbPath")
+        queueAnswer("callAbPath", nlohmann::json(gPackages).dump());
     else if (m == "ADShowQuit")
         app::requestQuit();
+    else if (isAdvertReport(m)) {
+        logReport(m, param);
+        if (m == "reportAdShow" || m == "reportAdclose") gLargeUp = m == "reportAdShow";
+        if (m == "icon_reportAdShow" || m == "icon_reportAdclose")
+            gIconUp = m == "icon_reportAdShow";
+    }
     // Everything else (adverts, reports, onReady, onLogout...) is recorded and needs no answer.
 }
 
 void sdk::reset() {
     gPolicy = VideoPolicy::Grant;
     gNativeAd.reset();
+    gPackages.clear();
+    gLargeUp = gIconUp = false;
     gPolicyText.reset();
     gToast.clear();
     gToastPresenter = nullptr;
+    gPolicyPresenter = nullptr;
     gVideoPresenter = nullptr;
     ++gGeneration;
 }
@@ -103,6 +138,9 @@ void setNativeAdvert(std::optional<std::string> json) {
 }
 void setPolicyText(std::optional<std::string> text) {
     gPolicyText = std::move(text);
+}
+void setPackagePaths(std::vector<std::string> paths) {
+    gPackages = std::move(paths);
 }
 
 namespace {
@@ -136,7 +174,31 @@ const app::OptionRegistration kPolicyTextOption(
      .help = "the stand-in SDK answers the policy text with FILE",
      .valueName = "FILE"});
 
+const app::OptionRegistration kPackagesOption(
+    {.name = "packages",
+     .help = "content packages (files or http(s) addresses, comma-separated) for the start-up "
+             "loader of --scene Packages",
+     .valueName = "PATHS"});
+
+const app::OptionRegistration kOperationOption(
+    {.name = "operation-event",
+     .choices = {"Lucky bag rain", "Random props"},
+     .help = "the stand-in SDK starts this operation event as the game starts",
+     .valueName = "TYPE"});
+
 const app::StartHook kAnswerFiles([](const app::Config& cfg, World&) {
+    // Delivered with the first frame's answers, when the game's objects are all there.
+    if (std::string type = cfg.option("operation-event"); !type.empty())
+        queueAnswer("callAcceptOperate", type);
+    if (std::string list = cfg.option("packages"); !list.empty()) {
+        std::vector<std::string> paths;
+        for (std::size_t at = 0; at <= list.size();) {
+            std::size_t comma = std::min(list.find(',', at), list.size());
+            paths.push_back(list.substr(at, comma - at));
+            at = comma + 1;
+        }
+        setPackagePaths(std::move(paths));
+    }
     if (std::string f = cfg.option("native-ad"); !f.empty())
         setNativeAdvert(readAnswerFile("--native-ad", f));
     if (std::string f = cfg.option("policy-text"); !f.empty())
@@ -156,6 +218,9 @@ const std::string& lastToast() {
 }
 void setToastPresenter(std::function<void(const std::string&)> presenter) {
     gToastPresenter = std::move(presenter);
+}
+void setPolicyPresenter(std::function<bool()> presenter) {
+    gPolicyPresenter = std::move(presenter);
 }
 void setVideoPresenter(std::function<void(std::function<void(bool)>)> presenter) {
     gVideoPresenter = std::move(presenter);

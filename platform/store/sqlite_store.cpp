@@ -96,6 +96,7 @@ bool gFailedMemory = false;  // even the in-memory fallback could not be made
 std::string gWhyNotSaving;
 bool gShared = false;
 int gLockFd = -1;
+bool gWaitedOut = false;  // a bounded wait for the lock ran out: close() tries once more only
 
 std::string lastError(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
@@ -600,12 +601,13 @@ void SettingsStore::openInMemory() {
 }
 
 void SettingsStore::close() {
-    if (!gQueue.ops.empty() && !flushWaiting(kCloseWaitSeconds)) {
+    if (!gQueue.ops.empty() && !flushWaiting(gWaitedOut ? 0 : kCloseWaitSeconds)) {
         log::error("store: " + std::to_string(gQueue.ops.size()) +
                    " changes could not be written to " + g.path + " (" + lastError(g.db) +
                    ") and are lost");
     }
     gQueue.clear();
+    gWaitedOut = false;
     closeDb(g);
     releaseInstanceLock();
 }
@@ -643,7 +645,8 @@ bool SettingsStore::flushWaiting(double maxSeconds) {
     while (!flushNow() && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     sqlite3_busy_timeout(g.db, kWriteBusyMs);
-    return gQueue.ops.empty();
+    gWaitedOut = !gQueue.ops.empty();
+    return !gWaitedOut;
 }
 
 bool SettingsStore::hasKey(const std::string& k) {

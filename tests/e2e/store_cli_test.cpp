@@ -10,14 +10,17 @@
 #include <fstream>
 #include <functional>
 
+#include "tests/e2e/arranged_ride.h"
 #include "tests/e2e/process.h"
 
 namespace {
 
 using namespace e2e;
 
-// A bot Race with a seed that crashes inside its time: the crash writes "bestDistance".
-constexpr const char* kRide = "--headless --scene Desert --bot --seconds 40 --summary --seed ";
+// A Race that crashes when the test says (tests/e2e/arranged_ride.h); the crash writes
+// "bestDistance".
+constexpr const char* kRide = "--headless --scene Desert --bot --seconds 16 --summary --seed ";
+constexpr float kCrashAt = 5;
 
 float storedBest(const std::string& db) {
     std::string v =
@@ -25,13 +28,15 @@ float storedBest(const std::string& db) {
     return v.empty() ? -1.0f : std::strtof(v.c_str(), nullptr);
 }
 
-// What a seed's ride stores alone on a fresh folder: rides are repeatable, so this is the best
-// the same ride must leave wherever it runs.
-float soloBest(int seed) {
-    TempDir d;
-    Result r = game(kRide + std::to_string(seed), {"--data-dir", d.path});
-    EXPECT_EQ(r.code, 0) << r.err;
-    return storedBest(d / "lanesplit.db");
+// The ride's own distance, from its summary; the test fails unless the arranged crash at
+// crashAt ended it.
+float rodeKm(const nlohmann::json& j, float crashAt) {
+    EXPECT_EQ(j["crashes"], 1);
+    EXPECT_EQ(j.value("arranged_game_over", false), true);
+    EXPECT_NEAR(j.value("arranged_crash_at", -1.0f), crashAt, 0.05f);
+    const float km = j.value("distance_km", -1.0f);
+    EXPECT_GT(km, 0);
+    return km;
 }
 
 int lines(const std::string& text, const std::string& fragment) {
@@ -58,28 +63,34 @@ std::vector<std::string> asideFiles(const TempDir& d) {
 
 }  // namespace
 
+// Copy i crashes at 4 + i seconds: the last one rides longest. The copies race each other to
+// make the fresh database, so a few rounds give a lost session several chances to show.
 TEST(SharedFolder, EightCopiesStartedTogetherAllSaveAndTheLongestRideIsTheBest) {
-    constexpr int kCopies = 8;
-    float best = -1;
-    for (int seed = 1; seed <= kCopies; ++seed) best = std::max(best, soloBest(seed));
-    ASSERT_GT(best, 0) << "no seed crashed: nothing to compare";
-
-    TempDir d;
-    std::vector<Child> copies;
-    for (int seed = 1; seed <= kCopies; ++seed)
-        copies.push_back(startGame(kRide + std::to_string(seed), {"--data-dir", d.path}));
-    int sharedNotices = 0;
-    for (int i = 0; i < kCopies; ++i) {
-        Result r = finish(copies[i]);
-        ASSERT_EQ(r.code, 0) << r.err;
-        auto j = r.summary();
-        ASSERT_FALSE(j.is_discarded()) << r.out;
-        EXPECT_EQ(j["store"], "file") << "copy " << i + 1 << ": " << r.err;
-        sharedNotices += r.err.find("another copy of the game is running") != std::string::npos;
+    constexpr int kCopies = 8, kRounds = 3;
+    for (int round = 1; round <= kRounds; ++round) {
+        TempDir d;
+        std::vector<Child> copies;
+        for (int i = 1; i <= kCopies; ++i)
+            copies.push_back(
+                startArrangedRide(4.0f + i, kRide + std::to_string(i), {"--data-dir", d.path}));
+        int sharedNotices = 0;
+        std::vector<float> km;
+        for (int i = 0; i < kCopies; ++i) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", copy " + std::to_string(i + 1));
+            Result r = finish(copies[i]);
+            ASSERT_EQ(r.code, 0) << r.err;
+            auto j = r.summary();
+            ASSERT_FALSE(j.is_discarded()) << r.out;
+            EXPECT_EQ(j["store"], "file") << r.err;
+            km.push_back(rodeKm(j, 5.0f + i));
+            sharedNotices += r.err.find("another copy of the game is running") != std::string::npos;
+        }
+        ASSERT_EQ(std::max_element(km.begin(), km.end()) - km.begin(), kCopies - 1)
+            << "the longest ride did not ride furthest";
+        EXPECT_EQ(storedBest(d / "lanesplit.db"), km.back()) << "round " << round;
+        EXPECT_TRUE(asideFiles(d).empty());
+        EXPECT_GE(sharedNotices, 1);
     }
-    EXPECT_EQ(storedBest(d / "lanesplit.db"), best);
-    EXPECT_TRUE(asideFiles(d).empty());
-    EXPECT_GE(sharedNotices, 1);
 }
 
 TEST(SharedFolder, ASecondCopyOnTheFolderSaysSo) {
@@ -129,18 +140,19 @@ TEST(BrokenDatabase, ForeignShapesAndCraftedTriggersAreMovedAsideAndTheNextBestI
         {"a dangling link",
          [](const TempDir& d) { fs::create_symlink(d / "gone/lanesplit.db", d / "lanesplit.db"); }},
     };
-    const float best = soloBest(1);
-    ASSERT_GT(best, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir d;
         c.make(d);
-        Result r = game(kRide + std::string("1"), {"--data-dir", d.path});
+        Result r =
+            finish(startArrangedRide(kCrashAt, kRide + std::string("1"), {"--data-dir", d.path}));
         ASSERT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.summary()["store"], "file") << r.err;
+        auto j = r.summary();
+        ASSERT_FALSE(j.is_discarded()) << r.out;
+        EXPECT_EQ(j["store"], "file") << r.err;
         EXPECT_EQ(asideFiles(d).size(), 1u) << r.err;
         EXPECT_EQ(lines(r.err, "moved aside"), 1) << r.err;
-        EXPECT_EQ(storedBest(d / "lanesplit.db"), best) << r.err;
+        EXPECT_EQ(storedBest(d / "lanesplit.db"), rodeKm(j, kCrashAt)) << r.err;
         EXPECT_EQ(sqlite(d / "lanesplit.db",
                          "SELECT group_concat(type || ' ' || name) FROM "
                          "sqlite_schema;"),
@@ -152,8 +164,6 @@ TEST(BrokenDatabase, ForeignShapesAndCraftedTriggersAreMovedAsideAndTheNextBestI
 // Another program holds the write lock for the whole ride: frames go on, the ride's writes wait,
 // and the best lands as soon as the lock clears at the end of the run.
 TEST(HeldLock, ARideUnderAnotherProgramsLockLosesNoWrite) {
-    const float best = soloBest(1);
-    ASSERT_GT(best, 0);
     TempDir d;
     ASSERT_EQ(game("--headless --seconds 0.1", {"--data-dir", d.path}).code, 0);  // the database
 
@@ -163,7 +173,7 @@ TEST(HeldLock, ARideUnderAnotherProgramsLockLosesNoWrite) {
     for (int i = 0; i < 200 && !fs::exists(d / "held"); ++i) usleep(25000);
     ASSERT_TRUE(fs::exists(d / "held")) << "the sqlite3 shell did not take the lock";
 
-    Child ride = startGame(kRide + std::string("1"), {"--data-dir", d.path});
+    Child ride = startArrangedRide(kCrashAt, kRide + std::string("1"), {"--data-dir", d.path});
     std::string err;
     const bool waiting = Child::waitFor(ride.err, "waiting for", 120, err);
     holder.send("COMMIT;\n.quit\n");
@@ -177,15 +187,16 @@ TEST(HeldLock, ARideUnderAnotherProgramsLockLosesNoWrite) {
     auto j = nlohmann::json::parse(out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << out;
     EXPECT_EQ(j["store"], "file");
-    EXPECT_EQ(storedBest(d / "lanesplit.db"), best);
+    EXPECT_EQ(storedBest(d / "lanesplit.db"), rodeKm(j, kCrashAt));
     EXPECT_EQ(sqlite(d / "lanesplit.db", "SELECT value FROM prefs WHERE key='holder';"), "7\n");
     // A figure for the note, not a test: the machine is shared.
     std::cout << "longest frame under the lock: " << j["frame_ms_max"] << " ms" << std::endl;
     RecordProperty("frame_ms_max", std::to_string(j["frame_ms_max"].get<double>()));
 }
 
-// A folder of another owner: the game reads the saved choices and says it will not save. As
-// root, chmod stops nothing, so the game then runs as nobody.
+// A folder of another owner: the game reads the saved choices (here the mode: the ride is
+// Demolition) and says it will not save. As root, chmod stops nothing, so the game then runs
+// as nobody.
 TEST(ReadOnlyFolder, TheSavedGameIsReadAndNothingIsWritten) {
     TempDir d;
     ASSERT_EQ(game("--headless --seconds 0.1 --mode demolition", {"--data-dir", d.path}).code, 0);
@@ -197,14 +208,19 @@ TEST(ReadOnlyFolder, TheSavedGameIsReadAndNothingIsWritten) {
     std::vector<std::string> argv;
     if (geteuid() == 0)
         argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    for (const char* a :
-         {LS_BINARY, "--headless", "--seconds", "1", "--summary", "--mode", "race", "--data-dir"})
+    for (const char* a : {LS_BINARY, "--headless", "--scene", "Desert", "--bot", "--seed", "1",
+                          "--seconds", "40", "--summary", "--data-dir"})
         argv.push_back(a);
     argv.push_back(d.path);
     Result r = finish(Child::start(argv));
     chmod(d.path.c_str(), 0755);
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.summary()["store"], "memory");
+    auto j = r.summary();
+    EXPECT_EQ(j["store"], "memory");
+    // The stored mode was read: the ride was Demolition, which counts wrecks and no distance.
+    EXPECT_EQ(j["rides"], 1);
+    EXPECT_EQ(j["distance_km"], 0.0);
+    EXPECT_EQ(j["crashes"], 0);
     EXPECT_NE(r.err.find("can only be read"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("will not be saved"), std::string::npos) << r.err;
     EXPECT_EQ(sqlite(d / "lanesplit.db", "SELECT key, value FROM prefs;"), before);

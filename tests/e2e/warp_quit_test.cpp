@@ -4,8 +4,22 @@
 #include <signal.h>
 
 #include <fstream>
+#include <string>
 
 #include "tests/e2e/process.h"
+
+namespace {
+
+// The process has a handler for SIGTERM (the "SigCgt" mask of /proc/PID/status).
+bool catchesSigterm(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+}  // namespace
 
 TEST(WarpInAWindow, ClosingTheWindowEndsTheWarp) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
@@ -16,14 +30,16 @@ TEST(WarpInAWindow, ClosingTheWindowEndsTheWarp) {
                                e2e::quote(pidFile) + "; wait $!";
     e2e::Child x =
         e2e::Child::start({"xvfb-run", "-a", "-s", "-screen 0 640x480x24", "sh", "-c", script});
-    // Warping: the game has opened its store and runs undrawn.
-    for (int i = 0; i < 1200 && !std::filesystem::exists(d / "data/lanesplit.db"); ++i)
+    // The game has opened its store and its window (SDL then catches SIGTERM), and runs
+    // undrawn. Before that, SIGTERM would simply kill it.
+    pid_t pid = 0;
+    for (int i = 0; i < 1200 && !(pid > 0 && catchesSigterm(pid)); ++i) {
         usleep(25000);
+        std::ifstream(pidFile) >> pid;
+    }
+    ASSERT_TRUE(pid > 0 && catchesSigterm(pid)) << "the game did not open its window";
     ASSERT_TRUE(std::filesystem::exists(d / "data/lanesplit.db"));
     usleep(500000);
-    pid_t pid = 0;
-    std::ifstream(pidFile) >> pid;
-    ASSERT_GT(pid, 0);
     kill(pid, SIGTERM);
     e2e::Result r = e2e::finish(x);
     ASSERT_EQ(r.code, 0) << r.err;

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
+#include "platform/store.h"
+#include "ride/Keys.h"
 #include "tests/common/loopback_server.h"
 
 // A private copy of the PNG reader for the test (static, so nothing clashes with the game's).
@@ -109,11 +112,23 @@ nlohmann::json summaryOf(const std::string& out) {
     return nlohmann::json::parse(out.substr(start), nullptr, false);
 }
 
-// A fresh data folder starts on the privacy consent screen: wait for the window, then agree.
-std::string agreeFirst() {
-    return "xdotool search --sync --name Lanesplit >/dev/null; sleep 1; "
-           "xdotool mousemove 827 535 mousedown 1 sleep 0.25 mouseup 1; ";
+// The data folder of a player who has agreed to the privacy policy, so the run passes straight
+// to the splash and the garage: no click on the consent screen has to be timed.
+void agreedBefore(const fs::path& data) {
+    fs::create_directories(data);
+    ls::log::setQuiet(true);
+    ASSERT_TRUE(ls::SettingsStore::open((data / "lanesplit.db").string()));
+    ls::keys::setFlag(ls::keys::Agree_to_the_privacy_policy);
+    ls::SettingsStore::close();
+    ls::SettingsStore::openInMemory();
 }
+
+// Shell helpers of the scripts: `waitfor TEXT N FILE` polls FILE until TEXT is on N lines
+// (at most a minute), `press X Y` clicks with the button held a little.
+constexpr const char* kShellHelpers =
+    "waitfor() { for i in $(seq 1 600); do [ \"$(grep -c \"$1\" \"$3\" 2>/dev/null)\" -ge \"$2\" ] "
+    "&& return 0; sleep 0.1; done; return 1; }; "
+    "press() { xdotool mousemove $1 $2 mousedown 1 sleep 0.2 mouseup 1; }; ";
 
 class NativeAdWindow : public ::testing::Test {
 protected:
@@ -124,6 +139,7 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
+        agreedBefore(dir / "data");
     }
     fs::path writeAdvert(const std::string& json) {
         fs::path f = dir / "advert.json";
@@ -158,23 +174,30 @@ TEST_F(NativeAdWindow, BothAdvertsShowTheirPicturesAndReportClicksAndCloses) {
         R"("closeBtnHeight":40,"closePosX":0,"closePosY":0},)"
         R"("icon":{"type":1,"horizontal":"right","vertical":"top","horizontal_num":20,)"
         R"("vertical_num":20}})");
-    fs::path shot = dir / "adverts.png", out = dir / "summary.json";
-    // The game runs in the background; once its screenshot is written (both adverts up), the
-    // clicks go in, each press held a little so a frame sees it, and a second and more after
-    // each: a click may show the advert again, and a slow build (the sanitizers) takes that
-    // long to lay it out before the next click can land on it.
-    auto click = [](int x, int y) {
-        return "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-               " mousedown 1 sleep 0.25 mouseup 1 sleep 1.2; ";
+    fs::path shot = dir / "adverts.png", out = dir / "summary.json", err = dir / "log.txt";
+    // The game runs in the background. Its screenshot comes after the garage has loaded: the
+    // intro takes 6.2 s of game time, the splash 3 s of real time, and game time never runs
+    // ahead of real time. Clicks before that could begin in one scene and end in the next.
+    // Then each click goes in only after the report of the one before is in the game's log, so
+    // a slow machine only makes the run slower. It ends once the last report is in.
+    struct Step {
+        int x, y;
+        const char* report;
     };
+    const Step steps[] = {{kPictureX, kPictureY, "reportAdClick"},
+                          {kInstallX, kInstallY, "startDownload"},
+                          {kCloseX, kCloseY, "reportAdclose"},
+                          {kIconTapX, kIconTapY, "icon_reportAdClick"},
+                          {kIconCloseX, kIconCloseY, "icon_reportAdclose"}};
     std::string script =
-        std::string(LS_BINARY) + " --native-ad " + advert.string() + " --screenshot " +
-        shot.string() + " --at 9 --seconds 24 --summary --data-dir " + (dir / "data").string() +
-        " > " + out.string() + " 2>/dev/null & pid=$!; " + agreeFirst() +
-        "for i in $(seq 1 600); do [ -s " + shot.string() +
-        " ] && break; sleep 0.1; done; sleep 0.5; " + click(kPictureX, kPictureY) +
-        click(kInstallX, kInstallY) + click(kCloseX, kCloseY) + click(kIconTapX, kIconTapY) +
-        click(kIconCloseX, kIconCloseY) + "wait $pid";
+        std::string(kShellHelpers) + LS_BINARY + " --native-ad " + advert.string() +
+        " --screenshot " + shot.string() + " --at 12 --seconds 300 --summary --data-dir " +
+        (dir / "data").string() + " > " + out.string() + " 2> " + err.string() + " & pid=$!; " +
+        "for i in $(seq 1 1200); do [ -s " + shot.string() + " ] && break; sleep 0.1; done; ";
+    for (const Step& st : steps)
+        script += "press " + std::to_string(st.x) + " " + std::to_string(st.y) +
+                  "; waitfor \"report " + st.report + " \" 1 " + err.string() + "; ";
+    script += "kill -TERM $pid; wait $pid";
     int status = 0;
     std::string log =
         capture("xvfb-run -a -s \"-screen 0 1280x720x24\" sh -c '" + script + "' 2>&1", status);
@@ -204,15 +227,12 @@ TEST_F(NativeAdWindow, BothAdvertsShowTheirPicturesAndReportClicksAndCloses) {
             reports.push_back(method);
         }
     }
-    // In this order, each at least once: the shows, then the clicks and closes.
-    std::vector<std::string> expected = {"reportAdShow",       "reportAdClick",
-                                         "startDownload",      "reportAdclose",
-                                         "icon_reportAdClick", "icon_reportAdclose"};
-    std::size_t at = 0;
-    for (const auto& r : reports)
-        if (at < expected.size() && r == expected[at]) ++at;
-    EXPECT_EQ(at, expected.size()) << "reports: " << nlohmann::json(reports).dump();
-    EXPECT_NE(std::find(reports.begin(), reports.end(), "icon_reportAdShow"), reports.end());
+    // Each view shows once (a further advert request while it is up hands out nothing), then
+    // one report per click, in the order of the clicks.
+    const std::vector<std::string> expected = {
+        "reportAdShow",  "icon_reportAdShow",  "reportAdClick",     "startDownload",
+        "reportAdclose", "icon_reportAdClick", "icon_reportAdclose"};
+    EXPECT_EQ(reports, expected) << nlohmann::json(reports).dump();
 }
 
 TEST_F(NativeAdWindow, MiniIconAndThreePictures) {
@@ -232,9 +252,8 @@ TEST_F(NativeAdWindow, MiniIconAndThreePictures) {
     fs::path shot = dir / "three.png";
     int status = 0;
     std::string script = std::string(LS_BINARY) + " --native-ad " + advert.string() +
-                         " --screenshot " + shot.string() + " --at 9 --seconds 9.5 --data-dir " +
-                         (dir / "data").string() + " 2>/dev/null & pid=$!; " + agreeFirst() +
-                         "wait $pid";
+                         " --screenshot " + shot.string() + " --at 12 --seconds 12.5 --data-dir " +
+                         (dir / "data").string() + " 2>/dev/null";
     std::string log =
         capture("xvfb-run -a -s \"-screen 0 1280x720x24\" sh -c '" + script + "' 2>&1", status);
     ASSERT_EQ(status, 0) << log;

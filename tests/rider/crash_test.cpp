@@ -276,6 +276,24 @@ TEST_F(Crash, CrashReportsOnceRagdollFallsAndContinueRestoresTheRide) {
     EXPECT_TRUE(ragdollLimp());
 }
 
+// At 150 or 220 the bike covers about a probe's length in a frame: wherever the wall stands
+// within that frame's travel, riding into it is a crash.
+TEST_F(Crash, AHeadOnHitAtSpeedCrashesWhereverTheWallFallsInTheFrame) {
+    for (float speed : {150.0f, 220.0f}) {
+        float perFrame = speed / 2.7f / 60;
+        for (float part : {0.0f, 0.2f, 0.4f, 0.6f, 0.8f}) {
+            SCOPED_TRACE(testing::Message() << "speed " << speed << ", part " << part);
+            fresh();
+            step();
+            rideAt(speed);
+            GameObject* wall = crateAhead(4 * perFrame + part * perFrame);
+            wall->getComponent<BoxCollider>()->size = {1, 3, 12};
+            for (int i = 0; i < 60 && !control->crash; ++i) step();
+            EXPECT_TRUE(control->crash);
+        }
+    }
+}
+
 TEST_F(Crash, RiderStaysDownWhileLodgedAtSpeedAndRisesRestTimeAfter) {
     step();
     // The game is not over (a continue was granted before): the restore follows the timer.

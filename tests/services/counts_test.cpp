@@ -51,6 +51,7 @@ TEST_F(Counts, EachBodyStoresItsSpacing) {
         std::string response;  // as the server sends it
         int shows;
         bool errorLine;
+        const char* failure = "";  // what the failed download's log line names
     };
     const std::string empty200 =
         "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -68,10 +69,11 @@ TEST_F(Counts, EachBodyStoresItsSpacing) {
         {"7 is not in the table", ok("7"), 1, true},
         {"a sign", ok("+3"), 1, true},
         {"empty body", empty200, 1, true},
-        {"404 is a failed download", "", 1, false},
-        {"10 MB: the size limit ends it", ok(std::string(10 * 1024 * 1024, '1')), 1, false},
+        {"404 is a failed download", "", 1, false, "HTTP status 404"},
+        {"10 MB: the size limit ends it", ok(std::string(10 * 1024 * 1024, '1')), 1, false,
+         "larger than 1024 bytes"},
         {"a server that never answers: the time limit ends it", testing_http::kNeverAnswer, 1,
-         false},
+         false, "Timeout"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,8 +85,10 @@ TEST_F(Counts, EachBodyStoresItsSpacing) {
         fetchFrom(server.url("/counts/"));
         EXPECT_EQ(SettingsStore::getInt(keys::SHOWS_COUNT), c.shows);
         EXPECT_EQ(log::contains("Something's wrong with acbmr.txt"), c.errorLine);
+        if (*c.failure) {
+            EXPECT_TRUE(log::contains(c.failure)) << c.failure;
+        }
     }
-    EXPECT_TRUE(log::contains("Timeout")) << "the last case must end by the time limit";
 }
 
 TEST_F(Counts, RateFileStoresItsTableOrFour) {

@@ -13,6 +13,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "services/AdShow.h"
 #include "services/ClientIdeMessage.h"
 #include "services/NativeAdRecord.h"
 #include "tests/common/loopback_server.h"
@@ -263,13 +264,27 @@ TEST_F(NativeAds, AnAdvertThatIsNotShownLeavesTheViewResetAndHidden) {
         EXPECT_EQ(v.AdTitle->text, "");
     }
     EXPECT_EQ(host::sentCommands(), Sent{});
-    // A hostile record changes nothing at all, with one line.
+    // A hostile record changes nothing at all in either view, with one line each.
     answer("callNaviteData", record("\"creativeType\":5"));
-    log::clear();
-    answer("callNaviteData", record(R"("title":["x"])"));
-    EXPECT_TRUE(shown(v.NativeAd));
-    EXPECT_EQ(v.AdTitle->text, "Title");
-    EXPECT_TRUE(log::contains("large advert refused"));
+    answer("callIconNaviteData", record("\"creativeType\":5"));
+    host::clearSent();
+    for (const std::string& hostile :
+         {std::string("{\"code\":200,\"adList\":[{\"title\":"), record(R"("title":["x"])"),
+          record("\"title\":\"\xc3\x28\""), record(R"("x":)" + std::string(64, '[')),
+          std::string(R"({"adList":[{"adId":"x"}],"code":{}})")}) {
+        SCOPED_TRACE(hostile.substr(0, 40));
+        for (const char* method : {"callNaviteData", "callIconNaviteData"}) {
+            log::clear();
+            answer(method, hostile);
+            EXPECT_EQ(log::recent().size(), 1u);
+        }
+        EXPECT_TRUE(shown(v.NativeAd));
+        EXPECT_TRUE(shown(views.icon->Icon_NativeGroup));
+        EXPECT_EQ(v.AdTitle->text, "Title");
+        EXPECT_EQ(views.icon->Icon_AdTitle->text, "Title");
+    }
+    EXPECT_TRUE(log::contains("icon advert refused"));
+    EXPECT_EQ(host::sentCommands(), Sent{});
 }
 
 TEST_F(NativeAds, ClicksClosesAndTheCloseArea) {
@@ -410,4 +425,27 @@ TEST_F(NativeAds, APictureOfAnOlderAdvertNeverLandsOnANewerOne) {
     answer("callNaviteData", record("\"creativeType\":5"));  // before the picture arrived
     settle();
     EXPECT_EQ(v.AdImage->texture, nullptr);
+}
+
+TEST_F(NativeAds, TheStandInHandsOutItsAdvertAgainOnlyOnceItWasClosed) {
+    // The --native-ad advert: every menu asks for an advert, but one on screen stays as it is.
+    host::setNativeAdvert(record("\"creativeType\":5"));
+    auto shows = [] {
+        std::vector<std::string> out;
+        for (const auto& c : host::sentCommands())
+            if (c.method.find("reportAdShow") != std::string::npos) out.push_back(c.method);
+        return out;
+    };
+    AdShow::AdCom();
+    frame();
+    AdShow::AdCom();
+    frame();
+    EXPECT_TRUE(shown(views.large->NativeAd));
+    EXPECT_EQ(shows(), (std::vector<std::string>{"reportAdShow", "icon_reportAdShow"}));
+    views.large->onNativeClose();
+    AdShow::AdCom();
+    frame();
+    EXPECT_TRUE(shown(views.large->NativeAd));
+    EXPECT_EQ(shows(),
+              (std::vector<std::string>{"reportAdShow", "icon_reportAdShow", "reportAdShow"}));
 }

@@ -370,3 +370,19 @@ TEST_F(StoreFile, AFileThatCanOnlyBeReadIsReadAndLeftAlone) {
     EXPECT_EQ(e2e::sqlite(db, "SELECT key, value FROM prefs ORDER BY key;"),
               "Demolishion_Gameplay|dm\nselectedCar|2\n");
 }
+
+// A lock that never clears: the bounded wait runs out, close() adds no second wait, and the
+// loss is said in the log rather than passed over.
+TEST_F(StoreFile, ALockThatNeverClearsEndsInALoggedLoss) {
+    ASSERT_TRUE(SettingsStore::open(db));
+    LockHolder lock(db, dir, "BEGIN IMMEDIATE;");
+    ASSERT_TRUE(lock.held);
+    SettingsStore::setInt("x", 1);
+    EXPECT_FALSE(SettingsStore::flushWaiting(0.2));
+    EXPECT_EQ(SettingsStore::status().pending, 1);
+    SettingsStore::close();
+    EXPECT_EQ(logLinesWith("1 changes could not be written"), 1);
+    lock.release();
+    ASSERT_TRUE(SettingsStore::open(db));
+    EXPECT_FALSE(SettingsStore::hasKey("x"));
+}
