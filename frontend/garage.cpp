@@ -3,6 +3,8 @@
 #include "frontend/garage.h"
 
 #include "frontend/animBikerMenu.h"
+#include "frontend/skinsController.h"
+#include "platform/app.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
@@ -247,5 +249,29 @@ Sequence garage::DecreaseText() {
     co_await wait::seconds(2.0f);
     show(textDecrease, false);
 }
+
+}  // namespace ls
+
+namespace ls {
+
+namespace {
+
+// What the garage shows when the run ends, for the run summary: lets a windowed run check that
+// a later launch opens on the same choices.
+const app::SummaryHook garageSummary([](nlohmann::json& s) {
+    garage* g = garage::Instance.get();
+    if (!g) return;
+    nlohmann::json out;
+    out["bike"] = g->selectedMoto;
+    if (auto* t = labelOf(g->carName)) out["bike_name"] = t->text;
+    out["bike_owned"] = g->raceButton && g->raceButton->activeSelf();
+    if (skinsController* k = skinsController::Instance.get()) out["skin_worn"] = k->dressedIn();
+    out["unit"] = g->button_mph && g->button_mph->activeSelf() ? "mph" : "kmh";
+    if (g->tiltControls)
+        out["steering"] = g->tiltControls->color == garage::kChosenTint ? "tilt" : "arrows";
+    s["garage"] = out;
+});
+
+}  // namespace
 
 }  // namespace ls

@@ -25,4 +25,14 @@ void rotateCar::Update() {
     }
 }
 
+void rotateSkins::OnEnable() {
+    before_ = transform().localRotation();
+    kept_ = true;
+}
+
+void rotateSkins::OnDisable() {
+    if (kept_) transform().setLocalRotation(before_);
+    kept_ = false;
+}
+
 }  // namespace ls

@@ -18,6 +18,16 @@ private:
     bool dragging_ = false;
 };
 
-class rotateSkins : public rotateCar {};
+// The rider turns only while the skin panel is open; when the panel closes he faces the garage
+// camera again as he stood before.
+class rotateSkins : public rotateCar {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Quat before_{};
+    bool kept_ = false;
+};
 
 }  // namespace ls

@@ -48,6 +48,7 @@ Sequence Manager::showDemolishionText() {
 }
 
 void Manager::AddPoints_Coins() {
+    ++run.coins;
     scorePoints += 10;
     startSequence(showDialog_Coins());
     show(coinsParticle, true);
@@ -72,6 +73,7 @@ Sequence Manager::showDialog_JumpBonus() {
     co_await wait::seconds(0.1f);
     BikeControl* bike = BikeControl::Instance.get();
     if (!bike || !bike->grounded || bike->crash) co_return;
+    ++run.jumps;
     show(jumpBonus_dialog, true);
     playOnce(sound_jumpbonus);
     scorePoints += 25;

@@ -1,6 +1,6 @@
-// Lane choice by ray casts: a lane counts as open when nothing stands in it for the distance
-// the bike covers in about a second, plus a margin. Traffic drives slower than the bot in its
-// own direction and toward it in the other half, so distance is all the bot needs to weigh.
+// Path choice by ray casts. Traffic keeps to its lanes at a fixed pace (slower than the bot in
+// its own direction, toward it in the other half) and only now and then drifts across a line,
+// so the distance to the first thing on each path says how many seconds of warning it gives.
 #include "ride/RideBot.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "bike/DesktopControls.h"
 #include "platform/physics.h"
 #include "ride/Manager.h"
+#include "world/coinScript.h"
 
 namespace ls {
 
@@ -27,7 +28,16 @@ void RideBot::Start() {
         for (int i = 1; i < int(kLanes.size()); ++i)
             if (std::fabs(kLanes[std::size_t(i)] - z) < std::fabs(kLanes[std::size_t(lane_)] - z))
                 lane_ = i;
+        path_ = nearestPath(z);
     }
+}
+
+int RideBot::nearestPath(float z) const {
+    int best = 0;
+    for (int i = 1; i < int(kPaths.size()); ++i)
+        if (std::fabs(kPaths[std::size_t(i)] - z) < std::fabs(kPaths[std::size_t(best)] - z))
+            best = i;
+    return best;
 }
 
 float RideBot::clearAhead(BikeControl& bike, float z, float lookAhead) const {
@@ -76,94 +86,137 @@ float RideBot::laneClear(BikeControl& bike, int lane, float look) const {
 }
 
 void RideBot::drive(BikeControl& bike) {
-    const float v = bike.speed;
-    const float look = clamp(v * 1.6f, 40.0f, 200.0f);
-    const bool demolition = Manager::Instance && Manager::Instance->isDemolition();
-    std::array<float, kLanes.size()> clear{};
-    for (std::size_t i = 0; i < kLanes.size(); ++i) clear[i] = laneClear(bike, int(i), look);
-
     if (unstick(bike)) return;
-
-    if (demolition) {
-        // The nearest vehicle ahead is the target; with none in sight, hold the lane.
-        std::size_t best = std::size_t(lane_);
-        for (std::size_t i = 0; i < kLanes.size(); ++i)
-            if (clear[i] < look && clear[i] < clear[best]) best = i;
-        lane_ = int(best);
-        write(v < smashSpeed ? 1.0f : 0.0f, 0, 0);
-        steerTo(bike, kLanes[std::size_t(lane_)]);
+    if (!(Manager::Instance && Manager::Instance->isDemolition())) {
+        race(bike);
         return;
     }
+    const float v = bike.speed;
+    const float look = clamp(v * 1.6f, 40.0f, 200.0f);
+    std::array<float, kLanes.size()> clear{};
+    for (std::size_t i = 0; i < kLanes.size(); ++i) clear[i] = laneClear(bike, int(i), look);
+    // The nearest vehicle ahead is the target; with none in sight, hold the lane.
+    std::size_t best = std::size_t(lane_);
+    for (std::size_t i = 0; i < kLanes.size(); ++i)
+        if (clear[i] < look && clear[i] < clear[best]) best = i;
+    lane_ = int(best);
+    write(v < smashSpeed ? 1.0f : 0.0f, 0, 0);
+    steerTo(bike, kLanes[std::size_t(lane_)]);
+}
 
-    // Seconds until the bike reaches what stands in each lane: traffic in the left half comes
-    // toward it, in the right half goes its way, slower.
-    // Lanes are weighed at the cruising pace, so a bike held up behind a vehicle still sees
-    // the lane that lets it go faster.
-    const float u = v / 2.7f;
-    const float pace = std::max(u, cruiseSpeed / 2.7f);
-    std::array<float, kLanes.size()> ttc{};
-    for (std::size_t i = 0; i < kLanes.size(); ++i) {
-        float closing =
-            std::max(kLanes[i] < 0 ? pace + kOncomingSpeed : pace - kSameWaySpeed, 3.0f);
-        ttc[i] = clear[i] >= look ? kOpenLane : clear[i] / closing;
-    }
-    // The lane the bike is in; lanes are changed one at a time from there, into a neighbour
-    // open beside and ahead of the bike.
-    const float z = bike.transform().position().z;
-    int inLane = 0;
-    for (int i = 1; i < int(kLanes.size()); ++i)
-        if (std::fabs(kLanes[std::size_t(i)] - z) < std::fabs(kLanes[std::size_t(inLane)] - z))
-            inLane = i;
-    auto open = [&](int i) { return clear[std::size_t(i)] > kThroughClear + u * 0.4f; };
-    // A neighbouring lane with clearly more warning, or the way through an open neighbour to
-    // the lane beyond it when that one is clearly better still.
-    auto better = [&](int from) {
-        int best = from;
-        float bestTtc = ttc[std::size_t(from)];
-        for (int step : {-1, 1}) {
-            const int i = from + step;
-            if (i < 0 || i >= int(kLanes.size()) || !open(i)) continue;
-            const float margin = kLanes[std::size_t(i)] > 0 ? 0.4f : 1.0f;  // oncoming: only if
-            float t = ttc[std::size_t(i)];                                  // clearly better
-            const int j = i + step;
-            if (j >= 0 && j < int(kLanes.size()))
-                t = std::max(t, ttc[std::size_t(j)] - kCrossSeconds);
-            if (t > bestTtc + margin && t > 1.0f) best = i, bestTtc = t;
-        }
-        return best;
+void RideBot::lookForPrizes(BikeControl& bike) {
+    const float now = Time::timeSinceLevelLoad();
+    if (now < prizesAt_) return;
+    prizesAt_ = now + 0.25f;
+    prizes_.clear();
+    const Vec3 p = bike.transform().position();
+    auto add = [&](float z, float ahead) {
+        const int i = nearestPath(z);
+        if (ahead > 5 && std::fabs(kPaths[std::size_t(i)] - z) < 1) prizes_.push_back({i, ahead});
     };
-    if (std::abs(lane_ - inLane) > 1) lane_ = inLane;
-    if (lane_ != inLane && !open(lane_) && ttc[std::size_t(inLane)] > ttc[std::size_t(lane_)])
-        lane_ = inLane;  // the gap closed: back where it came from
-    if (lane_ == inLane && ttc[std::size_t(lane_)] < kOpenLane) lane_ = better(inLane);
-    // Back to the right half as soon as its lane is open.
-    if (lane_ == inLane && kLanes[std::size_t(lane_)] < 0 && open(lane_ + 1) &&
-        ttc[std::size_t(lane_) + 1] > kKeepLaneSeconds + 1)
-        lane_ = lane_ + 1;
-
-    // The speed that keeps what is ahead (in the lane aimed at, the lane the bike is in, and
-    // straight ahead) a couple of seconds away: flat out on an open road, following where it
-    // cannot pass.
-    const float straight = clearAhead(bike, z, look);
-    float want = cruiseSpeed;
-    for (auto [d, oncoming] :
-         {std::pair{clear[std::size_t(lane_)], kLanes[std::size_t(lane_)] < 0},
-          std::pair{clear[std::size_t(inLane)], kLanes[std::size_t(inLane)] < 0},
-          std::pair{straight, z < 0}}) {
-        if (d >= look) continue;
-        const float traffic = oncoming ? -kOncomingSpeed : kSameWaySpeed;
-        // Fast enough to close on it, slow enough to brake to its pace short of it.
-        const float closing = std::sqrt(2 * kBrakeDecel * std::max(d - kGap, 0.0f));
-        want = std::min(want, (std::max(traffic, 0.0f) + closing) * 2.7f);
+    for (coinScript* c : world().findObjectsOfType<coinScript>()) {
+        if (c->doOnce) continue;
+        const Vec3 at = c->transform().position();
+        add(at.z, p.x - at.x);
     }
+    // The ramps are all the look-ahead sees through: a ray that sees only them finds them.
+    if (ignoreLayers != 0)
+        for (float z : kLanes) {
+            RaycastHit h;
+            if (physics::raycast({p.x + 1, 0.3f, z}, {-1, 0, 0}, 250, ignoreLayers, h))
+                add(z, h.distance);
+        }
+}
+
+void RideBot::race(BikeControl& bike) {
+    const float v = bike.speed;
+    const float u = v / 2.7f;  // units per second
+    const float z = bike.transform().position().z;
+    const float look = clamp(u * 4.5f, 60.0f, 260.0f);
+    constexpr std::size_t n = kPaths.size();
+    lookForPrizes(bike);
+
+    std::array<float, n> clear{}, warn{};
+    for (std::size_t i = 0; i < n; ++i) {
+        const float pz = kPaths[i];
+        clear[i] = std::min({clearAhead(bike, pz, look), clearAhead(bike, pz - kBikeSide, look),
+                             clearAhead(bike, pz + kBikeSide, look)});
+        // The line between the halves has oncoming traffic beside it.
+        const float closing = std::max(pz <= 0 ? u + kOncomingSpeed : u - kSameWaySpeed, 3.0f);
+        warn[i] = clear[i] >= look ? kOpen : std::min(clear[i] / closing, kOpen);
+    }
+
+    // The path to ride: the most warning, then the right half (nothing comes toward it there),
+    // then a prize, and least of all a move; the path ridden now keeps a little extra so the
+    // bot does not dither between equals. A path is reachable only through paths open for as
+    // long as the move over them takes.
+    const int at = nearestPath(z);
+    auto reachable = [&](int to) {
+        if (std::abs(to - at) > 2) return false;
+        const int step = to > at ? 1 : -1;
+        for (int q = at + step; q != to + step; q += step) {
+            const float seconds = kTurnIn + std::fabs(kPaths[std::size_t(q)] - z) / kCrossPace;
+            if (clear[std::size_t(q)] < u * seconds + kGap + 4) return false;
+        }
+        return true;
+    };
+    int best = path_;
+    float bestScore = -1e9f;
+    // A move under way is seen through while its way stays open: changing its mind half-way
+    // leaves the bike on neither path.
+    const bool moving = path_ != at && std::fabs(kPaths[std::size_t(path_)] - z) > 0.6f;
+    for (int i = 0; i < int(n) && !(moving && reachable(path_)); ++i) {
+        if (i != path_ && !reachable(i)) continue;
+        const float pz = kPaths[std::size_t(i)];
+        float score = std::min(warn[std::size_t(i)], 6.0f) * 2;
+        if (pz < 0) score -= 3;
+        if (pz == 0) score -= 2;
+        score -= 0.15f * float(std::abs(i - at));
+        if (i == path_) score += 1;
+        // A prize is worth a move when the way to it is open and there is time to get over:
+        // its own path most, and a path on the way there nearly as much.
+        for (const Prize& pr : prizes_) {
+            const float dz = std::fabs(kPaths[std::size_t(pr.path)] - z);
+            // Only on the bike's own half: nothing comes toward it there.
+            if (kPaths[std::size_t(pr.path)] <= 0 || pr.ahead >= clear[std::size_t(pr.path)] ||
+                pr.ahead < u * (kTurnIn + dz / kCrossPace))
+                continue;
+            if (pr.path == i)
+                score += 5;
+            else if ((i - at) * (pr.path - at) > 0 && std::abs(i - at) < std::abs(pr.path - at))
+                score += 4;
+        }
+        if (score > bestScore) bestScore = score, best = i;
+    }
+    path_ = best;
+    lane_ = nearestPath(kPaths[std::size_t(path_)]) / 2;  // the lane nearest the path
+
+    // Speed: what is ahead on the path it rides now, on the one it moves to and on those it
+    // crosses must stay where the bike can still brake to its pace short of it.
+    float want = cruiseSpeed;
+    auto keepShort = [&](float d, float pathZ) {
+        if (d >= look) return;
+        const float traffic = pathZ <= 0.5f ? 0.0f : kSameWaySpeed;
+        const float closing = std::sqrt(2 * kBrakeDecel * std::max(d - kGap, 0.0f));
+        want = std::min(want, (traffic + closing) * 2.7f);
+    };
+    const int step = path_ >= at ? 1 : -1;
+    for (int q = at; q != path_ + step; q += step)
+        keepShort(clear[std::size_t(q)], kPaths[std::size_t(q)]);
+    // And where the bike is now, which between two paths neither of them sees.
+    keepShort(std::min({clearAhead(bike, z, look), clearAhead(bike, z - kBikeSide, look),
+                        clearAhead(bike, z + kBikeSide, look)}),
+              z);
     want = std::max(want, 25.0f);  // always creep on, steering round
-    if (v > want + 4)
-        write(0, -1, 0);
+    if (v > want + 6)
+        // Hard on the brake only while riding straight: braked through a swerve, the rear
+        // wheel lets go.
+        write(0, std::fabs(bike.steer) > 0.3f ? -0.5f : -1.0f, 0);
     else if (v > want)
         write(0, 0, 0);
     else
         write(1, 0, 0);
-    steerTo(bike, kLanes[std::size_t(lane_)]);
+    steerTo(bike, kPaths[std::size_t(path_)]);
 }
 
 // Lodged against something without crashing: back off and try another lane; hung up off
@@ -191,8 +244,20 @@ bool RideBot::unstick(BikeControl& bike) {
 // assist turns into a heading off the road's direction and a wheel angle.
 void RideBot::steerTo(BikeControl& bike, float z) {
     const float e = z - bike.transform().position().z;
-    const float steer = steerForSideways(bike, clamp(e * kLateralGain / kSweep, -1.0f, 1.0f), 270,
-                                         kSweep, 25, 0.22f);
+    float steer;
+    if (bike.speed < 32) {
+        // Slow, where the assist hands a key straight to the wheel: aim a little off the road's
+        // direction toward the path and no further, so the bike never circles off the road.
+        const float off = deltaAngle(270, bike.transform().eulerAngles().y);
+        steer = clamp((clamp(e * 8, -30.0f, 30.0f) - off) / 25, -1.0f, 1.0f);
+    } else {
+        // Aimed where the bike will be once its heading has come round, so it settles on the
+        // path instead of swinging past it.
+        const float vz = bike.myRigidbody ? bike.myRigidbody->velocity().z : 0.0f;
+        const float ahead = e - vz * kLead;
+        steer = steerForSideways(bike, clamp(ahead * kLateralGain / kSweep, -1.0f, 1.0f), 270,
+                                 kSweep, 25, 0.22f);
+    }
     if (BikeCamera* cam = camera.get())
         cam->BikeSteer(steer);
     else

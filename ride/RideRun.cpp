@@ -27,8 +27,9 @@ const app::StartHook writeMode([](const app::Config& cfg, World&) {
         keys::chooseMode(keys::Race_Gameplay);
     else if (cfg.option("mode") == "demolition")
         keys::chooseMode(keys::Demolishion_Gameplay);
-    else if (cfg.option("mode") == "city")
-        keys::chooseMode(keys::City_Gameplay);
+    else if (cfg.option("mode") == "city" ||
+             (cfg.option("mode").empty() && cfg.scene == "A_MainMap"))
+        keys::chooseMode(keys::City_Gameplay);  // the city map is only ever ridden as City
 });
 
 const app::SummaryHook rideFigures([](nlohmann::json& s) {
@@ -44,6 +45,8 @@ const app::SummaryHook rideFigures([](nlohmann::json& s) {
     s["demolition_wrecks"] = f.wrecks;
     s["demolition_end_screens"] = f.demolitionEnds;
     s["cool_driver_bonuses"] = f.coolDrivers;
+    s["coins"] = f.coins;
+    s["jump_bonuses"] = f.jumps;
     s["origin_shifts"] = WorldFigures::origin_shifts;
     s["vehicles_spawned"] = WorldFigures::vehicles_spawned;
     s["pieces_spawned"] = WorldFigures::pieces_spawned;

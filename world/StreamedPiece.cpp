@@ -18,11 +18,17 @@ bool StreamedPiece::startPiece() {
 void StreamedPiece::cleanUp() {
     float riderX = playerPosition::Instance ? playerPosition::Instance->playerPosXstatic : 0.0f;
     behindPlayer = transform().position().x - riderX;
+    stepped_ = true;
     if (moveroad::Instance && moveroad::Instance->userCrash) return;
     if (behindPlayer > kBehindLimit || behindPlayer < kAheadLimit) world().destroy(&gameObject());
 }
 
 void StreamedPiece::ResetPos_FloatingPrecision() {
+    if (!stepped_) {
+        constexpr float kOriginShift = 3600;
+        transform().translate({kOriginShift, 0, 0}, Space::World);
+        return;
+    }
     transform().setPosition({behindPlayer, startPos.y, startPos.z});
 }
 

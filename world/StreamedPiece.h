@@ -17,7 +17,8 @@ public:
     static constexpr float kAheadLimit = -360.0f;
 
     // Moves the piece to (behindPlayer, startPos.y, startPos.z): its place once the rider has
-    // been brought back near x = 0.
+    // been brought back near x = 0. A piece placed in the frame of the reset, before its first
+    // step, has measured nothing yet: it moves back by the reset's 3600 units as it stands.
     void ResetPos_FloatingPrecision();
 
 protected:
@@ -26,6 +27,9 @@ protected:
     // Refreshes behindPlayer and removes the piece when it is out of range, unless the rider
     // is down.
     void cleanUp();
+
+private:
+    bool stepped_ = false;
 };
 
 }  // namespace ls

@@ -2,6 +2,8 @@
 // at axle height, forward +z.
 #include "content/bikes/bikes.h"
 
+#include <tuple>
+
 #include "bike/BikeControl.h"
 #include "bike/PoliceLights.h"
 #include "platform/audio.h"
@@ -86,7 +88,7 @@ const Color kChrome{0.78f, 0.79f, 0.82f, 1};
 const Color kEngine{0.25f, 0.25f, 0.27f, 1};
 
 struct Meshes {
-    MeshRef body, handlebar, wheel, brakeLight, redLight, blueLight;
+    MeshRef body, handlebar, wheel, brakeLight, redLight;
     MaterialRef paint, lamp;
 };
 
@@ -123,7 +125,9 @@ MeshRef bodyMesh(const Spec& s) {
         b.box({0.56f, 0.42f, 0.22f}, s.paint, {{0, y0 + 0.52f, wb * 0.86f}, {-18, 0, 0}});
         b.box({0.18f, 0.3f, 0.42f}, s.trim, {{0.27f, y0 + 0.22f, 0.12f}});
         b.box({0.18f, 0.3f, 0.42f}, s.trim, {{-0.27f, y0 + 0.22f, 0.12f}});
-        b.box({0.03f, 0.35f, 0.03f}, kChrome, {{0, y0 + 0.72f, -0.05f}});
+        // Short posts on the panniers carry the rear lamps clear of the rider's back.
+        for (float x : {-0.3f, 0.3f})
+            b.box({0.03f, 0.22f, 0.03f}, kChrome, {{x, y0 + 0.47f, 0.1f}});
     } else {
         // A sport fairing with a little screen.
         b.box({0.4f, 0.36f, 0.2f}, s.paint, {{0, y0 + 0.46f, wb * 0.9f}, {-28, 0, 0}});
@@ -154,8 +158,7 @@ const Meshes& meshesFor(int roster) {
         m.handlebar = handlebarMesh(s);
         m.wheel = wheelMesh();
         m.brakeLight = MeshBuilder().box({0.14f, 0.06f, 0.04f}, {1, 1, 1, 1}).build("brake light");
-        m.redLight = MeshBuilder().box({0.16f, 0.11f, 0.13f}, {1, 1, 1, 1}).build("police light");
-        m.blueLight = m.redLight;
+        m.redLight = MeshBuilder().box({0.17f, 0.13f, 0.15f}, {1, 1, 1, 1}).build("police light");
         m.paint = Material::make({1, 1, 1, 1});
         m.lamp = Material::make({1, 1, 1, 1}, "Unlit/Color");
     }
@@ -267,13 +270,23 @@ void build(GameObject& root, int roster) {
     GameObject* red = nullptr;
     GameObject* blue = nullptr;
     if (s.police) {
-        red = child(*body, "PoliceRed", {-0.12f, kRideHeight + 0.92f, -0.05f});
-        addMeshRenderer(*red, mesh.redLight, lampMaterial({1, 0.05f, 0.05f, 1}));
-        blue = child(*body, "PoliceBlue", {0.12f, kRideHeight + 0.92f, -0.05f});
-        addMeshRenderer(*blue, mesh.blueLight, lampMaterial({0.1f, 0.25f, 1, 1}));
+        // Red on the left, blue on the right: a lamp on each pannier post, seen from behind,
+        // and one each side of the fairing, seen from the saddle.
+        red = child(*body, "PoliceRed", {0, 0, 0});
+        blue = child(*body, "PoliceBlue", {0, 0, 0});
+        for (auto [parent, x, c] : {std::tuple{red, -1.0f, Color{1, 0.05f, 0.05f, 1}},
+                                    std::tuple{blue, 1.0f, Color{0.1f, 0.25f, 1, 1}}}) {
+            for (Vec3 at : {Vec3{0.3f * x, kRideHeight + 0.64f, 0.1f},
+                            Vec3{0.2f * x, kRideHeight + 0.8f, wb * 0.84f}}) {
+                GameObject* lamp = child(*parent, "lamp", at);
+                addMeshRenderer(*lamp, mesh.redLight, lampMaterial(c));
+            }
+        }
     }
 
-    GameObject* view1 = child(root, "CameraView1", {0, 1.25f, s.rearZ + wb * 0.35f});
+    // In front of the rider's head, over the bars: the road as the rider sees it, and no helmet
+    // in the way whatever the rider's build.
+    GameObject* view1 = child(root, "CameraView1", {0, 0.88f, s.frontZ - 0.38f}, {7, 0, 0});
     GameObject* view2 = child(root, "CameraView2", {1.6f, 0.7f, s.frontZ + 1.4f}, {8, 230, 0});
 
     GameObject* sounds = child(root, "Sounds", {0, 0, 0});

@@ -1,9 +1,11 @@
 #include "content/city/CityHud.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
+#include "bike/DesktopControls.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -17,6 +19,7 @@ using namespace ls;
 
 void CityHud::Start() {
     rode = true;
+    if (!keys) keys = world().findObjectOfType<DesktopControls>();
     fogWas_ = RenderSettings::fog;
 }
 
@@ -30,22 +33,38 @@ void CityHud::Update() {
         if (b->crash && !wasCrashed_) ++crashes;
         wasCrashed_ = b->crash;
     }
+    streetHeading();
     if (input::getKeyDown(input::Key::M) && camera && Time::timeScale() > 0) {
-        if (mapCam && mapCam->activeSelf())
+        if (mapCam && mapCam->activeSelf()) {
             camera->MapCam_Off();
-        else
+        } else {
+            if (train && train->isTrainOn) train->Train_Off();
             camera->MapCam();
+        }
     }
     if (input::getKeyDown(input::Key::T) && train && train->isTrainOn) train->Train_Off();
 
+    // A train view that starts while the map is up takes over from it, as the map does from
+    // the train view.
+    bool trainOn = train && train->isTrainOn;
+    if (trainOn && !trainWas_ && camera && mapCam && mapCam->activeSelf()) {
+        camera->MapCam_Off();
+        if (train->CamMoto) train->CamMoto->setActive(false);
+    }
+    trainWas_ = trainOn;
+
     bool mapNow = mapCam && mapCam->activeSelf();
+    bool paused = pausePanel && pausePanel->activeSelf();
     if (mapNow != mapOn_) {
         mapOn_ = mapNow;
         if (mapOn_) fogWas_ = RenderSettings::fog;
         RenderSettings::fog = mapOn_ ? false : fogWas_;
-        if (mapLegend) mapLegend->setActive(mapOn_);
-        if (gameGUI && Time::timeScale() > 0) gameGUI->setActive(!mapOn_);
+        if (gameGUI && !paused) gameGUI->setActive(!mapOn_);
     }
+    // The pause panel stands alone; resumed in the map view, the riding display stays away.
+    if (mapLegend && mapLegend->activeSelf() != (mapOn_ && !paused))
+        mapLegend->setActive(mapOn_ && !paused);
+    if (mapOn_ && !paused && gameGUI && gameGUI->activeSelf()) gameGUI->setActive(false);
 
     int metres = int(distanceKm * 100);
     if (figures && (metres != shownMetres_ || CityFigures::chases_busted != shownBusted_ ||
@@ -58,6 +77,19 @@ void CityHud::Update() {
                       static_cast<long long>(shownBusted_), static_cast<long long>(shownTrains_));
         figures->text = line;
     }
+}
+
+void CityHud::streetHeading() {
+    DesktopControls* k = keys.get();
+    BikeControl* b = BikeControl::Instance.get();
+    if (!k || !b) return;
+    if (input::getAxisRaw("Horizontal") != 0) {
+        k->roadYaw = -1;
+        return;
+    }
+    float yaw = b->transform().eulerAngles().y;
+    float street = std::fmod(std::round(yaw / 90) * 90 + 360, 360.0f);
+    k->roadYaw = std::abs(deltaAngle(street, yaw)) < kSnapDeg ? street : -1;
 }
 
 namespace {

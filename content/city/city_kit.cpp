@@ -2,7 +2,10 @@
 // red train, a yellow tram. Everything low-poly and flat-shaded like the Desert's kit.
 #include "content/city/city_kit.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "content/city/layout.h"
 #include "content/world/kit.h"
@@ -41,11 +44,6 @@ void dashesAlongX(MeshBuilder& mb, float x0, float x1, float z, Color c, float d
     for (float x = std::min(x0, x1); x + dash < std::max(x0, x1); x += dash + gap)
         flat(mb, x, x + dash, z - 0.1f, z + 0.1f, 0.025f, c);
 }
-void dashesAlongZ(MeshBuilder& mb, float z0, float z1, float x, Color c, float dash = 3,
-                  float gap = 5) {
-    for (float z = std::min(z0, z1); z + dash < std::max(z0, z1); z += dash + gap)
-        flat(mb, x - 0.1f, x + 0.1f, z, z + dash, 0.025f, c);
-}
 
 bool nearCrossStreet(float x, float margin) {
     for (const Street& s : kStreetsAlongZ)
@@ -58,14 +56,38 @@ bool nearStreetAlongX(float z, float margin) {
     return false;
 }
 
+// The town's paving: the cells of the grid of street edges that no street covers.
+void pavingBetweenStreets(MeshBuilder& mb) {
+    constexpr float x0 = kWest - 40, x1 = kEast + 40, z0 = kSouth - 40, z1 = kNorth + 40;
+    std::vector<float> xs{x0, x1, kWest - 6, kEast + 6}, zs{z0, z1, kSouth - 6, kNorth + 6};
+    for (const Street& st : kStreetsAlongZ) xs.insert(xs.end(), {st.at - st.half, st.at + st.half});
+    for (const Street& st : kStreetsAlongX) zs.insert(zs.end(), {st.at - st.half, st.at + st.half});
+    std::sort(xs.begin(), xs.end());
+    std::sort(zs.begin(), zs.end());
+    auto inside = [](auto streets, float at) {
+        for (const Street& st : streets)
+            if (std::abs(at - st.at) < st.half) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+        for (std::size_t j = 0; j + 1 < zs.size(); ++j) {
+            float cx = (xs[i] + xs[i + 1]) / 2, cz = (zs[j] + zs[j + 1]) / 2;
+            bool alongZ = inside(kStreetsAlongZ, cx) && cz > kSouth - 6 && cz < kNorth + 6;
+            bool alongX = inside(kStreetsAlongX, cz) && (cx > kWest - 6 && cx < kEast + 6);
+            if (!alongZ && !alongX && !inside(std::array{kAvenue}, cz))
+                tiled(mb, xs[i], xs[i + 1], zs[j], zs[j + 1], 0.0f, kPaving);
+        }
+}
+
 }  // namespace
 
 MeshRef streetsMesh() {
     static MeshRef m = [] {
         MeshBuilder mb;
         lit(mb);
-        // Paving under the whole town and sand beyond it.
-        tiled(mb, kWest - 40, kEast + 40, kSouth - 40, kNorth + 40, 0.0f, kPaving);
+        // Paving where no street lies, so the streets are one layer deep (the software
+        // rasteriser pays for every layer), and sand beyond the town.
+        pavingBetweenStreets(mb);
         // Sand round the town, in rings of bigger tiles further out.
         for (auto [reach, tile] : {std::pair{200.0f, 40.0f}, std::pair{900.0f, 150.0f}}) {
             float x0 = kWest - 40 - reach, x1 = kEast + 40 + reach;

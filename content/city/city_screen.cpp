@@ -69,14 +69,15 @@ void buildRiding(CityScreen& s) {
         button(*s.gameGUI, "ButtonPause", "", {{1, 1}, {-70, -110}, {88, 88}}, kControl, "pause");
     s.map = button(*s.gameGUI, "ButtonMap", "MAP", {{1, 1}, {-190, -110}, {110, 70}}, kButton);
     s.policeButton = button(*s.gameGUI, "ButtonPolice", "", {{1, 1}, {-310, -110}, {88, 88}},
-                            {0.3f, 0.45f, 1, 0.8f}, "circle");
+                            {0.3f, 0.45f, 1, 0.8f}, "siren");
     s.police = &s.policeButton->gameObject();
     s.controls = buildBikeControls(*s.gameGUI);
 }
 
 void buildTrainView(CityScreen& s) {
-    s.trainButtons = fill(*s.canvas, "Train view");
-    GameObject* title = node(*s.trainButtons, "Title", {{0.5f, 1}, {0, -100}, {700, 70}});
+    // Part of the riding display, so the pause and the map view put it away with the rest.
+    s.trainButtons = fill(*s.gameGUI, "Train view");
+    GameObject* title = node(*s.trainButtons, "Title", {{0.5f, 1}, {0, -200}, {520, 70}});
     backdrop(*title, {0, 0, 0, 0.4f});
     text(*fill(*title, "Text"), "TRAIN VIEW", 40, Align::MiddleCenter, kInk);
     s.trainOff = button(*s.trainButtons, "ButtonTrainOff", "BACK TO THE BIKE",
@@ -147,7 +148,13 @@ void wireCityScreen(const CityScreen& s, mapManager& m, BikeCamera& cam, trainCA
     s.resume->onClick.addListener([mm] { mm->unpauseMap(); }, life);
     s.restart->onClick.addListener([mm] { mm->restartMap(); }, life);
     s.garage->onClick.addListener([mm] { mm->garageMap(); }, life);
-    s.map->onClick.addListener([bc] { bc->MapCam(); }, cam.life());
+    s.map->onClick.addListener(
+        [bc, tc] {
+            // The map takes over from the train view.
+            if (tc && tc->isTrainOn) tc->Train_Off();
+            bc->MapCam();
+        },
+        cam.life());
     s.mapBack->onClick.addListener([bc] { bc->MapCam_Off(); }, cam.life());
     s.policeButton->onClick.addListener([bc] { bc->PoliceLightSwitch(); }, cam.life());
     s.trainOff->onClick.addListener([tc] { tc->Train_Off(); }, train.life());

@@ -283,10 +283,12 @@ Railway buildRailway(World& w) {
     r.path->SingleSpeedForAllNodes = true;
     r.path->SingleSpeed = kTrainSpeed;
 
-    // The train camera rides beside the locomotive, looking back along the train.
-    GameObject* cam = child(*train, "CamTrain", {-13, 7, length / 2 + 16});
-    cam->transform().setLocalRotation(
-        lookRotation(Vec3{0, 2.5f, length / 2 - 10} - Vec3{-13, 7, length / 2 + 16}));
+    // The train camera rides ahead of the locomotive and beside it, looking back along the
+    // train: inside the clear strip by the rails and above the crossing signals, so no building
+    // or post passes in front of it.
+    const Vec3 camAt{-5.5f, 8, length / 2 + 18};
+    GameObject* cam = child(*train, "CamTrain", camAt);
+    cam->transform().setLocalRotation(lookRotation(Vec3{0, 2.5f, length / 2 - 10} - camAt));
     auto* lens = cam->addComponent<Camera>();
     lens->farClipPlane = 420;
     lens->fieldOfView = 55;
@@ -302,10 +304,9 @@ Railway buildRailway(World& w) {
     watch->warnDistance = 90;
     signal(w, {kRailX + 8, 0, 9.5f}, 0, watch->warnings);
     signal(w, {kRailX - 8, 0, -9.5f}, 180, watch->warnings);
-    for (float z : {-64.0f, 64.0f}) {
-        std::vector<Ref<GameObject>> unused;
-        signal(w, {kRailX + 7, 0, z + 7.5f}, 0, watch->warnings);
-        signal(w, {kRailX - 7, 0, z - 7.5f}, 180, watch->warnings);
+    for (float streetZ : {-64.0f, 64.0f}) {
+        signal(w, {kRailX + 7, 0, streetZ + 7.5f}, 0, watch->warnings);
+        signal(w, {kRailX - 7, 0, streetZ - 7.5f}, 180, watch->warnings);
     }
     GameObject* warn = w.create("crossing warning");
     // Traffic coming up to the rails stops short of them while the train is near.

@@ -11,6 +11,7 @@
 #include "content/ride_bikes.h"
 #include "content/ride_camera.h"
 #include "content/scenes/desert.h"
+#include "content/ui/ride_help.h"
 #include "content/world/WorldFiguresProbe.h"
 #include "content/world/kit.h"
 #include "frontend/returnButton.h"
@@ -73,8 +74,10 @@ void buildCity(World& w) {
         b->addComponent<passThroughCar>();
     }
     bikes.ridden->addComponent<playerPosition>();
-    RideCameraRig rig =
-        addChaseCamera(w, *bikes.ridden, bikes.moto1(), bikes.moto2(), bikes.moto3());
+    // The speedometer sits with the steering buttons, so the train view hides both.
+    city::CityScreen screen = city::buildCityScreen(w);
+    RideCameraRig rig = addChaseCamera(w, *bikes.ridden, bikes.moto1(), bikes.moto2(),
+                                       bikes.moto3(), screen.controls.steering);
     rig.camera->getComponent<Camera>()->farClipPlane = 340;  // the haze ends at 300
 
     auto* scroll = w.create("ScrollTexture")->addComponent<ScrollTexture>();
@@ -83,7 +86,6 @@ void buildCity(World& w) {
     scroll->moto3 = bikes.moto3();
     scroll->targetObject = bikes.moto1();
 
-    city::CityScreen screen = city::buildCityScreen(w);
     city::CityWorld world = city::buildCityWorld(w, screen.busted);
 
     trainCAM* view = world.trainView;
@@ -104,12 +106,14 @@ void buildCity(World& w) {
     manager->button_wheelie_image_map =
         screen.controls.buttons.wheelie->gameObject().getComponent<ui::Image>();
     city::wireCityScreen(screen, *manager, *rig.bikeCamera, *view);
+    content::addFirstRideHelp(w);  // the first City ride's help, by the pause button
 
     auto* hud = w.create("CityHud")->addComponent<city::CityHud>();
     hud->figures = screen.figures->getComponent<ui::Text>();
     hud->mapCam = world.mapCamera;
     hud->mapLegend = screen.mapLegend;
     hud->gameGUI = screen.gameGUI;
+    hud->pausePanel = screen.pausePanel;
     hud->camera = rig.bikeCamera;
     hud->train = view;
 

@@ -38,8 +38,8 @@ constexpr Vec3 kTurntable{0, 0, 0};
 constexpr Vec3 kRiderSpot{1.55f, 0.12f, 0.35f};
 constexpr Vec3 kCameraDefault{4.4f, 1.7f, 5.3f};
 constexpr Vec3 kCameraLook{1.75f, 0.65f, 0};
-constexpr Vec3 kCameraSkins{2.6f, 1.45f, 2.9f};
-constexpr Vec3 kCameraSkinsLook{1.55f, 1.0f, 0.35f};
+constexpr Vec3 kCameraSkins{3.3f, 1.5f, 4.4f};
+constexpr Vec3 kCameraSkinsLook{1.4f, 0.95f, 0.35f};
 constexpr float kTurntableSpin = 0.22f;  // degrees a frame on its own, per pixel of drag
 
 MaterialRef flat(Color c) {
@@ -200,8 +200,10 @@ void buildGarage(World& w) {
     music->setVolume(0.5f);
 
     GarageScreen screen = buildGarageScreen(w, {g, skins, games, focus});
-    auto* rate = w.create("RateDialogController")->addComponent<RateDialogController>();
-    (void)rate;  // the rate panel opens from the main menu's button
+    // The rate panel opens from the main menu's button, and by itself once the rule marks the
+    // prompt as due.
+    w.create("RateDialogController")->addComponent<RateDialogController>()->ratePrompt =
+        g->ratePanel;
 
     Ref<garage> gr(g);
     focus->back = [gr] {

@@ -28,7 +28,7 @@ using namespace ls;
 namespace {
 
 constexpr float kIntroSeconds = 6.2f;  // the music has started and the sky has mostly thinned
-constexpr float kRacerSpeed = 24;      // units a second, across the view
+constexpr float kRacerSpeed = 14;      // units a second, across the view
 
 // Rides the intro's racer across the view once it shows.
 class IntroRacer : public Behaviour {
@@ -93,7 +93,7 @@ GameObject* buildIntro(World& w) {
     sunObj->addComponent<Light>()->intensity = 1.05f;
 
     static MeshRef ground = MeshBuilder().plane({1200, 1200}, {1, 1, 1, 1}).build("intro sand");
-    static MeshRef road = MeshBuilder().plane({12, 1200}, {1, 1, 1, 1}).build("intro road");
+    static MeshRef road = MeshBuilder().plane({8, 1200}, {1, 1, 1, 1}).build("intro road");
     static MeshRef mesa = MeshBuilder()
                               .box({60, 26, 30}, {1, 1, 1, 1}, {{-140, 13, 260}})
                               .box({90, 40, 40}, {1, 1, 1, 1}, {{120, 20, 330}})
@@ -102,7 +102,7 @@ GameObject* buildIntro(World& w) {
     GameObject* sand = w.create("sand", &intro->transform());
     addMeshRenderer(*sand, ground, Material::make({0.82f, 0.66f, 0.45f, 1}));
     GameObject* asphalt = w.create("road", &intro->transform());
-    asphalt->transform().setPositionAndRotation({14, 0.02f, 0}, euler(0, 90, 0));
+    asphalt->transform().setPositionAndRotation({0, 0.02f, -2}, euler(0, 90, 0));
     addMeshRenderer(*asphalt, road, Material::make({0.24f, 0.23f, 0.24f, 1}));
     GameObject* hills = w.create("mesas", &intro->transform());
     addMeshRenderer(*hills, mesa, Material::make({0.66f, 0.4f, 0.27f, 1}));
@@ -111,7 +111,7 @@ GameObject* buildIntro(World& w) {
     script->sky = sky;
 
     // The racer crosses on the road, left to right.
-    GameObject* racer = spawnBike(w, kSuperbike, {-40, kRideHeight, 14}, euler(0, 90, 0));
+    GameObject* racer = spawnBike(w, kSuperbike, {-26, kRideHeight, -2}, euler(0, 90, 0));
     if (auto* rb = racer->getComponent<Rigidbody>()) rb->isKinematic = true, rb->useGravity = false;
     if (auto* bc = racer->getComponent<BikeControl>()) bc->setEnabled(false);
     racer->transform().setParent(&intro->transform(), true);
@@ -120,7 +120,7 @@ GameObject* buildIntro(World& w) {
     script->scigacz = racer;
 
     GameObject* boom = w.create("explosion", &intro->transform());
-    boom->transform().setPosition({-6, 3, 40});
+    boom->transform().setPosition({4, 2, 5});
     particles::configure(*boom->addComponent<ParticleSystem>(), "explosion");
     auto* bang = boom->addComponent<AudioSource>();
     bang->clip = audio::clip("explosion");
@@ -129,10 +129,10 @@ GameObject* buildIntro(World& w) {
     script->exlpos = boom;
 
     GameObject* puff = w.create("puff", &intro->transform());
-    puff->transform().setPosition({-6, 5, 42});
+    puff->transform().setPosition({4, 3.5f, 7});
     auto* smoke = puff->addComponent<ParticleSystem>();
     particles::configure(*smoke, "smoke");
-    smoke->startSize = 6;
+    smoke->startSize = 8;
     puff->setActive(false);
     script->PUFF = puff;
 
@@ -175,8 +175,8 @@ void buildConsent(World& w, JPrivacyPolicy& policy) {
     GameObject* view = frontPanel(*canvas, "privacy view", nullptr, {0.16f, 0.11f, 0.08f, 1});
     Place box{{0.5f, 0.5f}, {0, 0}, {840, 540}};
     frontPanel(*view, "box", &box);
-    frontText(*view, "title", "Before you ride", "开始之前", {{0.5f, 0.5f}, {0, 210}, {780, 64}},
-              44, kFrontGold, true);
+    frontText(*view, "title", "Agree to the privacy policy", "同意隐私政策",
+              {{0.5f, 0.5f}, {0, 210}, {780, 64}}, 40, kFrontGold, true);
     frontText(
         *view, "text",
         "Lanesplit keeps your bests, unlocks and settings in a small database on this "

@@ -47,8 +47,8 @@ inline constexpr float kRowTop = 160, kRowStep = 58, kToggleX = 220;
 inline Place settingsToggle(int row) {
     return {{0.5f, 0.5f}, {kToggleX, kRowTop - kRowStep * float(row)}, {240, 52}};
 }
-inline const Place kSteerArrows{{0.5f, 0.5f}, {110, 218}, {120, 76}};
-inline const Place kSteerTilt{{0.5f, 0.5f}, {300, 218}, {120, 76}};
+inline const Place kSteerArrows{{0.5f, 0.5f}, {110, 206}, {120, 76}};
+inline const Place kSteerTilt{{0.5f, 0.5f}, {300, 206}, {120, 76}};
 inline const Place kSettingsCredits{{0.5f, 0.5f}, {-300, -250}, {220, 60}};
 inline const Place kSettingsPrivacy{{0.5f, 0.5f}, {-60, -250}, {240, 60}};
 inline const Place kSettingsBack{{0.5f, 0.5f}, {300, -250}, {200, 60}};

@@ -6,6 +6,7 @@
 #include "content/ui/garage_rosters.h"
 #include "frontend/AdShowView.h"
 #include "frontend/MenuFocus.h"
+#include "frontend/RateDialogController.h"
 #include "frontend/checkVer.h"
 #include "frontend/garage.h"
 #include "frontend/returnButton.h"
@@ -17,6 +18,7 @@
 #include "services/AdShow.h"
 #include "services/ClientIdeSystem.h"
 #include "services/GPautentication.h"
+#include "services/JADMask.h"
 #include "services/LanguageManager.h"
 
 namespace content {
@@ -60,7 +62,10 @@ Place centred(Vec2 pos, Vec2 size) {
 GameObject* modal(GameObject& canvas, const char* name, Vec2 size) {
     GameObject* dim = frontPanel(canvas, name, nullptr, {0, 0, 0, 0.55f});
     Place box = centred({0, 0}, size);
-    frontPanel(*dim, "box", &box);
+    // Nearly opaque: a modal often opens over another panel, whose texts must not show through.
+    Color solid = kFrontPanel;
+    solid.a = 0.97f;
+    frontPanel(*dim, "box", &box, solid);
     return dim;
 }
 
@@ -85,7 +90,7 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
               centred({0, -38}, {600, 30}), 22, kFrontCream);
     g->startPanelImage = banner;
 
-    Place column{{0, 0.5f}, {kMenuX, -40}, {340, 620}};
+    Place column{{0, 0.5f}, {kMenuX, -70}, {340, 560}};
     frontPanel(*content, "menu column", &column, {0.1f, 0.07f, 0.05f, 0.72f});
     frontButton(*content, "PlayButton", "PLAY", "开始游戏", kMenuPlay, kFrontOrange,
                 calls(g, {&garage::play, &garage::CheckTimeAfterPurchase}), 44);
@@ -116,6 +121,11 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
         18);
     frontButton(*content, "LogOutButton", "LOG OUT", "登出", kMenuLogOut, kFrontGrey,
                 call(g, &garage::Open_LogOut_Panel), 18);
+    // The channel's advert icon, in the free corner; shown only when the channel asks for it.
+    auto* adIcon =
+        spriteButton(*content, "AdShowIcon", "play_video", {{1, 1}, {-60, -60}, {64, 64}},
+                     kFrontCream, [] { AdShow::AdIcon(); });
+    adIcon->gameObject().addComponent<AdShowIcon>();
 }
 
 void buildBikeGarage(GameObject& canvas, const GarageControllers& c) {
@@ -272,7 +282,7 @@ void buildSettings(GameObject& canvas, const GarageControllers& c) {
     frontText(*p, "Settings title", "SETTINGS", "设置", {{0.5f, 1}, {-200, -38}, {400, 56}}, 40,
               kFrontGold, true, ui::Align::MiddleLeft);
 
-    frontText(*p, "row steering", "Steering", "操控方式", {{0.5f, 0.5f}, {-200, 218}, {400, 50}},
+    frontText(*p, "row steering", "Steering", "操控方式", {{0.5f, 0.5f}, {-200, 200}, {400, 50}},
               28, kFrontCream, false, ui::Align::MiddleLeft);
     auto* arrows = spriteButton(*p, "touch controls", "steer_arrows", kSteerArrows, kFrontCream,
                                 call(g, &garage::Arrows_Steering));
@@ -281,9 +291,13 @@ void buildSettings(GameObject& canvas, const GarageControllers& c) {
     g->touchControls = arrows->gameObject().getComponent<ui::Image>();
     g->tiltControls = tilt->gameObject().getComponent<ui::Image>();
     arrows->colorTint = tilt->colorTint = false;  // the tint is the choice
-    frontText(*p, "steer hint", "arrows        tilt (stick / mouse)",
-              "方向键        倾斜（摇杆/鼠标）", {{0.5f, 0.5f}, {205, 200}, {380, 30}}, 18,
-              kFrontCream);
+    // Each caption under its picture. On a computer tilt is the gamepad's stick or the keys.
+    auto caption = [&](const char* name, const char* en, const char* zh, const Place& under) {
+        Place at{{0.5f, 0.5f}, {under.position.x, under.position.y - 54}, {190, 28}};
+        frontText(*p, name, en, zh, at, 18, kFrontCream);
+    };
+    caption("arrows hint", "arrows", "方向键", kSteerArrows);
+    caption("tilt hint", "tilt (stick / keys)", "倾斜（摇杆/按键）", kSteerTilt);
 
     Color on = kFrontGreen, off = kFrontGrey;
     toggleRow(*p, 1, "Speed unit", "速度单位", g->button_kmh, "KM/H", "公里/小时", kFrontTeal,
@@ -487,8 +501,8 @@ void buildLevelChoice(GameObject& canvas, const GarageControllers& c) {
     };
     steerCard("SteerArrows", "steer_arrows", "ARROWS", "方向键", "on-screen arrows or the keys",
               "屏幕方向键或键盘", kSteerPanelArrows, &garage::Arrows_Steering);
-    steerCard("SteerTilt", "steer_tilt", "TILT", "倾斜", "gamepad stick or mouse", "手柄摇杆或鼠标",
-              kSteerPanelTilt, &garage::Tilt_Steering);
+    steerCard("SteerTilt", "steer_tilt", "TILT", "倾斜", "gamepad stick or A / D keys",
+              "手柄摇杆或 A/D 键", kSteerPanelTilt, &garage::Tilt_Steering);
     frontText(*steer, "steer later", "You can change it later in the settings.",
               "之后可在设置中更改。", centred({0, -160}, {700, 34}), 22, kFrontCream);
     frontButton(*steer, "SteerBack", "BACK", "返回", kSteerPanelBack, kFrontGrey,
@@ -513,7 +527,7 @@ void socialScreen(GameObject& canvas, const char* name, const char* en, const ch
         GameObject* r = frontPanel(*m, "row " + std::to_string(i), &row, {1, 1, 1, 0.08f});
         r->getComponent<ui::Image>()->raycastTarget = false;
         picture(*r, "icon", "trophy", {{0, 0.5f}, {40, 0}, {46, 46}}, kFrontGold);
-        codeText(*r, "name", {{0, 0.5f}, {250, 0}, {380, 56}}, 26, kFrontCream, false,
+        codeText(*r, "name", {{0, 0.5f}, {276, 0}, {380, 56}}, 26, kFrontCream, false,
                  ui::Align::MiddleLeft);
         codeText(*r, "value", {{1, 0.5f}, {-110, 0}, {200, 56}}, 28, kFrontGold, true,
                  ui::Align::MiddleRight);
@@ -542,6 +556,11 @@ GarageScreen buildGarageScreen(World& w, const GarageControllers& c) {
     buildLevelChoice(*s.canvas, c);
     socialScreen(*s.canvas, "leaderboards panel", "LEADERBOARDS", "排行榜", s.leaderboards);
     socialScreen(*s.canvas, "achievements panel", "ACHIEVEMENTS", "成就", s.achievements);
+    // The advert mask the channel may ask about; the game keeps it hidden.
+    GameObject* mask = frontPanel(*s.canvas, "ad mask", nullptr, {0, 0, 0, 0.6f});
+    mask->getComponent<ui::Image>()->raycastTarget = false;
+    mask->setActive(false);
+    w.create("JADMask")->addComponent<JADMask>()->View = mask;
     return s;
 }
 
@@ -595,7 +614,7 @@ void showSocialScreen(const GarageScreen& screen, bool leaderboards) {
     }
     if (Transform* t = m->transform().findDeep("signed"))
         t->gameObject().getComponent<ui::Text>()->text =
-            zh ? "Play 游戏（本机保存）" : "Play Games (kept on this computer)";
+            zh ? "游戏服务（保存在本机）" : "Play Games (kept on this computer)";
     m->setActive(true);
 }
 

@@ -11,10 +11,10 @@ using namespace ls;
 namespace {
 
 GameObject* helpDialog(GameObject& canvas, const char* name, const char* en, const char* zh) {
-    Place at{{0.5f, 0.5f}, {0, 120}, {760, 190}};
+    Place at{{0.5f, 0.5f}, {0, 120}, {760, 130}};
     GameObject* d = frontPanel(canvas, name, &at);
     d->getComponent<ui::Image>()->raycastTarget = false;
-    frontText(*d, "text", en, zh, {{0.5f, 0.5f}, {0, 0}, {720, 170}}, 28, kFrontCream, true);
+    frontText(*d, "text", en, zh, {{0.5f, 0.5f}, {0, 0}, {720, 120}}, 26, kFrontCream, true);
     d->setActive(false);
     return d;
 }
@@ -26,7 +26,7 @@ void addFirstRideHelp(World& w) {
     auto* help = w.create("firstDialog")->addComponent<firstDialog>();
     help->raceDialog = helpDialog(
         *canvas, "race dialog",
-        "Hold the pedal to ride, steer between the cars.\nPass close for points, ride far for "
+        "Hold the pedal and weave through the traffic.\nPass close for points, ride far for "
         "new skins!",
         "按住油门前进，在车流中穿梭。\n贴近超车得分，骑得更远解锁新皮肤！");
     help->cityDialog = helpDialog(*canvas, "city dialog",

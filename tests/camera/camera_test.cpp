@@ -46,6 +46,10 @@ TEST_F(CameraWorld, PutsATurnedBikeBackOnItsLaneOnlyWhereTheRulesSay) {
         const float yaw = r.bike->transform().eulerAngles().y;
         SCOPED_TRACE(std::string(c.scene) + " view " + std::to_string(c.view) + " yaw " +
                      std::to_string(c.yaw) + " speed " + std::to_string(c.speed));
+        // The chase view sounds the put-back; the mounted views put back in silence.
+        const int sounded =
+            r.camera->audioSourceCam ? r.camera->audioSourceCam->oneShotsPlaying() : -1;
+        EXPECT_EQ(sounded, c.putBack && c.view == 0 ? 1 : 0);
         if (c.putBack) {
             // Kept x, the start's height and lane, facing the road.
             EXPECT_TRUE(approx(p, Vec3{at.x, start.y, start.z})) << p.x << " " << p.y << " " << p.z;

@@ -3,8 +3,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/store.h"
@@ -64,7 +69,11 @@ protected:
             r.cam = w.create("Main Camera");
             r.cam->transform().setEulerAngles({20, yaw, 0});
             r.lens = r.cam->addComponent<Camera>();
+            r.cam->addComponent<AudioSource>()->playOnAwake = false;
             r.camera = r.cam->addComponent<BikeCamera>();
+            r.camera->rotSound =
+                std::make_shared<AudioClip>(std::string("put back"), 22050, std::size_t(11025),
+                                            [] { return std::vector<std::int16_t>(11025, 4000); });
             r.camera->moto1 = r.bike;
             r.camera->moto2 = r.bike;
             r.camera->moto3 = r.bike;

@@ -1,9 +1,10 @@
 // The front end in a window under Xvfb, driven by mouse clicks only (xdotool): consent, intro,
 // splash, garage, a locked bike unlocked with the stand-in video, a skin unlocked and selected,
-// units and quality changed, the level choice with the steering panel, a Race ride and back,
-// then Demolition behind its video, and quit. Every screen is saved as a PNG (in
+// units and quality changed, the level choice with the steering panel, a Race ride to its game
+// over and back to the garage, then Demolition behind its video (left through its pause panel,
+// its own end comes after two minutes), and quit. Every screen is saved as a PNG (in
 // $LANESPLIT_E2E_SHOTS, or the test's temp folder). A second launch on the same data skips the
-// consent.
+// consent and opens the garage on the same choices.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,18 +124,29 @@ TEST(FrontClickThrough, LaunchToRidesAndBackWithTheMouseOnly) {
       << "click " << at(L::kMenuPlay) << "\n"
       << "click " << at(L::kBikeRide) << "; shot 15_level_choice\n"
       << "click " << at(L::kLevelRace) << "; shot 16_steering_panel\n"
-      << "click " << at(L::kSteerPanelArrows) << " 0.6; shot 17_loading\n"
+      << "click " << at(L::kSteerPanelArrows)
+      << " 0.45; shot 17a_loading; sleep 0.12; shot 17b_loading\n"
+      // Full throttle, then by turns a little steering to the left (into the oncoming lanes and
+      // the kerb), until the bike crashes: the crash stores "bestDistance".
+      << "crashed() { [ -n \"$(sqlite3 '" << (data / "lanesplit.db").string()
+      << "' \"SELECT 1 FROM prefs WHERE key='bestDistance'\" 2>/dev/null)\" ]; }\n"
+      << "hold() { xdotool mousemove $1 $2 mousedown 1; for i in $(seq $3); do crashed && break;"
+      << " sleep 0.25; done; xdotool mouseup 1; }\n"
       << "sleep 8; xdotool mousemove 1170 600 mousedown 1; sleep 5; shot 18_race_ride\n"
-      << "xdotool mouseup 1; sleep 0.5\n"
-      << "click 1210 110 1.5; shot 19_ride_paused\n"
-      << "click 755 460 8; shot 20_back_in_garage\n"
+      << "xdotool mouseup 1\n"
+      << "for round in $(seq 12); do crashed && break; hold 1170 600 16; crashed && break;"
+      << " hold 100 620 4; done\n"
+      << "sleep 1.5; shot 19_game_over\n"
+      // NO THANKS to the continue offer (nothing there once the offer has timed out).
+      << "click 640 594 1.5; shot 19b_game_over_buttons\n"
+      << "click 810 530 5; shot 20_back_in_garage\n"
       << "click " << at(L::kMenuPlay) << "\n"
       << "click " << at(L::kBikeRide) << "\n"
       << "click " << at(L::kLevelDemolition) << "; shot 21_demolition_video_panel\n"
       << "click " << at(L::kVideoWatch) << " 2; shot 22_demolition_video\n"
-      << "sleep 13; shot 23_demolition_ride\n"
+      << "sleep 9; shot 23_demolition_ride\n"
       << "click 1210 110 1.5; shot 24_demolition_paused\n"
-      << "click 755 460 8; shot 25_garage_again\n"
+      << "click 755 460 5; shot 25_garage_again\n"
       << "click " << at(L::kMenuQuit) << "; shot 26_quit_panel\n"
       << "click 500 430 3\n"
       << "kill $GAME 2>/dev/null; wait $GAME; echo game-exit $?\n";
@@ -157,7 +170,7 @@ TEST(FrontClickThrough, LaunchToRidesAndBackWithTheMouseOnly) {
             fs::remove(e.path());
             ++converted;
         }
-    EXPECT_EQ(converted, 26);
+    EXPECT_EQ(converted, 28);
 
     // What the clicks chose, as the store holds it.
     ls::log::setQuiet(true);
@@ -165,6 +178,7 @@ TEST(FrontClickThrough, LaunchToRidesAndBackWithTheMouseOnly) {
     using ls::SettingsStore;
     namespace keys = ls::keys;
     EXPECT_TRUE(SettingsStore::hasKey(keys::Agree_to_the_privacy_policy));
+    EXPECT_TRUE(SettingsStore::hasKey(keys::bestDistance)) << "the Race ride never crashed";
     EXPECT_EQ(SettingsStore::getInt(keys::selectedCar), 1);
     EXPECT_EQ(SettingsStore::getInt(content::kGarageBikes[1].name), 1);
     EXPECT_TRUE(SettingsStore::hasKey(keys::SuperbikeUnlocked));
@@ -177,20 +191,26 @@ TEST(FrontClickThrough, LaunchToRidesAndBackWithTheMouseOnly) {
     SettingsStore::close();
     SettingsStore::openInMemory();
 
-    // A second launch on the same data goes straight to the intro: sky, not the consent panel.
-    fs::path second = shots / "27_second_launch.png";
+    // A second launch on the same data skips the consent: intro, splash, then the garage with
+    // the same bike, skin and settings.
+    fs::path second = shots / "27_second_launch_garage.png";
+    fs::path out = dir / "second.json";
     std::string again = "xvfb-run -a -s \"-screen 0 1280x720x24\" " + std::string(LS_BINARY) +
                         " --data-dir '" + data.string() + "' --screenshot '" + second.string() +
-                        "' --at 2.5 --seconds 3 > /dev/null 2>&1";
+                        "' --at 11.5 --seconds 12 --summary > '" + out.string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(again.c_str()), 0);
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(second.c_str(), &w, &h, &n, 3);
-    ASSERT_NE(px, nullptr);
-    double top = 0;
-    for (int y = 0; y < h / 4; ++y)
-        for (int x = 0; x < w; ++x) top += px[(y * w + x) * 3 + 2];
-    stbi_image_free(px);
-    EXPECT_GT(top / (double(w) * (h / 4)), 90) << "the consent panel's dark brown, not the sky";
+    EXPECT_TRUE(fs::exists(second));
+    std::ifstream jf(out);
+    nlohmann::json j = nlohmann::json::parse(jf, nullptr, false);
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j["scene"], "Garage") << j.dump();
+    const nlohmann::json& g = j["garage"];
+    EXPECT_EQ(g["bike"], 1) << j.dump();
+    EXPECT_EQ(g["bike_owned"], true);
+    EXPECT_EQ(g["skin_worn"], 2);
+    EXPECT_EQ(g["unit"], "mph");
+    EXPECT_EQ(g["steering"], "arrows");
+    EXPECT_EQ(j["quality_level"], 2);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ void fullThrottle() {
 
 class Race : public RideRun {};
 
-TEST_F(Race, BotRidesTenMinutesPastTheOriginShiftAndUnlocksTheButtons) {
+TEST_F(Race, BotRidesTenMinutesPastTheOriginShiftToTheTenKilometreSkin) {
     prepare("race", true);
     start();
     // Near the shift, remember where traffic and scenery stand relative to the rider; on the
@@ -82,9 +82,12 @@ TEST_F(Race, BotRidesTenMinutesPastTheOriginShiftAndUnlocksTheButtons) {
     EXPECT_GT(compared, 0) << "traffic and scenery were around at the shift";
     const auto& f = Manager::run;
     EXPECT_GE(f.coolDrivers, 1) << "the floating-origin shift pays the cool-driver bonus";
-    EXPECT_GE(std::max(f.furthestKm, Manager::distance), 2.0f);
+    // The bot rides as a good player does, so one ride of the ten minutes gets past 10 km.
+    EXPECT_GE(std::max(f.furthestKm, Manager::distance), 12.0f);
     EXPECT_TRUE(SettingsStore::hasKey(keys::UnlockedWheelie));
     EXPECT_TRUE(SettingsStore::hasKey(keys::UnlockedHandbrake));
+    EXPECT_TRUE(SettingsStore::hasKey("Skin_Trucker_Unlocked"));
+    EXPECT_TRUE(SettingsStore::hasKey("Skin_Robber_Unlocked")) << "the 10 km skin";
     ASSERT_NE(bike(), nullptr);
     EXPECT_GT(bike()->transform().position().x, -3600) << "shifted back near the origin";
 }

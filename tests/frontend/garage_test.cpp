@@ -6,16 +6,19 @@
 
 #include "content/skins/skins.h"
 #include "content/ui/garage_rosters.h"
+#include "frontend/MenuFocus.h"
 #include "frontend/getOldBanner.h"
 #include "frontend/returnButton.h"
 #include "frontend/skinsController.h"
 #include "platform/app.h"
 #include "platform/audio.h"
+#include "platform/device.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/store.h"
+#include "platform/ui.h"
 #include "ride/Keys.h"
 #include "services/ClientIdeMessage.h"
 #include "services/LanguageManager.h"
@@ -349,6 +352,43 @@ TEST_F(Garage, BackKeyRecordFollowsThePanels) {
         EXPECT_TRUE(r->*s.flag);
     }
     EXPECT_EQ(w.activeScene().name, "Garage");
+}
+
+}  // namespace
+
+namespace {
+
+// The keyboard alone: arrows find and move the focus, Enter presses, Escape steps back.
+TEST_F(Garage, KeyboardMovesTheFocusPressesAndStepsBack) {
+    device::setScreen(1280, 720, 96);
+    ui::install(w);
+    input::install(w);
+    open();
+    auto* focus = w.findObjectOfType<MenuFocus>();
+    ASSERT_NE(focus, nullptr);
+    auto tap = [&](input::Key k) {
+        input::simulateKey(k, true);
+        frames(1);
+        input::simulateKey(k, false);
+        frames(1);
+    };
+    tap(input::Key::DownArrow);
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_EQ(focus->focused()->gameObject().name, "PlayButton");  // the top-most first
+    tap(input::Key::DownArrow);
+    EXPECT_EQ(focus->focused()->gameObject().name, "SkinsButton");
+    tap(input::Key::UpArrow);
+    tap(input::Key::Return);
+    EXPECT_TRUE(shown(g->garageMenu));
+    EXPECT_FALSE(shown(garage::startPanel));
+    // The main menu's buttons are hidden now: the focus moves among the garage's.
+    tap(input::Key::RightArrow);
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_TRUE(focus->focused()->gameObject().activeInHierarchy());
+    tap(input::Key::Escape);
+    EXPECT_TRUE(shown(garage::startPanel));
+    EXPECT_TRUE(returnButton::Instance->inMainMenu);
+    ui::uninstall(w);
 }
 
 }  // namespace

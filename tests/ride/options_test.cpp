@@ -61,7 +61,6 @@ TEST_F(Ride, BackKeyOnTheCityMapPausesAgainAndAgain) {
     });
     w.loadSceneNow("A_MainMap");
     frame();
-    back->ImInGamePlay();  // as the map's start records it
     obj("pause")->setActive(false);
     pressBack();
     EXPECT_TRUE(shown("pause"));

@@ -111,6 +111,19 @@ TEST(FloatingOrigin, EverythingKeepsItsPlaceAroundTheRider) {
     EXPECT_TRUE(approx(spawner->spawnPos1New, kZero));
 }
 
+// A piece placed in the frame of the reset has not measured its offset yet; it must not land
+// on the rider's spot in the middle of the road.
+TEST(FloatingOrigin, APiecePlacedInTheFrameOfTheResetMovesBackWithTheWorld) {
+    TrafficFixture f;
+    TemplateRef plain =
+        makeTemplate("Building_Plain", [](GameObject& r) { r.addComponent<destroyBuildings>(); });
+    GameObject* piece = f.w.instantiate(plain, {-3900, 0, 19}, kIdentity);
+    piece->getComponent<destroyBuildings>()->ResetPos_FloatingPrecision();
+    Vec3 at = piece->transform().position();
+    EXPECT_NEAR(at.x, -300, 1e-3f);
+    EXPECT_NEAR(at.z, 19, 1e-3f);
+}
+
 TEST(FloatingOrigin, DemolitionNeverShifts) {
     TrafficFixture f;
     f.w.create("instantFinder")->addComponent<instantFinder>();
