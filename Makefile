@@ -4,7 +4,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play test build setup bench clean format-check format install uninstall test-sanitize lint
+.PHONY: play test test-normal build setup bench clean format-check format install uninstall test-sanitize lint
 
 setup:
 	@bash scripts/setup
@@ -16,12 +16,16 @@ build: setup
 play: build
 	./$(BUILD)/lanesplit $(ARGS)
 
-test: build format-check
+# Every test twice: the release build, then the same suite under the sanitizers (CI runs this).
+test: test-normal test-sanitize
+
+test-normal: build format-check
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The same suite built in Debug (assertions on) under AddressSanitizer and UBSan, in its own
 # folder. Leak reports from system libraries (fonts, D-Bus, Mesa, X11, SDL) are suppressed by
-# name in scripts/lsan.supp; leak detection stays on for everything of ours.
+# name in scripts/lsan.supp; leak detection stays on for everything of ours. No test is left
+# out: the windowed runs are the slowest, and the whole suite still takes minutes, not hours.
 test-sanitize: export ASAN_OPTIONS = detect_leaks=1:check_initialization_order=1:abort_on_error=0
 test-sanitize: export LSAN_OPTIONS = suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 test-sanitize: export UBSAN_OPTIONS = print_stacktrace=1:halt_on_error=1

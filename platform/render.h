@@ -190,8 +190,8 @@ private:
 //   "Transparent/Diffuse"   the same, alpha-blended by "_Color".a (fading buildings)
 //   "Unlit/Color"           opaque, colour and texture only (lamps, lit windows, signs)
 //   "Unlit/Transparent"     the same, alpha-blended
-//   "Particles/Additive"    glowing particles (sparks, fire)
-//   "Particles/Alpha"       alpha-blended particles (smoke)
+//   "Particles/Additive"    glowing particles, added onto what is behind
+//   "Particles/Alpha"       alpha-blended particles
 //   "Skybox/Procedural"     the sky: "_SkyTint", "_GroundColor", "_AtmosphereThickness" (0..5,
 //                           default 1; thinner is darker and bluer), "_SunSize", "_Exposure"
 class Shader {

@@ -2,11 +2,13 @@
 
 #include "platform/instance.h"
 #include "traffic/CarSpawner.h"
+#include "traffic/policeChase.h"
 
 namespace ls {
 
 void resetTrafficClassState() {
     CarSpawner::Instance.reset();
+    policeChase::Instance.reset();
 }
 
 namespace {

@@ -18,11 +18,11 @@ void stopFollowing(const Ref<GameObject>& o) {
 }  // namespace
 
 void policeChase::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void policeChase::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.clear(this);
 }
 
 void policeChase::CarDestroy() {

@@ -2,6 +2,7 @@
 // onlookers. CarDestroy ends it: the police car burns, both stop for good, the onlookers change.
 #pragma once
 #include "platform/audio.h"
+#include "platform/instance.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 
@@ -9,7 +10,7 @@ namespace ls {
 
 class policeChase : public Behaviour {
 public:
-    static inline policeChase* Instance = nullptr;
+    static inline InstanceSlot<policeChase> Instance;
 
     Ref<MeshRenderer> rend;
     MaterialRef carBodyMatDestroyed;

@@ -41,7 +41,7 @@ void registerIcon(const char* name, const std::function<float(float, float)>& in
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             float a = std::clamp(0.5f - inside(float(x) + 0.5f, float(y) + 0.5f), 0.0f, 1.0f);
-            std::uint8_t* p = &rgba[std::size_t((y * kSize + x) * 4)];
+            std::uint8_t* p = &rgba[std::size_t(y * kSize + x) * 4];
             p[0] = p[1] = p[2] = 255;
             p[3] = std::uint8_t(a * 255);
         }

@@ -56,7 +56,7 @@ TextureRef roadTexture() {
             }
             if (paint) col = lerp(p, col, n * 2);
             if (std::abs(z) > 8.2f) col = lerp(col, pal::sandDark, 0.5f);  // dusty shoulder
-            std::uint8_t* o = &px[std::size_t((r * W + c) * 4)];
+            std::uint8_t* o = &px[(std::size_t(r) * W + c) * 4];
             o[0] = std::uint8_t(clamp01(col.r) * 255);
             o[1] = std::uint8_t(clamp01(col.g) * 255);
             o[2] = std::uint8_t(clamp01(col.b) * 255);

@@ -101,7 +101,7 @@ Vec2 Material::getTextureOffset(const std::string& prop) const {
     return prop == "_MainTex" ? mainTextureOffset : Vec2{0, 0};
 }
 
-// --- render settings: a warm desert afternoon unless the scene says otherwise
+// --- render settings: a warm afternoon haze unless the scene says otherwise
 Color RenderSettings::ambientLight{0.45f, 0.42f, 0.4f, 1};
 bool RenderSettings::fog = true;
 FogMode RenderSettings::fogMode = FogMode::Linear;

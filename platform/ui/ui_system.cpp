@@ -71,7 +71,8 @@ void UISystem::lateFrame(float) {
         return gone;
     });
 
-    for (auto& [id, t] : touches) {
+    for (auto& [fingerId, t] : touches) {
+        const int id = fingerId;  // a plain local, so the lambdas below may capture it
         PointerEvent e{id, t.position, t.deltaPosition};
         auto press = std::find_if(presses_.begin(), presses_.end(),
                                   [&](const Press& p) { return p.pointerId == id; });

@@ -1,6 +1,7 @@
 // The OpenAL backend end to end: OpenAL Soft's wave-file driver stands in for a sound card,
 // and the file it writes is what a player would have heard.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -72,8 +73,10 @@ float rms(const std::vector<float>& s, double from, double to, int rate) {
 }  // namespace
 
 TEST(AudioOpenAl, SoundReachesTheDeviceUnderMasterVolumeObjectAndPause) {
-    std::string dir = testing::TempDir();
-    std::string wav = dir + "lanesplit_al_out.wav", conf = dir + "lanesplit_alsoft.conf";
+    // Named by process: every checkout on the machine and both builds' suites share /tmp, and
+    // a second run's wave driver would write into this one's file.
+    std::string dir = testing::TempDir() + "lanesplit_al_" + std::to_string(::getpid());
+    std::string wav = dir + "_out.wav", conf = dir + "_alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = " << wav << "\n";
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);

@@ -100,10 +100,10 @@ private:
 TEST_F(CityRun, StartStepsApplyTheGaragesKeys) {
     prepare(false);
     keys::setFlag(keys::UnlockedWheelie);
-    keys::setFlag(keys::Steer_Tilt);
+    keys::chooseSteering(keys::Steer_Tilt);
     SettingsStore::setInt(keys::selectedCar, 2);
     SettingsStore::setFloat(keys::volume, 0.3f);
-    keys::setFlag(keys::MusicOff);
+    keys::chooseMusic(keys::MusicOff);
     start();
     EXPECT_EQ(w().activeScene().buildIndex, 2);
     ASSERT_NE(mapManager::Instance, nullptr);

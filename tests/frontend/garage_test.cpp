@@ -344,7 +344,9 @@ TEST_F(Garage, BackKeyRecordFollowsThePanels) {
         {&garage::Open_Skins_Panel, &returnButton::inSkins},
     };
     for (const Step& s : steps) {
-        (g->*s.op)();
+        // Through a local: GCC 12's UBSan checks `this` wrongly in (this->g->*op)().
+        garage* garageMenu = g;
+        (garageMenu->*s.op)();
         EXPECT_TRUE(r->*s.flag);
         r->WhereIam();  // nothing in the garage
         EXPECT_TRUE(r->*s.flag);
