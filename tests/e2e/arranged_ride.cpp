@@ -10,6 +10,7 @@
 #include "platform/time.h"
 #include "ride/Manager.h"
 #include "ride/RideBot.h"
+#include "tests/common/arranged_ride.h"
 #include "traffic/CarSpawner.h"
 
 namespace e2e {
@@ -18,8 +19,8 @@ namespace {
 float gCrashAt = 0;
 
 // At the arranged time the rider comes off the way a hit does: the bike's own crash report.
-// (The crash probe, not a wall, is what ends the ride: an obstacle met at full speed can slip
-// past the probe's short ray, and the bike then stops against it without a crash.)
+// (The report, not a wall, keeps the crash at the arranged time whatever the bike's speed and
+// line at that moment.)
 struct ArrangedCrash : ls::Behaviour {
     bool done = false;
     void FixedUpdate() override {
@@ -47,14 +48,7 @@ bool playArrangedRide(int argc, char** argv, int& code) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return true;
     }
-    static const ls::app::StartHook arrange([](const ls::app::Config&, ls::World& world) {
-        world.onSceneLoaded([&world](const ls::SceneInfo& scene) {
-            if (scene.name != "Desert") return;
-            if (auto* spawner = ls::CarSpawner::Instance.get()) spawner->startSpawnWait = 1e6f;
-            for (auto* bot : world.findObjectsOfType<ls::RideBot>()) bot->restartWhenOver = false;
-            world.create("arranged crash")->addComponent<ArrangedCrash>();
-        });
-    });
+    arranged::onTheDesert<ArrangedCrash>();
     code = ls::app::run(cfg);
     return true;
 }

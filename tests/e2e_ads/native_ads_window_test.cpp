@@ -18,15 +18,7 @@
 #include "platform/store.h"
 #include "ride/Keys.h"
 #include "tests/common/loopback_server.h"
-
-// A private copy of the PNG reader for the test (static, so nothing clashes with the game's).
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "tests/common/screens.h"
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -67,20 +59,10 @@ Rgb iconColour(int, int, int, int) {
     return {230, 30, 200};
 }
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
+struct Shot : screens::Image {
     Rgb at(int x, int y) const {
-        const unsigned char* p = &px[(std::size_t(y) * w + x) * 3];
+        const unsigned char* p = screens::Image::at(x, y);
         return {p[0], p[1], p[2]};
-    }
-    bool load(const fs::path& file) {
-        int n = 0;
-        unsigned char* d = stbi_load(file.c_str(), &w, &h, &n, 3);
-        if (!d) return false;
-        px.assign(d, d + std::size_t(w) * h * 3);
-        stbi_image_free(d);
-        return true;
     }
 };
 
@@ -89,22 +71,8 @@ bool near(Rgb a, Rgb b, int tolerance = 40) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
-bool have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string capture(const std::string& cmd, int& status) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    status = pclose(p);
-    return out;
-}
+using screens::capture;
+using screens::have;
 
 nlohmann::json summaryOf(const std::string& out) {
     auto start = out.find('{');

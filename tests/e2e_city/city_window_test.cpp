@@ -11,23 +11,13 @@
 #include <string>
 #include <vector>
 
-// A private copy of the PNG reader for the test (static, so nothing clashes with the game's).
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "tests/common/screens.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    const unsigned char* at(int x, int y) const { return &px[(std::size_t(y) * w + x) * 3]; }
-};
+using screens::Image;
 
 struct Box {
     int x0, y0, x1, y1;  // pixels, row 0 at the top
@@ -93,22 +83,13 @@ struct Moment {
 constexpr Box kPedal{1110, 510, 1230, 670};
 
 bool haveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+    return screens::have("xvfb-run");
 }
 
 std::string run(const std::string& args, int& status) {
-    std::string cmd = std::string("xvfb-run -a -s \"-screen 0 1280x720x24\" ") + LS_BINARY + " " +
-                      args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    status = pclose(p);
-    return out;
+    return screens::capture(std::string("xvfb-run -a -s \"-screen 0 1280x720x24\" ") + LS_BINARY +
+                                " " + args + " 2>/dev/null",
+                            status);
 }
 
 }  // namespace
@@ -181,11 +162,7 @@ TEST(CityWindow, TheTourPhotographedRidingCrossingTrainCameraMapViewAndPause) {
         }
 
         Image img;
-        int channels = 0;
-        unsigned char* data = stbi_load(png.c_str(), &img.w, &img.h, &channels, 3);
-        ASSERT_NE(data, nullptr) << "no PNG at " << png;
-        img.px.assign(data, data + std::size_t(img.w) * img.h * 3);
-        stbi_image_free(data);
+        ASSERT_TRUE(img.load(png)) << "no PNG at " << png;
         ASSERT_EQ(img.w, 1280);
         ASSERT_EQ(img.h, 720);
         for (const Check& c : m.checks) {

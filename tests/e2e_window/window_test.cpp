@@ -20,24 +20,15 @@
 #include "platform/time.h"
 #include "ride/Manager.h"
 #include "ride/RideBot.h"
+#include "tests/common/arranged_ride.h"
+#include "tests/common/screens.h"
 #include "traffic/CarSpawner.h"
-
-// A private copy of the PNG reader for the test (static, so nothing clashes with the game's).
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    const unsigned char* at(int x, int y) const { return &px[(std::size_t(y) * w + x) * 3]; }
+struct Image : screens::Image {
     // Mean colour of a band of rows (row 0 at the top).
     std::array<double, 3> mean(int y0, int y1) const {
         std::array<double, 3> m{0, 0, 0};
@@ -92,14 +83,7 @@ int playArrangedRide(const std::string& args) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return code;
     }
-    static const ls::app::StartHook arrange([](const ls::app::Config&, ls::World& world) {
-        world.onSceneLoaded([&world](const ls::SceneInfo& scene) {
-            if (scene.name != "Desert") return;
-            if (auto* spawner = ls::CarSpawner::Instance.get()) spawner->startSpawnWait = 1e6f;
-            for (auto* bot : world.findObjectsOfType<ls::RideBot>()) bot->restartWhenOver = false;
-            world.create("arranged crash")->addComponent<ArrangedCrash>();
-        });
-    });
+    arranged::onTheDesert<ArrangedCrash>();
     return ls::app::run(cfg);
 }
 
@@ -113,7 +97,7 @@ public:
 testing::Environment* const kArrangedRide = testing::AddGlobalTestEnvironment(new ArrangedRide);
 
 bool haveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+    return screens::have("xvfb-run");
 }
 
 // The game with these arguments, or (arranged) the ride above.
@@ -125,17 +109,7 @@ std::string run(const std::string& args, int& status, bool arranged = false) {
                        testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
                        "." + testing::UnitTest::GetInstance()->current_test_info()->name()
                  : xvfb + LS_BINARY + " " + args;
-    cmd += " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    status = pclose(p);
-    return out;
+    return screens::capture(cmd + " 2>/dev/null", status);
 }
 
 TEST(WindowRun, RenderLabScreenshotShowsSkyAboveRoadAndGround) {
@@ -165,11 +139,7 @@ TEST(WindowRun, RenderLabScreenshotShowsSkyAboveRoadAndGround) {
     EXPECT_EQ(summary["log_errors"], 0);
 
     Image img;
-    int channels = 0;
-    unsigned char* data = stbi_load(png.string().c_str(), &img.w, &img.h, &channels, 3);
-    ASSERT_NE(data, nullptr) << "no PNG at " << png;
-    img.px.assign(data, data + std::size_t(img.w) * img.h * 3);
-    stbi_image_free(data);
+    ASSERT_TRUE(img.load(png)) << "no PNG at " << png;
     ASSERT_EQ(img.w, 1280);
     ASSERT_EQ(img.h, 720);
 
@@ -314,11 +284,7 @@ TEST(WindowRun, RideScreensShowWhatThePlayerExpects) {
                 << summary["arranged_wall_speed"] << ")";
         }
         Image img;
-        int channels = 0;
-        unsigned char* data = stbi_load(png.string().c_str(), &img.w, &img.h, &channels, 3);
-        ASSERT_NE(data, nullptr) << s.name << ": no screenshot";
-        img.px.assign(data, data + std::size_t(img.w) * img.h * 3);
-        stbi_image_free(data);
+        ASSERT_TRUE(img.load(png)) << s.name << ": no screenshot";
         ASSERT_EQ(img.w, 1280);
         ASSERT_EQ(img.h, 720);
         for (const Expect& e : s.expect) {
