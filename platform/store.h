@@ -60,6 +60,10 @@ public:
     static std::string getString(const std::string& k, const std::string& def = "");
     static void setInt(const std::string& k, int v);
     static void setFloat(const std::string& k, float v);
+    // setFloat for a best: the stored value is never lowered. The check and the write are one
+    // statement in the database, also for a write that waited for a lock, so copies of the
+    // game sharing the file cannot overwrite each other's higher best.
+    static void raiseFloat(const std::string& k, float v);
     static void setString(const std::string& k, const std::string& v);
     static void deleteKey(const std::string& k);
     static void deleteAll();

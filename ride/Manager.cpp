@@ -147,11 +147,11 @@ void Manager::Crash() {
     run.furthestKm = std::max(run.furthestKm, distance);
     run.bestScore = std::max(run.bestScore, scorePoints);
     if (distance > SettingsStore::getFloat(keys::bestDistance)) {
-        SettingsStore::setFloat(keys::bestDistance, distance);
+        SettingsStore::raiseFloat(keys::bestDistance, distance);
         GPautentication::UpdateLeaderboardsEndLevel_distance();
     }
     if (scorePoints > SettingsStore::getFloat(keys::bestScore)) {
-        SettingsStore::setFloat(keys::bestScore, scorePoints);
+        SettingsStore::raiseFloat(keys::bestScore, scorePoints);
         show(bestDistanceLabel, true);
         GPautentication::UpdateLeaderboardsEndLevel();
     }

@@ -114,7 +114,7 @@ void Manager::DemolishionEndScreen() {
     show(timerLabel, false);
     if (BikeControl::Instance) BikeControl::Instance->AccelZero();
     if (scoreDemolishionPoints > SettingsStore::getFloat(keys::bestDestroyedCars)) {
-        SettingsStore::setFloat(keys::bestDestroyedCars, scoreDemolishionPoints);
+        SettingsStore::raiseFloat(keys::bestDestroyedCars, scoreDemolishionPoints);
         show(bestDistanceLabelDem, true);
         GPautentication::UpdateLeaderboardsEndDemoLevel();
     }

@@ -67,6 +67,7 @@ struct Db {
     sqlite3* db = nullptr;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* put = nullptr;
+    sqlite3_stmt* raise = nullptr;  // put, unless the stored float is already as large
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* delAll = nullptr;
     std::string path;  // "" in memory
@@ -80,6 +81,7 @@ struct Op {
     int i = 0;
     double f = 0;
     std::string s;
+    bool raise = false;  // a Put that never lowers a stored float (SettingsStore::raiseFloat)
 };
 
 // Writes that met a lock, in order, and what they leave each key reading as.
@@ -107,7 +109,7 @@ bool busy(int rc) {
 }
 
 void closeDb(Db& d) {
-    for (sqlite3_stmt* s : {d.get, d.put, d.del, d.delAll}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {d.get, d.put, d.raise, d.del, d.delAll}) sqlite3_finalize(s);
     if (d.db) sqlite3_close(d.db);
     d = Db{};
 }
@@ -190,6 +192,10 @@ int prepareStatements(Db& d) {
         {&d.put,
          "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&d.raise,
+         "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value "
+         "WHERE prefs.kind != excluded.kind OR prefs.value < excluded.value"},
         {&d.del, "DELETE FROM prefs WHERE key = ?1"},
         {&d.delAll, "DELETE FROM prefs"},
     };
@@ -418,15 +424,17 @@ int step(sqlite3_stmt* st) {
 
 int apply(Db& d, const Op& op) {
     switch (op.type) {
-        case Op::Put:
-            bindKey(d.put, op.key);
-            sqlite3_bind_int(d.put, 2, op.kind);
-            if (op.kind == kInt) sqlite3_bind_int(d.put, 3, op.i);
-            if (op.kind == kFloat) sqlite3_bind_double(d.put, 3, op.f);
+        case Op::Put: {
+            sqlite3_stmt* st = op.raise ? d.raise : d.put;
+            bindKey(st, op.key);
+            sqlite3_bind_int(st, 2, op.kind);
+            if (op.kind == kInt) sqlite3_bind_int(st, 3, op.i);
+            if (op.kind == kFloat) sqlite3_bind_double(st, 3, op.f);
             if (op.kind == kString)
-                sqlite3_bind_text(d.put, 3, op.s.data(), static_cast<int>(op.s.size()),
+                sqlite3_bind_text(st, 3, op.s.data(), static_cast<int>(op.s.size()),
                                   SQLITE_TRANSIENT);
-            return step(d.put);
+            return step(st);
+        }
         case Op::Del:
             bindKey(d.del, op.key);
             return step(d.del);
@@ -692,6 +700,13 @@ void SettingsStore::setInt(const std::string& k, int v) {
 void SettingsStore::setFloat(const std::string& k, float v) {
     Op op = put(k, kFloat);
     op.f = v;
+    submit({op});
+}
+
+void SettingsStore::raiseFloat(const std::string& k, float v) {
+    Op op = put(k, kFloat);
+    op.f = v;
+    op.raise = true;
     submit({op});
 }
 

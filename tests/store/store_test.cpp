@@ -316,6 +316,32 @@ TEST_F(StoreFile, WritesUnderAnotherProgramsLockAreKeptUntilItClears) {
     EXPECT_EQ(e2e::sqlite(db, "SELECT key, value FROM prefs;"), "after|2\n");
 }
 
+// A best is only ever raised, in the database itself: another copy's higher best written while
+// ours waited for the lock stays, a lower stored one is raised, a key of another kind replaced.
+TEST_F(StoreFile, ABestRaisedBehindALockNeverLowersAnotherCopysHigherBest) {
+    ASSERT_TRUE(SettingsStore::open(db));
+    SettingsStore::setFloat("low", 1.0f);
+    SettingsStore::setString("text", "x");
+    {
+        LockHolder lock(db, dir,
+                        "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('bestDistance', 2, 9.5) "
+                        "ON CONFLICT(key) DO UPDATE SET value = 9.5;");
+        ASSERT_TRUE(lock.held);
+        SettingsStore::raiseFloat("bestDistance", 4.25f);
+        EXPECT_EQ(SettingsStore::status().pending, 1);
+        lock.release();
+        SettingsStore::flush();
+        EXPECT_EQ(SettingsStore::status().pending, 0);
+    }
+    SettingsStore::raiseFloat("low", 2.5f);
+    SettingsStore::raiseFloat("text", 3.0f);
+    SettingsStore::raiseFloat("fresh", 0.5f);
+    SettingsStore::raiseFloat("low", 2.0f);
+    EXPECT_EQ(e2e::sqlite(db, "SELECT key, kind, value FROM prefs ORDER BY key;"),
+              "bestDistance|2|9.5\nfresh|2|0.5\nlow|2|2.5\ntext|2|3.0\n");
+    EXPECT_EQ(SettingsStore::getFloat("bestDistance"), 9.5f);
+}
+
 // Copies of the game starting together meet each other's first moments on a fresh file (the
 // switch to WAL needs the file to itself); open waits them out instead of giving the session up.
 TEST_F(StoreFile, OpenWaitsOutABusyDatabase) {
