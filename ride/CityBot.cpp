@@ -9,6 +9,7 @@
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
 #include "platform/physics.h"
+#include "ride/BotInput.h"
 #include "ride/mapManager.h"
 #include "traffic/CityFigures.h"
 #include "traffic/trainCAM.h"
@@ -59,15 +60,7 @@ float CityBot::clearAhead(BikeControl& bike, float side, float look) const {
 }
 
 void CityBot::write(float fwd, float back, float steer) {
-    if (BikeCamera* cam = camera.get()) {
-        cam->BikeAccelForward(fwd);
-        cam->BikeAccelBack(back);
-        cam->BikeSteer(steer);
-    } else if (BikeControl* b = BikeControl::Instance.get()) {
-        b->accelFwd = fwd;
-        b->accelBack = back;
-        b->steerAmount = steer;
-    }
+    pressBotControls(camera.get(), fwd, back, steer);
 }
 
 Vec3 CityBot::target(Vec3 at, float look) {

@@ -10,6 +10,7 @@
 #include "bike/BikeControl.h"
 #include "bike/DesktopControls.h"
 #include "platform/physics.h"
+#include "ride/BotInput.h"
 #include "ride/Manager.h"
 #include "world/coinScript.h"
 
@@ -55,15 +56,7 @@ float RideBot::clearAhead(BikeControl& bike, float z, float lookAhead) const {
 }
 
 void RideBot::write(float fwd, float back, float steer) {
-    if (BikeCamera* cam = camera.get()) {
-        cam->BikeAccelForward(fwd);
-        cam->BikeAccelBack(back);
-        cam->BikeSteer(steer);
-    } else if (BikeControl* b = BikeControl::Instance.get()) {
-        b->accelFwd = fwd;
-        b->accelBack = back;
-        b->steerAmount = steer;
-    }
+    pressBotControls(camera.get(), fwd, back, steer);
 }
 
 void RideBot::FixedUpdate() {
