@@ -4,13 +4,17 @@
 #include <string>
 
 #include "bike/BikeCamera.h"
+#include "content/ui/hud_kit.h"
 #include "ride/mapManager.h"
-#include "services/LanguageTextComponent.h"
 #include "traffic/trainCAM.h"
 
 namespace content::city {
 
 using namespace ls;
+using hud::At;
+using hud::fill;
+using hud::node;
+using hud::text;
 using ui::Align;
 
 namespace {
@@ -21,31 +25,6 @@ constexpr Color kControl{1, 1, 1, 0.55f};
 constexpr Color kAccent{0.35f, 0.75f, 0.95f, 1};
 constexpr Color kButton{0.2f, 0.42f, 0.62f, 0.95f};
 constexpr Color kRed{0.75f, 0.2f, 0.16f, 0.95f};
-
-struct At {
-    Vec2 anchor{0.5f, 0.5f};
-    Vec2 pos{0, 0};
-    Vec2 size{100, 100};
-};
-
-GameObject* node(GameObject& parent, const char* name, At at) {
-    return ui::createElement(parent, name, at.anchor, at.anchor, at.pos, at.size);
-}
-
-GameObject* fill(GameObject& parent, const char* name) {
-    return ui::createElement(parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-}
-
-ui::Text* text(GameObject& o, const std::string& s, int size, Align align, Color c) {
-    auto* t = o.addComponent<ui::Text>();
-    t->text = s;
-    t->fontSize = size;
-    t->alignment = align;
-    t->color = c;
-    t->fontStyle = ui::FontStyle::Bold;
-    t->raycastTarget = false;
-    return t;
-}
 
 ui::Image* backdrop(GameObject& o, Color c, const char* sprite = "rounded") {
     auto* img = o.addComponent<ui::Image>();
@@ -119,9 +98,8 @@ void buildPause(CityScreen& s) {
     s.pausePanel->setActive(false);
 }
 
-// The city's captions in Chinese; every text of the city screen with one of these shows in
-// the player's language.
-void localise(GameObject& root) {
+// The city's captions in Chinese.
+const std::map<std::string, std::string>& chineseCaptions() {
     static const std::map<std::string, std::string> chinese = {
         {"MAP", "地图"},
         {"TRAIN VIEW", "火车视角"},
@@ -138,13 +116,7 @@ void localise(GameObject& root) {
         {"BUSTED!", "抓到了!"},
         {"LOADING...", "加载中..."},
     };
-    for (auto* t : root.getComponentsInChildren<ui::Text>(true)) {
-        auto it = chinese.find(t->text);
-        if (it == chinese.end()) continue;
-        auto* c = t->gameObject().addComponent<LanguageTextComponent>();
-        c->EnglishText = it->first;
-        c->ChineseText = it->second;
-    }
+    return chinese;
 }
 
 }  // namespace
@@ -167,7 +139,7 @@ CityScreen buildCityScreen(World& w) {
     if (s.controls.buttons.wheelie) s.controls.buttons.wheelie->gameObject().setActive(false);
     if (s.controls.buttons.handbrake) s.controls.buttons.handbrake->gameObject().setActive(false);
     s.police->setActive(false);
-    localise(*s.canvas);
+    hud::localise(*s.canvas, chineseCaptions());
     return s;
 }
 

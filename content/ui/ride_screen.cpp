@@ -10,15 +10,19 @@
 
 #include "bike/BikeCamera.h"
 #include "content/ui/controls.h"
+#include "content/ui/hud_kit.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
 #include "ride/Manager.h"
 #include "ride/autoHide.h"
-#include "services/LanguageTextComponent.h"
 
 namespace content {
 
 using namespace ls;
+using hud::At;
+using hud::fill;
+using hud::node;
+using hud::text;
 using ui::Align;
 
 namespace {
@@ -77,39 +81,12 @@ void registerRideIcons() {
     });
 }
 
-struct At {
-    Vec2 anchor{0.5f, 0.5f};
-    Vec2 pos{0, 0};
-    Vec2 size{100, 100};
-};
-
-GameObject* node(GameObject& parent, const char* name, At at) {
-    return ui::createElement(parent, name, at.anchor, at.anchor, at.pos, at.size);
-}
-
-GameObject* fill(GameObject& parent, const char* name) {
-    GameObject* o = ui::createElement(parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    return o;
-}
-
 ui::Image* image(GameObject& o, const char* sprite, Color c, bool catchesPointers = true) {
     auto* img = o.addComponent<ui::Image>();
     img->sprite = sprite;
     img->color = c;
     img->raycastTarget = catchesPointers;
     return img;
-}
-
-ui::Text* text(GameObject& o, const std::string& s, int size, Align align, Color c,
-               bool bold = true) {
-    auto* t = o.addComponent<ui::Text>();
-    t->text = s;
-    t->fontSize = size;
-    t->alignment = align;
-    t->color = c;
-    t->fontStyle = bold ? ui::FontStyle::Bold : ui::FontStyle::Normal;
-    t->raycastTarget = false;
-    return t;
 }
 
 GameObject* label(GameObject& parent, const char* name, const std::string& s, int size, At at,
@@ -324,24 +301,13 @@ const std::map<std::string, std::string>& chineseCaptions() {
     return m;
 }
 
-// Every caption of the table under root shows in the player's language.
-void localise(GameObject& root) {
-    for (auto* t : root.getComponentsInChildren<ui::Text>(true)) {
-        auto it = chineseCaptions().find(t->text);
-        if (it == chineseCaptions().end()) continue;
-        auto* c = t->gameObject().addComponent<LanguageTextComponent>();
-        c->EnglishText = it->first;
-        c->ChineseText = it->second;
-    }
-}
-
 void buildLoading(World& w) {
     GameObject* c = ui::createCanvas(w, "Loading canvas", kReference, 1, 100);
     GameObject* loading = fill(*c, "loading");
     image(*loading, "white", {0.12f, 0.09f, 0.07f, 1});
     label(*loading, "LoadingText", "LOADING...", 60, {{0.5f, 0.5f}, {0, 0}, {600, 100}},
           Align::MiddleCenter, kSand);
-    localise(*c);
+    hud::localise(*c, chineseCaptions());
 }
 
 }  // namespace
@@ -358,7 +324,7 @@ RideScreen buildRideScreen(World& w) {
     s.separator =
         ui::createElement(*s.canvas, "Banner separator", {0, 0}, {1, 0}, {0, 0}, {0, 3}, {0.5f, 0});
     image(*s.separator, "white", {1, 1, 1, 0.12f}, false);
-    localise(*s.canvas);
+    hud::localise(*s.canvas, chineseCaptions());
     s.gifCanvas = ui::createCanvas(w, "Canvas GIF", kReference, 1, 20);
     buildLoading(w);
     return s;
