@@ -14,8 +14,7 @@ GameObject* fill(GameObject& parent, const char* name) {
     return ui::createElement(parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
 }
 
-ui::Text* text(GameObject& o, const std::string& s, int size, ui::Align align, Color c,
-               bool bold) {
+ui::Text* text(GameObject& o, const std::string& s, int size, ui::Align align, Color c, bool bold) {
     auto* t = o.addComponent<ui::Text>();
     t->text = s;
     t->fontSize = size;
