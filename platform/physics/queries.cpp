@@ -110,12 +110,23 @@ btTransform worldPoseOf(const ColliderState& cs) {
     return bs.body->getWorldTransform() * off * cs.local;
 }
 
-bool rayCollider(const ColliderState& cs, Vec3 origin, Vec3 dir, float maxT, RawHit& out) {
+// Where a collider's shape sits, as the exact tests use it.
+struct ShapeFrame {
+    Quat q, qi;
+    Vec3 at;
+};
+
+ShapeFrame frameOf(const ColliderState& cs) {
     btTransform wt = worldPoseOf(cs);
     Quat q = glq(wt.getRotation());
-    Quat qi = glm::inverse(q);
-    Vec3 o = qi * (origin - glv(wt.getOrigin()));
-    Vec3 d = qi * dir;
+    return {q, glm::inverse(q), glv(wt.getOrigin())};
+}
+
+bool rayColliderIn(const ColliderState& cs, const ShapeFrame& f, Vec3 origin, Vec3 dir, float maxT,
+                   RawHit& out) {
+    const Quat& q = f.q;
+    Vec3 o = f.qi * (origin - f.at);
+    Vec3 d = f.qi * dir;
     float t = 0;
     Vec3 n{0, 1, 0};
     bool hit = false;
@@ -142,6 +153,10 @@ bool rayCollider(const ColliderState& cs, Vec3 origin, Vec3 dir, float maxT, Raw
     if (!hit) return false;
     out = {&cs, t, normalized(q * n)};
     return true;
+}
+
+bool rayCollider(const ColliderState& cs, Vec3 origin, Vec3 dir, float maxT, RawHit& out) {
+    return rayColliderIn(cs, frameOf(cs), origin, dir, maxT, out);
 }
 
 // The exact tests against one broadphase candidate.
@@ -291,18 +306,37 @@ std::vector<std::vector<RaycastHit>> PhysicsWorld::raycastAllMany(const std::vec
     constexpr float kSlack = 1e-3f;
     InBox box;
     impl_->world->getBroadphase()->aabbTest(bt(lo - kSlack), bt(hi + kSlack), box);
+    // Each candidate collider's frame is worked out once for every ray.
+    struct Candidate {
+        const ColliderState* cs;
+        ShapeFrame frame;
+        Vec3 lo, hi;  // the bounds of its broadphase proxy
+    };
+    std::vector<Candidate> cands;
+    for (const btBroadphaseProxy* p : box.proxies) {
+        auto* owner = static_cast<Owner*>(
+            static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+        if (!owner) continue;
+        Vec3 plo = glv(p->m_aabbMin) - kSlack, phi = glv(p->m_aabbMax) + kSlack;
+        if (owner->kind == Owner::Standalone) {
+            auto* cs = static_cast<ColliderState*>(owner);
+            cands.push_back({cs, frameOf(*cs), plo, phi});
+        } else {
+            for (auto* cs : static_cast<BodyState*>(owner)->members)
+                cands.push_back({cs, frameOf(*cs), plo, phi});
+        }
+    }
     std::vector<RawHit> hits;
+    RawHit h;
     for (std::size_t i = 0; i < casts.size(); ++i) {
         const Cast& c = casts[i];
         if (c.reach <= 0) continue;
         hits.clear();
-        for (const btBroadphaseProxy* p : box.proxies) {
-            if (p->m_aabbMin.x() > c.hi.x + kSlack || p->m_aabbMax.x() < c.lo.x - kSlack ||
-                p->m_aabbMin.y() > c.hi.y + kSlack || p->m_aabbMax.y() < c.lo.y - kSlack ||
-                p->m_aabbMin.z() > c.hi.z + kSlack || p->m_aabbMax.z() < c.lo.z - kSlack)
+        for (const Candidate& k : cands) {
+            if (k.lo.x > c.hi.x || k.hi.x < c.lo.x || k.lo.y > c.hi.y || k.hi.y < c.lo.y ||
+                k.lo.z > c.hi.z || k.hi.z < c.lo.z)
                 continue;
-            rayObject(static_cast<const btCollisionObject*>(p->m_clientObject), c.origin, c.dir,
-                      c.reach, hits);
+            if (rayColliderIn(*k.cs, k.frame, c.origin, c.dir, c.reach, h)) hits.push_back(h);
         }
         sortHits(hits);
         for (auto& h : hits)

@@ -439,6 +439,10 @@ void PhysicsWorld::Impl::syncJoints() {
             own != bodyAt.end() && j.gameObject().activeInHierarchy() ? own->second : nullptr;
         Rigidbody* b = j.connectedBody.get();
         bool ready = a && a->state()->inWorld && (!b || b->state()->inWorld) && a != b;
+        // Between bodies that are both moved by hand (a seated rider's limbs) a joint holds
+        // nothing, yet the solver would work its rows every step; it is made when one end
+        // starts to move under physics.
+        if (ready && a->state()->kinematic && (!b || b->state()->kinematic)) ready = false;
         if (jr->constraint &&
             (!ready || a != jr->a || b != jr->b || a->state()->comGeneration != jr->genA ||
              (b && b->state()->comGeneration != jr->genB) || a->isKinematic != jr->kinematicA ||
