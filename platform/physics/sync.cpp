@@ -156,10 +156,12 @@ bool samePose(const Pose& a, const Pose& b) {
            std::abs(glm::dot(a.rotation, b.rotation)) > 1 - 1e-7f;
 }
 
-// Where a collider's shape centre sits in the world.
-btTransform colliderWorld(Collider& c, const ShapeSpec& s) {
-    WorldPose w = worldPose(c.transform());
+// Where a collider's shape centre sits in the world, given its transform's world pose.
+btTransform colliderWorld(const WorldPose& w, const ShapeSpec& s) {
     return bt(w.position + w.rotation * (w.scale * s.offset), w.rotation);
+}
+btTransform colliderWorld(Collider& c, const ShapeSpec& s) {
+    return colliderWorld(worldPose(c.transform()), s);
 }
 
 bool participates(Collider& c) {
@@ -254,8 +256,11 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool full) {
         if (v == cs.poseVersion) return;
         cs.poseVersion = v;
         BodyState& bs = *rb->state();
-        Pose bp = objectPose(rb->transform());
-        btTransform local = bt(bp.position, bp.rotation).inverse() * colliderWorld(c, spec);
+        // A collider on the body's own object shares its world pose: worked out once.
+        WorldPose bw = worldPose(rb->transform());
+        btTransform at =
+            cs.transform == &rb->transform() ? colliderWorld(bw, spec) : colliderWorld(c, spec);
+        btTransform local = bt(bw.position, bw.rotation).inverse() * at;
         bool moved = !(local.getOrigin() - cs.local.getOrigin()).fuzzyZero() ||
                      !(local.getBasis().getRow(0) - cs.local.getBasis().getRow(0)).fuzzyZero() ||
                      !(local.getBasis().getRow(1) - cs.local.getBasis().getRow(1)).fuzzyZero();
