@@ -133,6 +133,10 @@ struct PairContact {
     Vec3 normalOnB{0, 1, 0};  // points from b toward a
 };
 
+// The pairs touching, one entry per pair, ordered by key.
+using ContactList = std::vector<std::pair<PairKey, PairContact>>;
+const PairContact* findContact(const ContactList& list, const PairKey& key);
+
 // Bullet sets aside room for 4096 contact manifolds up front (3.3 MB, all of it touched). A
 // ride has a few hundred bodies and rarely more than a hundred touching pairs; past the pool,
 // Bullet allocates each further manifold on its own.
@@ -158,7 +162,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const Transform*, Rigidbody*> bodyAt;  // each body by its transform
     std::vector<ColliderState*> colliders;                    // in registration (id) order
     std::map<std::uint64_t, std::unique_ptr<JointRecord>> joints;
-    std::map<PairKey, PairContact> contacts;  // pairs touching after the last step
+    ContactList contacts;  // pairs touching after the last step
     std::vector<StepListener*> listeners;
     std::uint64_t nextId = 1;
     PhysicsWorld* owner = nullptr;
@@ -178,8 +182,8 @@ struct PhysicsWorld::Impl {
     void leaveWorld(BodyState& bs);
     void dropJoints(Rigidbody* rb);  // null: every joint
     void writeBack();
-    void gatherContacts(std::map<PairKey, PairContact>& out);
-    void deliver(const std::map<PairKey, PairContact>& now);
+    void gatherContacts(ContactList& out);
+    void deliver(ContactList now);
 };
 
 // Layer matrix and gravity shared by every world.

@@ -164,9 +164,9 @@ void PhysicsWorld::fixedStep(float dt) {
     im.writeBack();
     im.stepping = false;
     ++steps_;
-    std::map<PairKey, PairContact> now;
+    ContactList now;
     im.gatherContacts(now);
-    im.deliver(now);
+    im.deliver(std::move(now));
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -193,7 +193,13 @@ void PhysicsWorld::Impl::writeBack() {
     }
 }
 
-void PhysicsWorld::Impl::gatherContacts(std::map<PairKey, PairContact>& out) {
+const PairContact* findContact(const ContactList& list, const PairKey& key) {
+    auto it = std::lower_bound(list.begin(), list.end(), key,
+                               [](const auto& e, const PairKey& k) { return e.first < k; });
+    return it != list.end() && it->first == key ? &it->second : nullptr;
+}
+
+void PhysicsWorld::Impl::gatherContacts(ContactList& out) {
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -205,19 +211,22 @@ void PhysicsWorld::Impl::gatherContacts(std::map<PairKey, PairContact>& out) {
             if (!a || !b || a == b || !layersCollide(a->layer, b->layer)) continue;
             bool swap = a->id > b->id;
             PairKey key{swap ? b->id : a->id, swap ? a->id : b->id};
-            if (out.count(key)) continue;
+            // The first point found for a pair stands for it.
+            auto at = std::lower_bound(out.begin(), out.end(), key,
+                                       [](const auto& e, const PairKey& k) { return e.first < k; });
+            if (at != out.end() && at->first == key) continue;
             PairContact pc;
             pc.a = swap ? b->collider : a->collider;
             pc.b = swap ? a->collider : b->collider;
             pc.trigger = a->trigger || b->trigger;
             pc.point = glv(swap ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB());
             pc.normalOnB = glv(swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);
-            out.emplace(key, pc);
+            out.emplace(at, key, std::move(pc));
         }
     }
 }
 
-void PhysicsWorld::Impl::deliver(const std::map<PairKey, PairContact>& now) {
+void PhysicsWorld::Impl::deliver(ContactList now) {
     auto live = [](const PairContact& pc) {
         return pc.a && pc.b && pc.a->state() && pc.b->state() &&
                (pc.a->state()->member || pc.a->state()->inWorld) &&
@@ -225,10 +234,10 @@ void PhysicsWorld::Impl::deliver(const std::map<PairKey, PairContact>& now) {
     };
     std::vector<std::pair<PairContact, bool>> events;  // (pair, entered)
     for (auto& [key, pc] : contacts)
-        if (!now.count(key) && live(pc)) events.emplace_back(pc, false);
+        if (!findContact(now, key) && live(pc)) events.emplace_back(pc, false);
     for (auto& [key, pc] : now)
-        if (!contacts.count(key)) events.emplace_back(pc, true);
-    contacts = now;
+        if (!findContact(contacts, key)) events.emplace_back(pc, true);
+    contacts = std::move(now);
 
     for (auto& [pc, entered] : events) {
         for (int side = 0; side < 2; ++side) {
