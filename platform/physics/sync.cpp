@@ -187,7 +187,22 @@ bool PhysicsWorld::Impl::unchanged(const ColliderState& cs) const {
     Rigidbody* rb = cs.above;
     if (rb && !rb->state()->pw) rb = nullptr;
     // Still standalone: a body above it now would take it into its compound.
-    return rb == cs.body && !(rb && !c.isTrigger) && fieldsOf(cs) == cs.fields;
+    if (rb != cs.body || (rb && !c.isTrigger)) return false;
+    const ColliderState::Fields& f = cs.fields;
+    switch (cs.kind) {
+        case ShapeKind::Box: {
+            auto& b = static_cast<const BoxCollider&>(c);
+            return b.size == f.size && b.center == f.center;
+        }
+        case ShapeKind::Sphere: {
+            auto& sp = static_cast<const SphereCollider&>(c);
+            return sp.radius == f.radius && sp.center == f.center;
+        }
+        case ShapeKind::Capsule:
+        case ShapeKind::None:
+            break;
+    }
+    return fieldsOf(cs) == f;
 }
 
 void PhysicsWorld::Impl::sync(bool full) {
