@@ -8,7 +8,8 @@ const ProgramSource& programSource(ProgramKind kind) {
     static const ProgramSource kSources[kProgramKinds] = {
         {glsl::kSceneVs, glsl::kSceneFs, "scene", "#define TEXTURED\n"},
         {glsl::kSceneVs, glsl::kSceneFs, "scene (untextured)", ""},
-        {glsl::kSceneVs, glsl::kSceneFs, "scene (unfogged)", "#define TEXTURED\n#define UNFOGGED\n"},
+        {glsl::kSceneVs, glsl::kSceneFs, "scene (unfogged)",
+         "#define TEXTURED\n#define UNFOGGED\n"},
         {glsl::kSceneVs, glsl::kSceneFs, "scene (untextured, unfogged)", "#define UNFOGGED\n"},
         {glsl::kSkyVs, glsl::kSkyFs, "sky", ""},
         {glsl::kParticleVs, glsl::kParticleFs, "particle", ""},

@@ -32,8 +32,7 @@ const ProgramSource& programSource(ProgramKind kind);
 
 // Compiles and links vs + fs with the defines put in front of both; 0 (and the log in *error)
 // when either fails. A linked program is left in use with its texture unit (uTex) set to 0.
-GLuint buildProgram(const char* vs, const char* fs, const std::string& defines,
-                    std::string* error);
+GLuint buildProgram(const char* vs, const char* fs, const std::string& defines, std::string* error);
 
 struct PackedVertex {
     float pos[3];

@@ -150,6 +150,7 @@ void setSuspended(bool suspended);
 // has a context; finish stops and joins it.
 struct WindowFormat {
     int red = 8, green = 8, blue = 8, alpha = 0, depth = 24, stencil = 0;
+    bool operator==(const WindowFormat&) const = default;
 };
 void startShaderWarmUp();
 void shaderWarmUpWindowFormat(const WindowFormat& format);

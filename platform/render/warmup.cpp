@@ -19,8 +19,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,11 +38,15 @@ std::condition_variable gChanged;
 bool gHaveFormat = false;
 WindowFormat gFormat;
 
-bool waitForFormat(WindowFormat& out) {
+// The window's format, waiting for it if `wait`; otherwise the usual one while the window
+// has none yet. True when `out` is the window's own.
+bool windowFormat(WindowFormat& out, bool wait) {
     std::unique_lock<std::mutex> hold(gLock);
-    gChanged.wait(hold, [] { return gHaveFormat || gStop.load(); });
-    out = gFormat;
-    return gHaveFormat && !gStop.load();
+    if (wait) gChanged.wait(hold, [] { return gHaveFormat || gStop.load(); });
+    // What a window asking for 8-bit RGB and a 24-bit depth buffer gets from Mesa's GLX: the
+    // deepest depth buffer it has.
+    out = gHaveFormat ? gFormat : WindowFormat{8, 8, 8, 0, 32, 0};
+    return gHaveFormat;
 }
 
 bool envTrue(const char* name) {
@@ -100,9 +104,15 @@ struct WindowlessContext {
                 !is(EGL_SAMPLES, 0))
                 continue;
             const EGLint size[] = {EGL_WIDTH, 64, EGL_HEIGHT, 64, EGL_NONE};
-            surface = eglCreatePbufferSurface(display, c, size);
-            return surface != EGL_NO_SURFACE &&
-                   eglMakeCurrent(display, surface, surface, context);
+            EGLSurface made = eglCreatePbufferSurface(display, c, size);
+            if (made == EGL_NO_SURFACE) return false;
+            if (!eglMakeCurrent(display, made, made, context)) {
+                eglDestroySurface(display, made);
+                return false;
+            }
+            if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
+            surface = made;
+            return true;
         }
         return false;
     }
@@ -252,31 +262,39 @@ void warmUp() {
         GLuint& p = built[int(step.kind)];
         if (!p && !gStop.load()) p = use(step.kind);
     }
-    WindowFormat format;
-    if (!waitForFormat(format) || !egl.target(format)) return;
-    glViewport(0, 0, 64, 64);
-    glScissor(0, 0, 64, 64);
-    for (const Step& step : steps) {
-        GLuint p = built[int(step.kind)];
-        if (gStop.load()) break;
-        if (!p) continue;
-        glUseProgram(p);
-        state(step.look);
-        glBindTexture(GL_TEXTURE_2D, step.texture);
-        if (step.kind == ProgramKind::Blob) {
-            glBindVertexArray(vao[2]);
-            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 4, 4, 1);
-        } else {
-            bool overlay = step.kind == ProgramKind::Quad || step.kind == ProgramKind::QuadPlain;
-            glBindVertexArray(overlay ? vao[1] : vao[0]);
-            if (overlay)
-                glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
-            else
-                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+    auto drawAll = [&] {
+        glViewport(0, 0, 64, 64);
+        glScissor(0, 0, 64, 64);
+        for (const Step& step : steps) {
+            GLuint p = built[int(step.kind)];
+            if (gStop.load()) break;
+            if (!p) continue;
+            glUseProgram(p);
+            state(step.look);
+            glBindTexture(GL_TEXTURE_2D, step.texture);
+            if (step.kind == ProgramKind::Blob) {
+                glBindVertexArray(vao[2]);
+                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 4, 4, 1);
+            } else {
+                bool overlay =
+                    step.kind == ProgramKind::Quad || step.kind == ProgramKind::QuadPlain;
+                glBindVertexArray(overlay ? vao[1] : vao[0]);
+                if (overlay)
+                    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+                else
+                    glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+            }
+            // The machine code is made when the draw reaches the driver's state update.
+            glFlush();
         }
-        // The machine code is made when the draw reaches the driver's state update.
-        glFlush();
-    }
+    };
+    // The window's format is known only once its context exists, about when the main thread
+    // starts drawing: begin with the usual one, and draw again should the window's differ.
+    WindowFormat drawn;
+    bool known = windowFormat(drawn, false);
+    if (egl.target(drawn)) drawAll();
+    WindowFormat real;
+    if (!known && windowFormat(real, true) && !(real == drawn) && egl.target(real)) drawAll();
     glFinish();
     for (GLuint p : programs) glDeleteProgram(p);
     glDeleteVertexArrays(3, vao);
