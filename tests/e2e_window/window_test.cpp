@@ -112,6 +112,13 @@ std::string run(const std::string& args, int& status, bool arranged = false) {
     return screens::capture(cmd + " 2>/dev/null", status);
 }
 
+// The run summary the game printed (discarded when there is none).
+nlohmann::json summaryIn(const std::string& out) {
+    auto start = out.find('{');
+    if (start == std::string::npos) return nlohmann::json(nlohmann::json::value_t::discarded);
+    return nlohmann::json::parse(out.substr(start), nullptr, false);
+}
+
 TEST(WindowRun, RenderLabScreenshotShowsSkyAboveRoadAndGround) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     fs::path dir = fs::temp_directory_path() / ("lanesplit_window_" + std::to_string(::getpid()));
@@ -125,9 +132,7 @@ TEST(WindowRun, RenderLabScreenshotShowsSkyAboveRoadAndGround) {
     ASSERT_EQ(status, 0) << out;
 
     // The run summary carries the frame figures.
-    auto start = out.find('{');
-    ASSERT_NE(start, std::string::npos) << out;
-    auto summary = nlohmann::json::parse(out.substr(start), nullptr, false);
+    auto summary = summaryIn(out);
     ASSERT_FALSE(summary.is_discarded()) << out;
     EXPECT_EQ(summary["scene"], "RenderLab");
     EXPECT_EQ(summary["headless"], false);
@@ -171,6 +176,27 @@ TEST(WindowRun, UnknownSceneFailsCleanly) {
     int status = 0;
     run("--scene NoSuchScene --seconds 0.5", status);
     EXPECT_NE(status, 0);
+}
+
+// With Mesa's shader cache empty, the shader warm-up's thread is still compiling when a run
+// this short closes its window: the window closes without waiting on it for good, and the
+// run ends as any other.
+TEST(WindowRun, ClosingWhileTheShadersWarmUpEndsCleanly) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir = fs::temp_directory_path() / ("lanesplit_warmup_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "cache");
+    setenv("MESA_SHADER_CACHE_DIR", (dir / "cache").c_str(), 1);
+    int status = 0;
+    std::string out = run(
+        "--scene Garage --seconds 0.02 --summary --data-dir " + (dir / "data").string(), status);
+    unsetenv("MESA_SHADER_CACHE_DIR");
+    ASSERT_EQ(status, 0) << out;
+    auto summary = summaryIn(out);
+    ASSERT_FALSE(summary.is_discarded()) << out;
+    EXPECT_EQ(summary["scene"], "Garage");
+    EXPECT_GE(summary["frames"].get<int>(), 1);
+    EXPECT_EQ(summary["log_errors"], 0);
+    fs::remove_all(dir);
 }
 
 }  // namespace
