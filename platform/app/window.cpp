@@ -77,8 +77,11 @@ struct Window {
         cpu_set_t cpus;
         if (!std::getenv("LP_NUM_THREADS") && sched_getaffinity(0, sizeof cpus, &cpus) == 0)
             setenv("LP_NUM_THREADS", std::to_string(std::max(1, CPU_COUNT(&cpus))).c_str(), 0);
-        // After the variable above: the warm-up's driver reads it too.
-        render::detail::startShaderWarmUp();
+        // After the variable above: the warm-up's driver reads it too. It compiles what the
+        // garage's first frame draws, so only a start on the way there pays for it (a second
+        // driver instance costs a ride launched directly some 7 MB for nothing).
+        if (cfg.scene.empty() || cfg.scene == "Start" || cfg.scene == "Garage")
+            render::detail::startShaderWarmUp();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             log::error(std::string("window: SDL cannot start video: ") + SDL_GetError());
             return false;
