@@ -226,16 +226,15 @@ struct Facade {
 
 MeshRef buildingMesh(Vec3 size, const Facade& f, unsigned seed, bool far) {
     MeshBuilder mb;
-    lit(mb).box(size, f.wall, {{0, size.y / 2, 0}});
-    mb.box({size.x + 0.3f, 0.5f, size.z + 0.3f}, f.trim, {{0, size.y + 0.25f, 0}});
     if (far) {
+        lit(mb).box(size, f.wall, {{0, size.y / 2, 0}});
+        mb.box({size.x + 0.3f, 0.5f, size.z + 0.3f}, f.trim, {{0, size.y + 0.25f, 0}});
         // Keep the glow slot: a strip of lit windows on the front.
         glowing(mb).box({size.x * 0.8f, 0.6f, 0.05f}, pal::litWindow,
                         {{0, size.y * 0.6f, -size.z / 2 - 0.06f}});
         MeshRef m = mb.build("city building far");
         return m;
     }
-    mb.box({2, 1.4f, 2}, pal::steel, {{size.x * 0.2f, size.y + 1.2f, 0}});
     float floorH = 3.4f;
     int floors = std::max(1, int(size.y / floorH));
     int first = f.shopFloor ? 1 : 0;
@@ -252,6 +251,11 @@ MeshRef buildingMesh(Vec3 size, const Facade& f, unsigned seed, bool far) {
     face({0, 0, 1}, size.x);
     face({-1, 0, 0}, size.z);
     face({1, 0, 0}, size.z);
+    // The walls after the panes in front of them: a wall pixel behind a pane then fails the
+    // depth test before it is shaded.
+    lit(mb).box(size, f.wall, {{0, size.y / 2, 0}});
+    mb.box({size.x + 0.3f, 0.5f, size.z + 0.3f}, f.trim, {{0, size.y + 0.25f, 0}});
+    mb.box({2, 1.4f, 2}, pal::steel, {{size.x * 0.2f, size.y + 1.2f, 0}});
     if (f.shopFloor) {
         glowing(mb).box({size.x * 0.85f, 2.2f, 0.05f}, pal::litWindow,
                         {{0, 1.5f, -size.z / 2 - 0.05f}});
