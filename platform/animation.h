@@ -151,7 +151,6 @@ private:
     };
     void startState(const std::string& state, float fade);
     void followTransitions();
-    void writePose(const AnimationPose& pose);
     void solveIK();
     Bound* bind(const std::string& name);
 
@@ -163,9 +162,10 @@ private:
     std::vector<Ref<Component>> receivers_;
     std::string current_;
     float stateTime_ = 0;
-    AnimationPose lastPose_;  // the pose written by the last pass (before IK)
-    AnimationPose fadeFrom_;  // the pose shown when the cross-fade began
-    float fadeLength_ = 0;    // 0: not fading
+    AnimationPose lastPose_;         // the pose written by the last pass (before IK)
+    std::vector<BoneKey> poseKeys_;  // this pass's, in bone order (kept to spare allocations)
+    AnimationPose fadeFrom_;         // the pose shown when the cross-fade began
+    float fadeLength_ = 0;           // 0: not fading
     float fadeTime_ = 0;
     bool bound_ = false;  // every bone of the controller and limbs looked up
 };

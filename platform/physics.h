@@ -200,6 +200,12 @@ private:
     std::unique_ptr<State> state_;
 };
 
+struct Ray {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{1, 0, 0};
+    float maxDistance = 1e30f;
+};
+
 struct RaycastHit {
     GameObject* gameObject = nullptr;  // the collider's object
     Collider* collider = nullptr;
@@ -241,6 +247,8 @@ public:
                  RaycastHit& out, bool hitTriggers, const Rigidbody* ignore);
     std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                        std::uint32_t layerMask, bool hitTriggers);
+    std::vector<std::vector<RaycastHit>> raycastAllMany(const std::vector<Ray>& rays,
+                                                        std::uint32_t layerMask, bool hitTriggers);
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, std::uint32_t layerMask,
                                          bool hitTriggers);
 
@@ -290,6 +298,11 @@ bool raycast(Vec3 origin, Vec3 direction, RaycastHit& out, float maxDistance = 1
 std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = 1e30f,
                                    std::uint32_t layerMask = kDefaultRaycastLayers,
                                    bool hitTriggers = false);
+// raycastAll for each ray (the same hits in the same order), with one broadphase query for
+// the lot: for a fan of rays close together, such as a look-ahead, far cheaper than one each.
+std::vector<std::vector<RaycastHit>> raycastAllMany(const std::vector<Ray>& rays,
+                                                    std::uint32_t layerMask = kDefaultRaycastLayers,
+                                                    bool hitTriggers = false);
 std::vector<Collider*> overlapSphere(Vec3 center, float radius,
                                      std::uint32_t layerMask = kAllLayers,
                                      bool hitTriggers = false);

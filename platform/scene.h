@@ -227,6 +227,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    std::uint64_t serial_ = 0;    // attach order in its world
 };
 
 // A component of game logic: timed sequences, delayed calls and named methods.
@@ -376,8 +377,9 @@ private:
     mutable std::uint64_t activeVersion_ = 0;
     mutable bool activeCached_ = false;
     mutable std::vector<std::pair<const std::type_info*, void*>> lookups_;
-    std::uint8_t hooks_ = 0;  // FrameHook bits of every component ever attached, and whether
-                              // one was a Behaviour
+    std::uint8_t hooks_ = 0;    // FrameHook bits of every component ever attached, and whether
+                                // one was a Behaviour
+    std::uint64_t serial_ = 0;  // creation order in its world: the order objects are walked in
     bool active_ = true;
     bool live_ = false;        // built and awake-able (false while a template or scene builds)
     bool persistent_ = false;  // survives scene loads
@@ -462,22 +464,34 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         TypeCache& slot = typeCache_[TypeKey{&typeid(T), includeInactive}];
-        // Counting inactive ones too, only components coming and going matter. The active
-        // ones are those of that list on shown objects, enabled: no casts when a light blinks.
-        std::uint64_t version = includeInactive ? membersVersion_ : structureVersion_;
-        if (slot.version != version) {
-            slot.items.clear();
-            if (includeInactive) {
+        if (includeInactive) {
+            // Kept up to date as components attach (one cast per list, not one per component
+            // of the world); deaths are swept out here.
+            if (!slot.kept) {
+                slot.items.clear();
+                slot.owners.clear();
                 forEachObject([&](GameObject& o) {
-                    for (auto* t : o.getComponents<T>())
-                        slot.items.push_back(static_cast<void*>(t));
+                    for (auto& c : o.components())
+                        if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) {
+                            slot.items.push_back(static_cast<void*>(t));
+                            slot.owners.push_back(c.get());
+                        }
                 });
-            } else {
-                for (T* t : findObjectsOfType<T>(true))
-                    if (t->enabled() && t->gameObject().activeInHierarchy())
-                        slot.items.push_back(static_cast<void*>(t));
+                slot.cast = [](Component* c) { return static_cast<void*>(dynamic_cast<T*>(c)); };
+                slot.kept = true;
+                slot.version = membersVersion_;
+            } else if (slot.version != membersVersion_) {
+                sweepDead(slot);
+                slot.version = membersVersion_;
             }
-            slot.version = version;
+        } else if (slot.version != structureVersion_) {
+            // The active ones are those of the full list on shown objects, enabled: no casts
+            // when a light blinks.
+            slot.items.clear();
+            for (T* t : findObjectsOfType<T>(true))
+                if (t->enabled() && t->gameObject().activeInHierarchy())
+                    slot.items.push_back(static_cast<void*>(t));
+            slot.version = structureVersion_;
         }
         std::vector<T*> out;
         out.reserve(slot.items.size());
@@ -539,6 +553,7 @@ public:
     }
     std::uint64_t structureVersion() const { return structureVersion_; }
     void componentAttached(Component& c);
+    std::uint64_t nextSerial() { return nextSerial_++; }
     void activationChanged(GameObject& obj, bool nowActive);
     void componentEnabledChanged(Component& c);
 
@@ -582,10 +597,19 @@ private:
     struct TypeCache {
         std::uint64_t version = 0;
         std::vector<void*> items;
+        // Lists of every component of a type (active or not) only: the component behind each
+        // item, in the world's object order, and whether attaches are being added as they come.
+        std::vector<Component*> owners;
+        void* (*cast)(Component*) = nullptr;
+        bool kept = false;
     };
+    void sweepDead(TypeCache& slot) const;
+    void purgeTypeCaches();  // before dead components are freed
+    void addToTypeCaches(Component& c);
     mutable std::map<TypeKey, TypeCache> typeCache_;
     std::uint64_t structureVersion_ = 1;
     std::uint64_t membersVersion_ = 1;  // moves when a component is attached or dies
+    std::uint64_t nextSerial_ = 1;      // creation order of objects and components
     // A component may be waiting for Start: something awoke, or the structure changed (an
     // object shown or reparented, a behaviour enabled) since the last start pass.
     bool startsDue_ = true;

@@ -45,18 +45,31 @@ void CityBot::Start() {
 }
 
 float CityBot::clearAhead(BikeControl& bike, float side, float look) const {
+    return clearAhead(bike, std::vector<float>{side}, look).front();
+}
+
+std::vector<float> CityBot::clearAhead(BikeControl& bike, const std::vector<float>& sides,
+                                       float look) const {
     Transform& root = bike.transform().root();
     Vec3 fwd = normalized(flat(bike.transform().forward()));
     Vec3 right = cross(kUp, fwd);
-    Vec3 origin = bike.transform().position() + right * side - fwd * 0.5f;
-    origin.y = kRayHeight;
-    for (const RaycastHit& h : physics::raycastAll(origin, fwd, look)) {
-        if (!h.gameObject || &h.gameObject->transform().root() == &root) continue;
-        if (h.gameObject->name == "road" || h.gameObject->compareTag("street")) continue;
-        if (h.gameObject->compareTag("barrel")) continue;  // riding into those ends the chase
-        return h.distance;
+    std::vector<Ray> rays;
+    for (float side : sides) {
+        Vec3 origin = bike.transform().position() + right * side - fwd * 0.5f;
+        origin.y = kRayHeight;
+        rays.push_back({origin, fwd, look});
     }
-    return look;
+    std::vector<float> out(sides.size(), look);
+    auto hits = physics::raycastAllMany(rays);
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        for (const RaycastHit& h : hits[i]) {
+            if (!h.gameObject || &h.gameObject->transform().root() == &root) continue;
+            if (h.gameObject->name == "road" || h.gameObject->compareTag("street")) continue;
+            if (h.gameObject->compareTag("barrel")) continue;  // riding into those ends the chase
+            out[i] = h.distance;
+            break;
+        }
+    return out;
 }
 
 void CityBot::write(float fwd, float back, float steer) {
@@ -148,14 +161,15 @@ void CityBot::drive(BikeControl& bike) {
     if (std::abs(err) > 30) want = std::min(want, cornerSpeed * 0.7f);
 
     float lookRay = std::max(14.0f, u * 1.6f);
-    float hit = std::min({clearAhead(bike, 0, lookRay), clearAhead(bike, -0.8f, lookRay),
-                          clearAhead(bike, 0.8f, lookRay)});
+    auto seen = clearAhead(bike, {0, -0.8f, 0.8f}, lookRay);
+    float hit = std::min({seen[0], seen[1], seen[2]});
     float stopAt = u * 0.7f + 5;
     if (hit < lookRay) {
         if (blockedSince_ < 0) blockedSince_ = now;
         if (now - blockedSince_ > 1.5f && now >= dodgeUntil_) {
             // Wait no longer: round it on the freer side.
-            float left = clearAhead(bike, -3.5f, lookRay), right = clearAhead(bike, 3.5f, lookRay);
+            auto sides = clearAhead(bike, {-3.5f, 3.5f}, lookRay);
+            float left = sides[0], right = sides[1];
             dodge_ = right >= left ? 3.5f : -3.5f;
             dodgeUntil_ = now + 3;
         }

@@ -40,6 +40,9 @@ public:
     int leg() const { return leg_; }
     // Nearest hit ahead along the bike's heading from a point `side` units to its right.
     float clearAhead(BikeControl& bike, float side, float lookAhead) const;
+    // The same at several sides at once (one physics query for the lot).
+    std::vector<float> clearAhead(BikeControl& bike, const std::vector<float>& sides,
+                                  float lookAhead) const;
 
 private:
     void drive(BikeControl& bike);

@@ -42,17 +42,28 @@ int RideBot::nearestPath(float z) const {
 }
 
 float RideBot::clearAhead(BikeControl& bike, float z, float lookAhead) const {
+    return clearAhead(bike, std::vector<float>{z}, lookAhead).front();
+}
+
+std::vector<float> RideBot::clearAhead(BikeControl& bike, const std::vector<float>& zs,
+                                       float lookAhead) const {
     Transform& root = bike.transform().root();
     Vec3 p = bike.transform().position();
     // From behind the bike's front, so a vehicle touching it still counts; the bike's and
-    // rider's own colliders are skipped below.
-    Vec3 origin{p.x + 1.0f, kRayHeight, z};
-    for (const RaycastHit& h : physics::raycastAll(origin, {-1, 0, 0}, lookAhead, ~ignoreLayers)) {
-        if (!h.gameObject || &h.gameObject->transform().root() == &root) continue;
-        if (h.gameObject->compareTag("street")) continue;  // the road and its ramps
-        return h.distance;
-    }
-    return lookAhead;
+    // rider's own colliders are skipped below. The rays of one look go out together.
+    std::vector<Ray> rays;
+    rays.reserve(zs.size());
+    for (float z : zs) rays.push_back({{p.x + 1.0f, kRayHeight, z}, {-1, 0, 0}, lookAhead});
+    std::vector<float> out(zs.size(), lookAhead);
+    auto hits = physics::raycastAllMany(rays, ~ignoreLayers);
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        for (const RaycastHit& h : hits[i]) {
+            if (!h.gameObject || &h.gameObject->transform().root() == &root) continue;
+            if (h.gameObject->compareTag("street")) continue;  // the road and its ramps
+            out[i] = h.distance;
+            break;
+        }
+    return out;
 }
 
 void RideBot::write(float fwd, float back, float steer) {
@@ -74,8 +85,8 @@ void RideBot::FixedUpdate() {
 float RideBot::laneClear(BikeControl& bike, int lane, float look) const {
     float z = kLanes[std::size_t(lane)];
     // The centre and both sides, so a vehicle half-way through a lane change counts too.
-    return std::min({clearAhead(bike, z, look), clearAhead(bike, z - kLaneSide, look),
-                     clearAhead(bike, z + kLaneSide, look)});
+    auto c = clearAhead(bike, {z, z - kLaneSide, z + kLaneSide}, look);
+    return std::min({c[0], c[1], c[2]});
 }
 
 void RideBot::drive(BikeControl& bike) {
@@ -86,8 +97,12 @@ void RideBot::drive(BikeControl& bike) {
     }
     const float v = bike.speed;
     const float look = clamp(v * 1.6f, 40.0f, 200.0f);
+    std::vector<float> zs;
+    for (float z : kLanes) zs.insert(zs.end(), {z, z - kLaneSide, z + kLaneSide});
+    const auto seen = clearAhead(bike, zs, look);
     std::array<float, kLanes.size()> clear{};
-    for (std::size_t i = 0; i < kLanes.size(); ++i) clear[i] = laneClear(bike, int(i), look);
+    for (std::size_t i = 0; i < kLanes.size(); ++i)
+        clear[i] = std::min({seen[3 * i], seen[3 * i + 1], seen[3 * i + 2]});
     // The nearest vehicle ahead is the target; with none in sight, hold the lane.
     std::size_t best = std::size_t(lane_);
     for (std::size_t i = 0; i < kLanes.size(); ++i)
@@ -129,11 +144,15 @@ void RideBot::race(BikeControl& bike) {
     constexpr std::size_t n = kPaths.size();
     lookForPrizes(bike);
 
+    // Each path's centre and sides, and where the bike is now (last), in one look.
+    std::vector<float> zs;
+    for (float pz : kPaths) zs.insert(zs.end(), {pz, pz - kBikeSide, pz + kBikeSide});
+    zs.insert(zs.end(), {z, z - kBikeSide, z + kBikeSide});
+    const auto seen = clearAhead(bike, zs, look);
     std::array<float, n> clear{}, warn{};
     for (std::size_t i = 0; i < n; ++i) {
         const float pz = kPaths[i];
-        clear[i] = std::min({clearAhead(bike, pz, look), clearAhead(bike, pz - kBikeSide, look),
-                             clearAhead(bike, pz + kBikeSide, look)});
+        clear[i] = std::min({seen[3 * i], seen[3 * i + 1], seen[3 * i + 2]});
         // The line between the halves has oncoming traffic beside it.
         const float closing = std::max(pz <= 0 ? u + kOncomingSpeed : u - kSameWaySpeed, 3.0f);
         warn[i] = clear[i] >= look ? kOpen : std::min(clear[i] / closing, kOpen);
@@ -197,9 +216,7 @@ void RideBot::race(BikeControl& bike) {
     for (int q = at; q != path_ + step; q += step)
         keepShort(clear[std::size_t(q)], kPaths[std::size_t(q)]);
     // And where the bike is now, which between two paths neither of them sees.
-    keepShort(std::min({clearAhead(bike, z, look), clearAhead(bike, z - kBikeSide, look),
-                        clearAhead(bike, z + kBikeSide, look)}),
-              z);
+    keepShort(std::min({seen[3 * n], seen[3 * n + 1], seen[3 * n + 2]}), z);
     want = std::max(want, 25.0f);  // always creep on, steering round
     if (v > want + 6)
         // Hard on the brake only while riding straight: braked through a swerve, the rear

@@ -40,6 +40,9 @@ public:
 
     // Clear distance ahead along lane z from the bike (units); lookAhead when nothing is hit.
     float clearAhead(BikeControl& bike, float z, float lookAhead) const;
+    // The same along several lanes at once (one physics query for the lot).
+    std::vector<float> clearAhead(BikeControl& bike, const std::vector<float>& zs,
+                                  float lookAhead) const;
     // The nearest of the clear distances along the lane's centre and sides.
     float laneClear(BikeControl& bike, int lane, float lookAhead) const;
     int targetLane() const { return lane_; }

@@ -129,12 +129,18 @@ namespace {
 BoneKey blend(const BoneKey& a, const BoneKey& b, float w) {
     return BoneKey{slerp(a.rotation, b.rotation, w), true, lerp(a.position, b.position, w)};
 }
-BoneKey withRest(const AnimationPose& pose, const std::string& bone, const BoneKey& rest) {
-    auto it = pose.find(bone);
-    if (it == pose.end()) return rest;
-    return BoneKey{it->second.rotation, true,
-                   it->second.hasPosition ? it->second.position : rest.position};
-}
+// A pose's key for each bone in name order, or the bone's rest where the pose has none.
+struct Walk {
+    explicit Walk(const AnimationPose& p) : pose(p), at(p.begin()) {}
+    BoneKey withRest(const std::string& bone, const BoneKey& rest) {
+        while (at != pose.end() && at->first < bone) ++at;
+        if (at == pose.end() || at->first != bone) return rest;
+        return BoneKey{at->second.rotation, true,
+                       at->second.hasPosition ? at->second.position : rest.position};
+    }
+    const AnimationPose& pose;
+    AnimationPose::const_iterator at;
+};
 }  // namespace
 
 void Animator::evaluate(float dt) {
@@ -163,16 +169,39 @@ void Animator::evaluate(float dt) {
     }
     followTransitions();
 
-    AnimationPose target = controller_->states.at(current_).sample(stateTime_);
+    // A still pose is used as it stands, without a copy.
+    const AnimationClip& clip = controller_->states.at(current_);
+    AnimationPose sampled;
+    const AnimationPose& target =
+        clip.keys.size() == 1 ? clip.keys.front().pose : (sampled = clip.sample(stateTime_));
     float w = fadeLength_ > 0 ? fadeTime_ / fadeLength_ : 1.0f;
-    AnimationPose out;
+    // The bones, the poses and the last pass are all ordered by bone name: they are walked side
+    // by side, and the last pass is written over in place while it names the same bones.
+    Walk toKey(target), fromKey(fadeFrom_);
+    auto last = lastPose_.begin();
+    bool same = true;
+    poseKeys_.clear();
     for (auto& [name, b] : bones_) {
         if (!b.object) continue;
-        BoneKey to = withRest(target, name, b.rest);
-        out[name] = w < 1.0f ? blend(withRest(fadeFrom_, name, b.rest), to, w) : to;
+        BoneKey to = toKey.withRest(name, b.rest);
+        BoneKey key = w < 1.0f ? blend(fromKey.withRest(name, b.rest), to, w) : to;
+        Transform& t = b.object->transform();
+        t.setLocalRotation(key.rotation);
+        t.setLocalPosition(key.position);
+        poseKeys_.push_back(key);
+        if (same) {
+            same = last != lastPose_.end() && last->first == name;
+            if (same) ++last;
+        }
     }
-    writePose(out);
-    lastPose_ = std::move(out);
+    auto key = poseKeys_.begin();
+    if (same && last == lastPose_.end()) {
+        for (auto& [name, k] : lastPose_) k = *key++;
+    } else {
+        lastPose_.clear();
+        for (auto& [name, b] : bones_)
+            if (b.object) lastPose_[name] = *key++;
+    }
 
     // Goals start each pass where the animation put the limb, so a goal given a weight but no
     // target this pass holds the animated pose.
@@ -188,16 +217,6 @@ void Animator::evaluate(float dt) {
     for (auto& r : receivers)
         if (r && r->enabled() && &r->gameObject() != &gameObject()) r->OnAnimatorIK(0);
     solveIK();
-}
-
-void Animator::writePose(const AnimationPose& pose) {
-    for (auto& [name, key] : pose) {
-        Bound* b = bind(name);
-        if (!b) continue;
-        Transform& t = b->object->transform();
-        t.setLocalRotation(key.rotation);
-        t.setLocalPosition(key.position);
-    }
 }
 
 void Animator::solveIK() {

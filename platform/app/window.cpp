@@ -148,6 +148,8 @@ struct Window {
         cpu_set_t cpus;
         if (!std::getenv("LP_NUM_THREADS") && sched_getaffinity(0, sizeof cpus, &cpus) == 0)
             setenv("LP_NUM_THREADS", std::to_string(std::max(1, CPU_COUNT(&cpus))).c_str(), 0);
+        // After the variable above: the warm-up's driver reads it too.
+        render::detail::startShaderWarmUp();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             log::error(std::string("window: SDL cannot start video: ") + SDL_GetError());
             return false;
@@ -200,6 +202,7 @@ struct Window {
     }
 
     void close() {
+        render::detail::finishShaderWarmUp();
         if (gpu) {
             render::detail::setGpu(nullptr);
             render::detail::destroyGles3(gpu);

@@ -47,6 +47,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     c->behaviour_ = dynamic_cast<Behaviour*>(c.get());
     hooks_ |= c->hooks_ | (c->behaviour_ ? kHookBehaviour : 0);
     lookups_.clear();
+    c->serial_ = world_->nextSerial();
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_->componentAttached(ref);
@@ -83,6 +84,7 @@ World::~World() {
     });
     for (auto* r : roots)
         if (r->alive()) destroyNow(*r);
+    typeCache_.clear();
     objects_.clear();
     pending_.clear();
     gCurrent = previous_;
@@ -102,7 +104,12 @@ GameObject* World::create(const std::string& name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, name);
     GameObject* raw = obj.get();
     raw->live_ = building_ == 0;
+    raw->serial_ = nextSerial_++;
     if (building_ > 0) built_.push_back(raw);
+    // Serials follow the walk's order: placed ahead of objects still waiting to join, this one
+    // (with no components yet) comes before them.
+    if (walking_ == 0)
+        for (auto& p : pending_) p->serial_ = nextSerial_++;
     (walking_ > 0 ? pending_ : objects_).push_back(std::move(obj));
     if (parent) raw->transform().setParent(parent, false);
     return raw;
@@ -156,6 +163,7 @@ void World::awaken(GameObject& obj) {
 void World::componentAttached(Component& c) {
     structureChanged();
     ++membersVersion_;
+    addToTypeCaches(c);
     if (c.owner_->live_ && c.owner_->activeInHierarchy()) awakenComponent(c);
 }
 
@@ -271,6 +279,7 @@ void World::flushDestroys() {
         }
     }
     if (!any) return;
+    purgeTypeCaches();
     auto dead = [](const std::unique_ptr<GameObject>& o) { return !o->alive(); };
     for (auto& o : objects_)
         if (o->alive()) {
@@ -285,6 +294,41 @@ void World::mergePending() {
     if (walking_ > 0 || pending_.empty()) return;
     for (auto& p : pending_) objects_.push_back(std::move(p));
     pending_.clear();
+}
+
+void World::addToTypeCaches(Component& c) {
+    for (auto& [key, slot] : typeCache_) {
+        if (!key.includeInactive || !slot.kept) continue;
+        void* p = slot.cast(&c);
+        if (!p) continue;
+        // In the walk's order: by object, then by attach order within the object.
+        auto before = [&](const Component* o) {
+            return o->owner_->serial_ != c.owner_->serial_ ? o->owner_->serial_ < c.owner_->serial_
+                                                           : o->serial_ < c.serial_;
+        };
+        std::size_t at = slot.owners.size();
+        while (at > 0 && !before(slot.owners[at - 1])) --at;
+        slot.owners.insert(slot.owners.begin() + std::ptrdiff_t(at), &c);
+        slot.items.insert(slot.items.begin() + std::ptrdiff_t(at), p);
+    }
+}
+
+void World::sweepDead(TypeCache& slot) const {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < slot.owners.size(); ++i) {
+        Component* c = slot.owners[i];
+        if (!c->alive() || !c->owner_->alive()) continue;
+        slot.owners[out] = c;
+        slot.items[out] = slot.items[i];
+        ++out;
+    }
+    slot.owners.resize(out);
+    slot.items.resize(out);
+}
+
+void World::purgeTypeCaches() {
+    for (auto& [key, slot] : typeCache_)
+        if (key.includeInactive && slot.kept) sweepDead(slot);
 }
 
 void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
@@ -385,6 +429,7 @@ void World::doLoad(const std::string& name) {
     destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                        [](GameObject* o) { return !o->alive(); }),
                         destroyQueue_.end());
+    purgeTypeCaches();
     objects_.erase(
         std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->alive(); }),
         objects_.end());

@@ -68,6 +68,13 @@ struct ColliderState : Owner {
     bool aboveKnown = false;     // `above` was looked up (only done while participating)
     bool dirty = true;           // switched on or off since the last look
     btTransform local;           // member: pose relative to the body's object frame
+    // The component's shape fields as they were at the last look (spec is made from them).
+    struct Fields {
+        Vec3 center{0, 0, 0}, size{0, 0, 0};
+        float radius = 0, height = 0;
+        int direction = 0;
+        bool operator==(const Fields&) const = default;
+    } fields;
 };
 
 struct BodyState : Owner {
@@ -162,6 +169,8 @@ struct PhysicsWorld::Impl {
     // full: every field of every component; otherwise only what moved or was switched.
     void sync(bool full = true);
     void syncCollider(ColliderState& cs, bool full);
+    // Scenery that has not moved and whose fields are as they were: its sync would do nothing.
+    bool unchanged(const ColliderState& cs) const;
     void syncBody(BodyState& bs, bool full);
     void syncJoints();
     void rebuildShape(BodyState& bs);

@@ -110,12 +110,23 @@ btTransform worldPoseOf(const ColliderState& cs) {
     return bs.body->getWorldTransform() * off * cs.local;
 }
 
-bool rayCollider(const ColliderState& cs, Vec3 origin, Vec3 dir, float maxT, RawHit& out) {
+// Where a collider's shape sits, as the exact tests use it.
+struct ShapeFrame {
+    Quat q, qi;
+    Vec3 at;
+};
+
+ShapeFrame frameOf(const ColliderState& cs) {
     btTransform wt = worldPoseOf(cs);
     Quat q = glq(wt.getRotation());
-    Quat qi = glm::inverse(q);
-    Vec3 o = qi * (origin - glv(wt.getOrigin()));
-    Vec3 d = qi * dir;
+    return {q, glm::inverse(q), glv(wt.getOrigin())};
+}
+
+bool rayColliderIn(const ColliderState& cs, const ShapeFrame& f, Vec3 origin, Vec3 dir, float maxT,
+                   RawHit& out) {
+    const Quat& q = f.q;
+    Vec3 o = f.qi * (origin - f.at);
+    Vec3 d = f.qi * dir;
     float t = 0;
     Vec3 n{0, 1, 0};
     bool hit = false;
@@ -144,24 +155,47 @@ bool rayCollider(const ColliderState& cs, Vec3 origin, Vec3 dir, float maxT, Raw
     return true;
 }
 
+bool rayCollider(const ColliderState& cs, Vec3 origin, Vec3 dir, float maxT, RawHit& out) {
+    return rayColliderIn(cs, frameOf(cs), origin, dir, maxT, out);
+}
+
+// The exact tests against one broadphase candidate.
+void rayObject(const btCollisionObject* obj, Vec3 origin, Vec3 dir, float reach,
+               std::vector<RawHit>& hits) {
+    auto* owner = static_cast<Owner*>(obj->getUserPointer());
+    if (!owner) return;
+    RawHit h;
+    if (owner->kind == Owner::Standalone) {
+        if (rayCollider(*static_cast<ColliderState*>(owner), origin, dir, reach, h))
+            hits.push_back(h);
+    } else {
+        for (auto* cs : static_cast<BodyState*>(owner)->members)
+            if (rayCollider(*cs, origin, dir, reach, h)) hits.push_back(h);
+    }
+}
+
 std::vector<RawHit> castRay(PhysicsWorld::Impl& im, Vec3 origin, Vec3 dir, float reach) {
     btVector3 from = bt(origin), to = bt(origin + dir * reach);
     Candidates cands(from, to);
     im.world->getBroadphase()->rayTest(from, to, cands);
     std::vector<RawHit> hits;
-    RawHit h;
-    for (auto* obj : cands.objs) {
-        auto* owner = static_cast<Owner*>(obj->getUserPointer());
-        if (!owner) continue;
-        if (owner->kind == Owner::Standalone) {
-            if (rayCollider(*static_cast<ColliderState*>(owner), origin, dir, reach, h))
-                hits.push_back(h);
-        } else {
-            for (auto* cs : static_cast<BodyState*>(owner)->members)
-                if (rayCollider(*cs, origin, dir, reach, h)) hits.push_back(h);
-        }
-    }
+    for (auto* obj : cands.objs) rayObject(obj, origin, dir, reach, hits);
     return hits;
+}
+
+// Every proxy whose bounds meet a box.
+struct InBox : btBroadphaseAabbCallback {
+    std::vector<const btBroadphaseProxy*> proxies;
+    bool process(const btBroadphaseProxy* p) override {
+        proxies.push_back(p);
+        return true;
+    }
+};
+
+void sortHits(std::vector<RawHit>& hits) {
+    std::sort(hits.begin(), hits.end(), [](const RawHit& a, const RawHit& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.cs->id < b.cs->id;
+    });
 }
 
 struct Overlaps : btCollisionWorld::ContactResultCallback {
@@ -233,11 +267,82 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     float reach = std::min(maxDistance, 1e6f);
     if (!impl_->stepping) impl_->sync(false);
     auto hits = castRay(*impl_, origin, dir, reach);
-    std::sort(hits.begin(), hits.end(), [](const RawHit& a, const RawHit& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.cs->id < b.cs->id;
-    });
+    sortHits(hits);
     for (auto& h : hits)
         if (accept(h.cs, mask, hitTriggers, nullptr)) out.push_back(toHit(h, origin, dir));
+    return out;
+}
+
+std::vector<std::vector<RaycastHit>> PhysicsWorld::raycastAllMany(const std::vector<Ray>& rays,
+                                                                  std::uint32_t mask,
+                                                                  bool hitTriggers) {
+    std::vector<std::vector<RaycastHit>> out(rays.size());
+    struct Cast {
+        Vec3 origin, dir, lo, hi;
+        float reach;
+    };
+    std::vector<Cast> casts;
+    casts.reserve(rays.size());
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (const Ray& r : rays) {
+        float len = glm::length(r.direction);
+        if (len < 1e-9f || !(r.maxDistance > 0)) {
+            casts.push_back({r.origin, Vec3(0), Vec3(1e30f), Vec3(-1e30f), 0});  // none
+            continue;
+        }
+        Cast c{r.origin, r.direction / len, Vec3(0), Vec3(0), std::min(r.maxDistance, 1e6f)};
+        Vec3 end = c.origin + c.dir * c.reach;
+        c.lo = glm::min(c.origin, end);
+        c.hi = glm::max(c.origin, end);
+        lo = glm::min(lo, c.lo);
+        hi = glm::max(hi, c.hi);
+        casts.push_back(c);
+    }
+    if (lo.x > hi.x) return out;
+    if (!impl_->stepping) impl_->sync(false);
+    // One broadphase query for the box every ray lies in; each ray then takes the candidates
+    // whose bounds its own segment's box meets. Any exact hit lies in both boxes, so the hits
+    // are those each ray would have found on its own.
+    constexpr float kSlack = 1e-3f;
+    InBox box;
+    impl_->world->getBroadphase()->aabbTest(bt(lo - kSlack), bt(hi + kSlack), box);
+    // Each candidate collider's frame is worked out once for every ray.
+    struct Candidate {
+        const ColliderState* cs;
+        ShapeFrame frame;
+        Vec3 lo, hi;  // the bounds of its broadphase proxy
+    };
+    std::vector<Candidate> cands;
+    for (const btBroadphaseProxy* p : box.proxies) {
+        auto* owner = static_cast<Owner*>(
+            static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+        if (!owner) continue;
+        Vec3 plo = glv(p->m_aabbMin) - kSlack, phi = glv(p->m_aabbMax) + kSlack;
+        if (owner->kind == Owner::Standalone) {
+            auto* cs = static_cast<ColliderState*>(owner);
+            cands.push_back({cs, frameOf(*cs), plo, phi});
+        } else {
+            for (auto* cs : static_cast<BodyState*>(owner)->members)
+                cands.push_back({cs, frameOf(*cs), plo, phi});
+        }
+    }
+    std::vector<RawHit> hits;
+    RawHit h;
+    for (std::size_t i = 0; i < casts.size(); ++i) {
+        const Cast& c = casts[i];
+        if (c.reach <= 0) continue;
+        hits.clear();
+        for (const Candidate& k : cands) {
+            if (k.lo.x > c.hi.x || k.hi.x < c.lo.x || k.lo.y > c.hi.y || k.hi.y < c.lo.y ||
+                k.lo.z > c.hi.z || k.hi.z < c.lo.z)
+                continue;
+            if (rayColliderIn(*k.cs, k.frame, c.origin, c.dir, c.reach, h)) hits.push_back(h);
+        }
+        sortHits(hits);
+        for (auto& h : hits)
+            if (accept(h.cs, mask, hitTriggers, nullptr))
+                out[i].push_back(toHit(h, c.origin, c.dir));
+    }
     return out;
 }
 
@@ -286,6 +391,13 @@ std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistanc
     PhysicsWorld* p = current();
     return p ? p->raycastAll(origin, direction, maxDistance, mask, hitTriggers)
              : std::vector<RaycastHit>{};
+}
+
+std::vector<std::vector<RaycastHit>> raycastAllMany(const std::vector<Ray>& rays,
+                                                    std::uint32_t mask, bool hitTriggers) {
+    PhysicsWorld* p = current();
+    return p ? p->raycastAllMany(rays, mask, hitTriggers)
+             : std::vector<std::vector<RaycastHit>>(rays.size());
 }
 
 std::vector<Collider*> overlapSphere(Vec3 center, float radius, std::uint32_t mask,

@@ -51,6 +51,35 @@ ShapeSpec specOf(const ColliderState& cs, Vec3 scale) {
     return s;
 }
 
+ColliderState::Fields fieldsOf(const ColliderState& cs) {
+    ColliderState::Fields f;
+    switch (cs.kind) {
+        case ShapeKind::Box: {
+            auto* b = static_cast<const BoxCollider*>(cs.collider);
+            f.center = b->center;
+            f.size = b->size;
+            break;
+        }
+        case ShapeKind::Sphere: {
+            auto* sp = static_cast<const SphereCollider*>(cs.collider);
+            f.center = sp->center;
+            f.radius = sp->radius;
+            break;
+        }
+        case ShapeKind::Capsule: {
+            auto* cap = static_cast<const CapsuleCollider*>(cs.collider);
+            f.center = cap->center;
+            f.radius = cap->radius;
+            f.height = cap->height;
+            f.direction = cap->direction;
+            break;
+        }
+        case ShapeKind::None:
+            break;
+    }
+    return f;
+}
+
 std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& s) {
     std::unique_ptr<btCollisionShape> out;
     switch (s.kind) {
@@ -146,13 +175,28 @@ ShapeKind kindOf(const Collider& c) {
     return ShapeKind::None;
 }
 
+bool PhysicsWorld::Impl::unchanged(const ColliderState& cs) const {
+    if (!cs.inWorld || cs.dirty || !cs.aboveKnown) return false;
+    Collider& c = *cs.collider;
+    std::uint64_t v = cs.transform->version();
+    if (v != cs.seen || v != cs.poseVersion || c.gameObject().layer != cs.layer ||
+        c.isTrigger != cs.trigger || !participates(c))
+        return false;
+    Rigidbody* rb = cs.above;
+    if (rb && !rb->state()->pw) rb = nullptr;
+    // Still standalone: a body above it now would take it into its compound.
+    return rb == cs.body && !(rb && !c.isTrigger) && fieldsOf(cs) == cs.fields;
+}
+
 void PhysicsWorld::Impl::sync(bool full) {
     std::uint64_t poses = Transform::anyVersion(), structure = owner->world().structureVersion();
     if (!full && poses == queriedPoses && structure == queriedStructure) return;
-    // Colliders first: they decide which compound each body needs. A query's sync meets
-    // mostly colliders that have not moved: they are passed over here, without a call.
+    // Colliders first: they decide which compound each body needs. Most are scenery that has
+    // not moved: they are passed over here, without a call (a query's sync leaves field edits
+    // to the step).
     for (auto* cs : colliders)
-        if (full || cs->dirty || cs->transform->version() != cs->seen) syncCollider(*cs, full);
+        if (full ? !unchanged(*cs) : cs->dirty || cs->transform->version() != cs->seen)
+            syncCollider(*cs, full);
     for (auto& [id, bs] : bodies) syncBody(*bs, full);
     syncJoints();
     queriedPoses = Transform::anyVersion();
@@ -175,6 +219,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool full) {
     Rigidbody* rb = on ? cs.above : nullptr;
     if (rb && !rb->state()->pw) rb = nullptr;  // a body not yet awake: static for now
     ShapeSpec spec = on ? specOf(cs, cs.scale) : ShapeSpec{};
+    if (on) cs.fields = fieldsOf(cs);
     if (spec.kind == ShapeKind::None) on = false;
     bool trigger = on && c.isTrigger;
     bool member = on && rb && !trigger;
@@ -439,6 +484,10 @@ void PhysicsWorld::Impl::syncJoints() {
             own != bodyAt.end() && j.gameObject().activeInHierarchy() ? own->second : nullptr;
         Rigidbody* b = j.connectedBody.get();
         bool ready = a && a->state()->inWorld && (!b || b->state()->inWorld) && a != b;
+        // Between bodies that are both moved by hand (a seated rider's limbs) a joint holds
+        // nothing, yet the solver would work its rows every step; it is made when one end
+        // starts to move under physics.
+        if (ready && a->state()->kinematic && (!b || b->state()->kinematic)) ready = false;
         if (jr->constraint &&
             (!ready || a != jr->a || b != jr->b || a->state()->comGeneration != jr->genA ||
              (b && b->state()->comGeneration != jr->genB) || a->isKinematic != jr->kinematicA ||

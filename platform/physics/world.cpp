@@ -119,6 +119,10 @@ PhysicsWorld::PhysicsWorld(World& w) : world_(&w), impl_(std::make_unique<Impl>(
     im.world->getPairCache()->setOverlapFilterCallback(im.filter.get());
     im.world->setGravity(bt(gGravity));
     im.world->setForceUpdateAllAabbs(false);
+    // New broadphase pairs are found once per step rather than on each move: a ride moves
+    // dozens of bodies (traffic, a rider's limbs) several times between steps, and each move
+    // would search both trees for new pairs at once.
+    im.broadphase.m_deferedcollide = true;
     gCompoundChildShapePairCallback = childPairAllowed;
     gCompoundCompoundChildShapePairCallback = childPairAllowed;
 }

@@ -17,8 +17,8 @@
 #endif
 
 #include "platform/log.h"
+#include "platform/render/gl_programs.h"
 #include "platform/render/internal.h"
-#include "platform/render/shaders.h"
 
 namespace ls::render::detail {
 namespace {
@@ -28,7 +28,8 @@ struct Program {
     int lastLit = -1;
     Vec4 dim{0, 0, 0, 1};
     // How it was built, for its variant with a folded dim (linked when first needed).
-    const char *vs = nullptr, *fs = nullptr, *what = "";
+    ProgramKind kind = ProgramKind::Quad;
+    const char* what = "";
     std::string defines;
     std::unique_ptr<Program> dimmed;
     bool dimFailed = false;
@@ -47,65 +48,17 @@ Vec3 dimmed(Vec3 c, const Vec4& dim) {
     return c * dim.w + Vec3(dim);
 }
 
-GLuint compile(GLenum type, const char* src, const char* what) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log::error(std::string("render: shader ") + what + " failed: " + buf);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+bool link(Program& p, ProgramKind kind, const char* defines = nullptr) {
+    const ProgramSource& src = programSource(kind);
+    p.kind = kind;
+    p.what = src.what, p.defines = defines ? defines : src.defines;
+    std::string error;
+    p.id = buildProgram(src.vs, src.fs, p.defines, &error);
+    if (!p.id) log::error(std::string("render: ") + p.what + " " + error);
+    return p.id != 0;
 }
 
-bool link(Program& p, const char* vs, const char* fs, const char* what, const char* defines = "") {
-    p.vs = vs, p.fs = fs, p.what = what, p.defines = defines;
-    std::string fsFull = fs;
-    if (fsFull.rfind("#version", 0) != 0)
-        fsFull = std::string("#version 300 es\nprecision mediump float;\n") + defines + fsFull;
-    std::string vsFull = vs;
-    if (vsFull.rfind("#version", 0) != 0)
-        vsFull = std::string("#version 300 es\n") + defines + vsFull;
-    GLuint v = compile(GL_VERTEX_SHADER, vsFull.c_str(), what);
-    GLuint f = compile(GL_FRAGMENT_SHADER, fsFull.c_str(), what);
-    if (!v || !f) return false;
-    p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
-    glLinkProgram(p.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetProgramInfoLog(p.id, sizeof buf, nullptr, buf);
-        log::error(std::string("render: program ") + what + " failed: " + buf);
-        return false;
-    }
-    glUseProgram(p.id);
-    if (GLint t = glGetUniformLocation(p.id, "uTex"); t >= 0) glUniform1i(t, 0);
-    return true;
-}
-
-struct PackedVertex {
-    float pos[3];
-    float normal[3];
-    std::uint8_t color[4];
-    float uv[2];
-};
-static_assert(sizeof(PackedVertex) == 36);
-
-struct QuadVertex {
-    float pos[3];
-    float uv[2];
-    float color[4];
-};
+static_assert(sizeof(Instance) == kInstanceBytes);
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -181,18 +134,36 @@ private:
     std::vector<std::size_t> quadFirstIndex_;  // per quad, into quadIndices_, and one past the end
 };
 
+// The bits of the window's colour, depth and stencil buffers.
+WindowFormat windowFormat() {
+    WindowFormat f;
+    auto size = [](GLenum attachment, GLenum what) {
+        GLint v = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, what, &v);
+        return int(v);
+    };
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    f.red = size(GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
+    f.green = size(GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE);
+    f.blue = size(GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE);
+    f.alpha = size(GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+    f.depth = size(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+    f.stencil = size(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+    while (glGetError() != GL_NO_ERROR) {
+        // A buffer the window lacks reads as none; its query's error is not the frame's.
+    }
+    return f;
+}
+
 bool Gles3::init() {
-    if (!link(sceneTex_, glsl::kSceneVs, glsl::kSceneFs, "scene", "#define TEXTURED\n") ||
-        !link(sceneFlat_, glsl::kSceneVs, glsl::kSceneFs, "scene (untextured)") ||
-        !link(sceneTexUnfogged_, glsl::kSceneVs, glsl::kSceneFs, "scene (unfogged)",
-              "#define TEXTURED\n#define UNFOGGED\n") ||
-        !link(sceneFlatUnfogged_, glsl::kSceneVs, glsl::kSceneFs, "scene (untextured, unfogged)",
-              "#define UNFOGGED\n") ||
-        !link(sky_, glsl::kSkyVs, glsl::kSkyFs, "sky") ||
-        !link(particle_, glsl::kParticleVs, glsl::kParticleFs, "particle") ||
-        !link(blob_, glsl::kBlobVs, glsl::kBlobFs, "blob") ||
-        !link(quad_, glsl::kQuadVs, glsl::kQuadFs, "quad") ||
-        !link(quadPlain_, glsl::kQuadVs, glsl::kQuadPlainFs, "quad (plain colour)"))
+    // First, so the warm-up can start drawing while the programs below are built.
+    shaderWarmUpWindowFormat(windowFormat());
+    if (!link(sceneTex_, ProgramKind::SceneTex) || !link(sceneFlat_, ProgramKind::SceneFlat) ||
+        !link(sceneTexUnfogged_, ProgramKind::SceneTexUnfogged) ||
+        !link(sceneFlatUnfogged_, ProgramKind::SceneFlatUnfogged) ||
+        !link(sky_, ProgramKind::Sky) || !link(particle_, ProgramKind::Particle) ||
+        !link(blob_, ProgramKind::Blob) || !link(quad_, ProgramKind::Quad) ||
+        !link(quadPlain_, ProgramKind::QuadPlain))
         return false;
 
     glGenTextures(1, &white_);
@@ -226,8 +197,7 @@ bool Gles3::init() {
     for (GLuint vao : {particleVao_, blobVao_}) {
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, cornerVbo_);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+        setCornerAttribute();
     }
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
@@ -246,12 +216,7 @@ bool Gles3::init() {
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
-    for (int i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                          (void*)offsetof(QuadVertex, uv));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                          (void*)offsetof(QuadVertex, color));
+    setQuadAttributes();
     glBindVertexArray(0);
     buildDome();
 
@@ -361,23 +326,8 @@ GpuMesh& Gles3::meshFor(const Mesh& m) {
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
-                          (void*)offsetof(PackedVertex, pos));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
-                          (void*)offsetof(PackedVertex, normal));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex),
-                          (void*)offsetof(PackedVertex, color));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
-                          (void*)offsetof(PackedVertex, uv));
+    setMeshAttributes();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (int i = 4; i <= 8; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribDivisor(i, 1);
-    }
     glBindVertexArray(0);
     return g;
 }
@@ -565,9 +515,8 @@ Program& Gles3::variant(Program& p, const Vec4& dim) {
     if (dim != Vec4(0, 0, 0, 1) && !p.dimFailed) {
         if (!p.dimmed) {
             auto d = std::make_unique<Program>();
-            std::string what = std::string(p.what) + " (dimmed)";
-            if (link(*d, p.vs, p.fs, what.c_str(), (p.defines + "#define DIM\n").c_str())) {
-                d->what = p.what;
+            std::string defines = p.defines + "#define DIM\n";
+            if (link(*d, p.kind, defines.c_str())) {
                 p.dimmed = std::move(d);
             } else {
                 p.dimFailed = true;  // logged by link; the frame is then drawn undimmed
@@ -628,12 +577,7 @@ void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        std::size_t base = std::size_t(b.first) * sizeof(Instance);
-        for (int c = 0; c < 4; ++c)
-            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  (void*)(base + c * sizeof(Vec4)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              (void*)(base + offsetof(Instance, color)));
+        setInstanceAttributes(std::size_t(b.first) * sizeof(Instance));
         auto [offset, count] = g.subs[b.submesh];
         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)offset, b.count);
         ++st.drawCalls;

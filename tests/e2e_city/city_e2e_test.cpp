@@ -157,6 +157,8 @@ TEST_F(CityRun, RestartCountsAndReloadsTheMapBehindTheLoadingScreen) {
     SettingsStore::setInt(keys::SHOWS_COUNT, 3);
     start();
     mapManager* first = mapManager::Instance.get();
+    // By its life, not its address: the reloaded map's manager may be built where the old one was.
+    Ref<mapManager> firstAlive(first);
     pressBack();
     click("ButtonRestart");
     EXPECT_EQ(Time::timeScale(), 1);
@@ -164,7 +166,7 @@ TEST_F(CityRun, RestartCountsAndReloadsTheMapBehindTheLoadingScreen) {
     double clicked = w().time().time;
     bool loadingSeen = false;
     double loadingAt = -1;
-    for (int i = 0; i < 120 && mapManager::Instance == first; ++i) {
+    for (int i = 0; i < 120 && firstAlive; ++i) {
         frame();
         if (!loadingSeen && shown("loading screen")) {
             loadingSeen = true;
@@ -175,7 +177,7 @@ TEST_F(CityRun, RestartCountsAndReloadsTheMapBehindTheLoadingScreen) {
     EXPECT_NEAR(loadingAt, 0.5, 0.02) << "0.5 s of game time after the click";
     frame();
     ASSERT_NE(mapManager::Instance, nullptr);
-    EXPECT_NE(mapManager::Instance, first) << "the map loaded again";
+    EXPECT_FALSE(firstAlive) << "the map loaded again";
     EXPECT_EQ(w().activeScene().name, "A_MainMap");
     EXPECT_FALSE(shown("loading screen"));
 }

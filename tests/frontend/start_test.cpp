@@ -175,7 +175,9 @@ TEST(FirstRideHelp, ShowsOnceForRaceAndCityAndNeverForDemolition) {
         }
         if (c.marksSeen) {
             EXPECT_TRUE(SettingsStore::hasKey(c.marksSeen));
-            if (!c.seen) EXPECT_FALSE(SettingsStore::hasKey(other));
+            if (!c.seen) {
+                EXPECT_FALSE(SettingsStore::hasKey(other));
+            }
         } else {
             EXPECT_EQ(SettingsStore::hasKey(keys::RaceDialogOK), c.seen == keys::RaceDialogOK);
             EXPECT_EQ(SettingsStore::hasKey(keys::CityDialogOK), c.seen == keys::CityDialogOK);

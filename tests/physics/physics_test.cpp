@@ -137,6 +137,29 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMaskTriggersAndCompoundChildren) {
     ASSERT_EQ(all.size(), 3u);  // wall, car, roof (the trigger skipped)
     EXPECT_EQ(all[0].gameObject, wall);
     EXPECT_LE(all[1].distance, all[2].distance);
+
+    // Cast together, a fan of rays finds what each finds alone, in the same order: straight,
+    // oblique, from the side, one that misses, one of no length and one with no reach.
+    std::vector<Ray> fan{{{0, 1.4f, 0}, {0, 0, 1}, 100},  {{1.5f, 0.5f, -2}, {-0.1f, 0.02f, 1}, 40},
+                         {{-6, 1.8f, 10}, {1, 0, 0}, 12}, {{0, 20, 0}, {0, 0, 1}, 100},
+                         {{0, 1, 0}, {0, 0, 0}, 100},     {{0, 1, 0}, {0, 0, 1}, 0}};
+    for (bool triggers : {false, true}) {
+        auto many = physics::raycastAllMany(fan, physics::kAllLayers, triggers);
+        ASSERT_EQ(many.size(), fan.size());
+        for (std::size_t i = 0; i < fan.size(); ++i) {
+            auto one = physics::raycastAll(fan[i].origin, fan[i].direction, fan[i].maxDistance,
+                                           physics::kAllLayers, triggers);
+            ASSERT_EQ(many[i].size(), one.size()) << "ray " << i;
+            for (std::size_t k = 0; k < one.size(); ++k) {
+                EXPECT_EQ(many[i][k].collider, one[k].collider) << "ray " << i;
+                EXPECT_EQ(many[i][k].distance, one[k].distance) << "ray " << i;
+                EXPECT_EQ(many[i][k].normal, one[k].normal) << "ray " << i;
+            }
+        }
+        EXPECT_FALSE(many[1].empty());
+        EXPECT_FALSE(many[2].empty());
+        EXPECT_TRUE(many[3].empty());
+    }
 }
 
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
