@@ -128,10 +128,10 @@ std::vector<MeshRef> cutIntoCells(const Mesh& m, float cell, float farCell, Vec2
 
 const std::vector<MeshRef>& streetPieces() {
     static const std::vector<MeshRef> pieces = [] {
-        // Small cells over the town, where the views look across the streets; the sand far out
-        // (150 m tiles) in big ones.
-        constexpr float margin = 240;
-        return cutIntoCells(*streetsMesh(), 60, 400, {kWest - margin, kSouth - margin},
+        // Small cells over the town and its edge of paving, where the views look across the
+        // streets; the sand round it in big ones (about 160 pieces in all).
+        constexpr float margin = 40;
+        return cutIntoCells(*streetsMesh(), 60, 250, {kWest - margin, kSouth - margin},
                             {kEast + margin, kNorth + margin});
     }();
     return pieces;
