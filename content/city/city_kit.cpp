@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "content/city/layout.h"
@@ -80,6 +82,60 @@ void pavingBetweenStreets(MeshBuilder& mb) {
 }
 
 }  // namespace
+
+std::vector<MeshRef> cutIntoCells(const Mesh& m, float cell, float farCell, Vec2 fineMin,
+                                  Vec2 fineMax) {
+    struct Piece {
+        Mesh mesh;
+        std::unordered_map<std::uint32_t, std::uint32_t> index;  // source vertex -> piece vertex
+    };
+    // Ordered by cell, so every run cuts the same pieces in the same order.
+    std::map<std::pair<int, int>, Piece> pieces;
+    for (std::size_t sub = 0; sub < m.submeshes.size(); ++sub) {
+        const auto& tris = m.submeshes[sub];
+        for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+            Vec3 c =
+                (m.positions[tris[t]] + m.positions[tris[t + 1]] + m.positions[tris[t + 2]]) / 3.0f;
+            bool fine = c.x >= fineMin.x && c.x < fineMax.x && c.z >= fineMin.y && c.z < fineMax.y;
+            float size = fine ? cell : farCell;
+            // Coarse cells get odd keys, fine ones even, so the two grids never share a piece.
+            auto key = std::pair{int(std::floor(c.x / size)) * 2 + (fine ? 0 : 1),
+                                 int(std::floor(c.z / size))};
+            Piece& p = pieces[key];
+            if (p.mesh.submeshes.empty()) p.mesh.submeshes.resize(m.submeshes.size());
+            for (int k = 0; k < 3; ++k) {
+                std::uint32_t v = tris[t + std::size_t(k)];
+                auto [it, added] = p.index.try_emplace(v, std::uint32_t(p.mesh.positions.size()));
+                if (added) {
+                    p.mesh.positions.push_back(m.positions[v]);
+                    p.mesh.normals.push_back(v < m.normals.size() ? m.normals[v] : kUp);
+                    p.mesh.colors.push_back(v < m.colors.size() ? m.colors[v] : Color{});
+                    p.mesh.uvs.push_back(v < m.uvs.size() ? m.uvs[v] : Vec2{0, 0});
+                }
+                p.mesh.submeshes[sub].push_back(it->second);
+            }
+        }
+    }
+    std::vector<MeshRef> out;
+    for (auto& [key, p] : pieces) {
+        auto piece = std::make_shared<Mesh>(std::move(p.mesh));
+        piece->name = m.name;
+        piece->changed();
+        out.push_back(piece);
+    }
+    return out;
+}
+
+const std::vector<MeshRef>& streetPieces() {
+    static const std::vector<MeshRef> pieces = [] {
+        // Small cells over the town and its edge of paving, where the views look across the
+        // streets; the sand round it in big ones (about 160 pieces in all).
+        constexpr float margin = 40;
+        return cutIntoCells(*streetsMesh(), 60, 250, {kWest - margin, kSouth - margin},
+                            {kEast + margin, kNorth + margin});
+    }();
+    return pieces;
+}
 
 MeshRef streetsMesh() {
     static MeshRef m = [] {
@@ -170,16 +226,15 @@ struct Facade {
 
 MeshRef buildingMesh(Vec3 size, const Facade& f, unsigned seed, bool far) {
     MeshBuilder mb;
-    lit(mb).box(size, f.wall, {{0, size.y / 2, 0}});
-    mb.box({size.x + 0.3f, 0.5f, size.z + 0.3f}, f.trim, {{0, size.y + 0.25f, 0}});
     if (far) {
+        lit(mb).box(size, f.wall, {{0, size.y / 2, 0}});
+        mb.box({size.x + 0.3f, 0.5f, size.z + 0.3f}, f.trim, {{0, size.y + 0.25f, 0}});
         // Keep the glow slot: a strip of lit windows on the front.
         glowing(mb).box({size.x * 0.8f, 0.6f, 0.05f}, pal::litWindow,
                         {{0, size.y * 0.6f, -size.z / 2 - 0.06f}});
         MeshRef m = mb.build("city building far");
         return m;
     }
-    mb.box({2, 1.4f, 2}, pal::steel, {{size.x * 0.2f, size.y + 1.2f, 0}});
     float floorH = 3.4f;
     int floors = std::max(1, int(size.y / floorH));
     int first = f.shopFloor ? 1 : 0;
@@ -196,6 +251,11 @@ MeshRef buildingMesh(Vec3 size, const Facade& f, unsigned seed, bool far) {
     face({0, 0, 1}, size.x);
     face({-1, 0, 0}, size.z);
     face({1, 0, 0}, size.z);
+    // The walls after the panes in front of them: a wall pixel behind a pane then fails the
+    // depth test before it is shaded.
+    lit(mb).box(size, f.wall, {{0, size.y / 2, 0}});
+    mb.box({size.x + 0.3f, 0.5f, size.z + 0.3f}, f.trim, {{0, size.y + 0.25f, 0}});
+    mb.box({2, 1.4f, 2}, pal::steel, {{size.x * 0.2f, size.y + 1.2f, 0}});
     if (f.shopFloor) {
         glowing(mb).box({size.x * 0.85f, 2.2f, 0.05f}, pal::litWindow,
                         {{0, 1.5f, -size.z / 2 - 0.05f}});

@@ -11,6 +11,13 @@
 namespace content::city {
 
 ls::MeshRef streetsMesh();
+// The streets cut into pieces (streetPieces) so that a view draws only the ground it can see,
+// and the pieces near the eye take the renderer's cheaper unfogged path: every triangle goes
+// to the square cell its centre lies in, of side `cell` inside the rectangle from fineMin to
+// fineMax (x, z) and `farCell` outside it. The pieces keep the submeshes and world positions.
+std::vector<ls::MeshRef> cutIntoCells(const ls::Mesh& m, float cell, float farCell,
+                                      ls::Vec2 fineMin, ls::Vec2 fineMax);
+const std::vector<ls::MeshRef>& streetPieces();
 
 struct BuildingModel {
     ls::MeshRef mesh;

@@ -84,7 +84,8 @@ Rigidbody* kinematic(GameObject& o) {
 void buildGround(World& w) {
     GameObject* road = w.create("road");
     road->tag = "street";
-    addModel(*road, streetsMesh(), false, 0);
+    for (const MeshRef& piece : streetPieces())
+        addModel(*child(*road, "street piece"), piece, false, 0);
     box(*road, {3600, 1, 1800}, {-600, -0.5f, 0});
 }
 

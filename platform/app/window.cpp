@@ -18,6 +18,7 @@
 #endif
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -63,6 +64,76 @@ double percentile(std::vector<float> v, double q) {
     std::size_t i =
         std::size_t(std::clamp(q * double(v.size() - 1) + 0.5, 0.0, double(v.size() - 1)));
     return v[i];
+}
+
+// Where a frame's time went: the world's update (behaviours, physics, animation), the
+// renderer's planning and scene submission, the rest of the step, the overlay and resolve,
+// and the swap (where a software rasteriser finishes the frame).
+struct FramePhases {
+    float gameTime = 0, total = 0;
+    float events = 0, update = 0, plan = 0, scene = 0, stepRest = 0, present = 0, swap = 0;
+};
+constexpr const char* kPhaseNames[] = {"events",    "update",  "plan", "scene",
+                                       "step_rest", "present", "swap"};
+float* phaseValues(FramePhases& f) {
+    return &f.events;
+}
+
+FramePhases phasesOf(Clock::time_point start, Clock::time_point events, Clock::time_point stepped,
+                     Clock::time_point presented, Clock::time_point swapped) {
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::max(0.0f, std::chrono::duration<float, std::milli>(b - a).count());
+    };
+    const auto& t = render::detail::phaseTimes();
+    FramePhases f;
+    f.events = ms(start, events);
+    if (t.planStart >= events && t.planStart <= stepped) {
+        f.update = ms(events, t.planStart);
+        f.plan = ms(t.planStart, t.planEnd);
+        f.scene = ms(t.drawStart, t.drawEnd);
+        f.stepRest = ms(std::max(t.planEnd, t.drawEnd), stepped);
+    } else {
+        f.update = ms(events, stepped);  // nothing planned this frame
+    }
+    f.present = ms(stepped, presented);
+    f.swap = ms(presented, swapped);
+    f.total = ms(start, swapped);
+    return f;
+}
+
+// Per phase its median over the run and its mean over the slowest hundredth of the frames,
+// and the slowest frames themselves with their phases and when they came.
+nlohmann::json phaseSummary(std::vector<FramePhases> frames) {
+    nlohmann::json out;
+    if (frames.empty()) return out;
+    constexpr int kPhases = int(std::size(kPhaseNames));
+    std::vector<float> v(frames.size());
+    nlohmann::json median;
+    for (int k = 0; k < kPhases; ++k) {
+        for (std::size_t i = 0; i < frames.size(); ++i) v[i] = phaseValues(frames[i])[k];
+        median[kPhaseNames[k]] = percentile(v, 0.5);
+    }
+    out["median"] = median;
+    std::sort(frames.begin(), frames.end(),
+              [](const FramePhases& a, const FramePhases& b) { return a.total > b.total; });
+    std::size_t slow = std::max<std::size_t>(1, frames.size() / 100);
+    nlohmann::json mean;
+    for (int k = 0; k < kPhases; ++k) {
+        double sum = 0;
+        for (std::size_t i = 0; i < slow; ++i) sum += phaseValues(frames[i])[k];
+        mean[kPhaseNames[k]] = sum / double(slow);
+    }
+    out["slowest_hundredth_mean"] = mean;
+    nlohmann::json list = nlohmann::json::array();
+    for (std::size_t i = 0; i < std::min<std::size_t>(12, frames.size()); ++i) {
+        nlohmann::json f;
+        f["at_s"] = frames[i].gameTime;
+        f["ms"] = frames[i].total;
+        for (int k = 0; k < kPhases; ++k) f[kPhaseNames[k]] = phaseValues(frames[i])[k];
+        list.push_back(f);
+    }
+    out["slowest"] = list;
+    return out;
 }
 
 struct Window {
@@ -235,6 +306,8 @@ int runWindow(const Config& cfg, World& world) {
 
     std::vector<float> frameMs;
     frameMs.reserve(1 << 16);
+    std::vector<FramePhases> phases;
+    phases.reserve(1 << 16);
     double firstFrameMs = -1;
     bool shot = cfg.screenshot.empty();
     Pause pause;
@@ -273,9 +346,11 @@ int runWindow(const Config& cfg, World& world) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e, win, world, pause);
         if (quitRequested()) break;
+        auto eventsDone = Clock::now();
 
         world.step(dt);
         afterStep();
+        auto stepDone = Clock::now();
         if (pause.minimised) {
             // Nothing to show: keep the world's real-time waits going, idle instead of drawing.
             render::detail::present();
@@ -292,6 +367,7 @@ int runWindow(const Config& cfg, World& world) {
             takeScreenshot(cfg.screenshot);
             shot = true;
         }
+        auto presentDone = Clock::now();
         SDL_GL_SwapWindow(win.window);
         ++drawn;
         if (counting) {
@@ -305,10 +381,13 @@ int runWindow(const Config& cfg, World& world) {
 
         auto done = Clock::now();
         float ms = std::chrono::duration<float, std::milli>(done - frameStart).count();
-        if (firstFrameMs < 0)
+        if (firstFrameMs < 0) {
             firstFrameMs = msSinceProcessStart();
-        else
+        } else {
             frameMs.push_back(ms);
+            phases.push_back(phasesOf(frameStart, eventsDone, stepDone, presentDone, done));
+            phases.back().gameTime = float(world.time().time);
+        }
 
         if (endGame >= 0 && world.time().time >= endGame - 1e-6) break;
         double wall = std::chrono::duration<double>(done - wallStart).count();
@@ -332,6 +411,7 @@ int runWindow(const Config& cfg, World& world) {
     s["frame_ms_p99"] = percentile(frameMs, 0.99);
     s["frame_ms_max"] = percentile(frameMs, 1.0);
     s["first_frame_ms"] = firstFrameMs;
+    s["frame_phases_ms"] = phaseSummary(std::move(phases));
     if (counting) s["counted_frames"] = std::max(0, drawn - kWarmUpFrames);
     s["peak_rss_mb"] = peakRssMb();
     s["quality_level"] = QualitySettings::level();

@@ -1,6 +1,7 @@
 // Shared between the render system's CPU side (culling, batching, queues) and its GPU backend.
 // Not for game code.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct Batch {
     const Material* material = nullptr;  // shader, texture and its offset / scale
     int first = 0, count = 0;            // into FramePlan::instances
     float extent = 0;                    // largest bounding radius among its instances
+    float nearest = 0;                   // nearest bounding-sphere surface among them
     bool unfogged = false;               // every instance lies nearer than the fog's start
 };
 struct Blob {
@@ -133,6 +135,14 @@ FramePlan& plan();
 // to its colour. Run before the scene is drawn.
 void foldDims(FramePlan& p);
 FrameStats& mutableStats();
+
+// When this frame's planning and scene drawing began and ended, for the window's breakdown of
+// slow frames (what part of World::step they spent in the renderer).
+struct PhaseTimes {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point planStart, planEnd, drawStart, drawEnd;
+};
+PhaseTimes& phaseTimes();
 
 }  // namespace ls::render::detail
 
