@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,11 @@ public:
     // quality level). It must keep the submesh layout, since it takes the same materials.
     std::shared_ptr<Mesh> far;
     float farPixels = 0;
+
+    // A box (in the mesh's frame) that the mesh's surfaces wholly enclose, such as a
+    // building's walls: what lies behind it is hidden, and views leave out what such boxes of
+    // opaque renderers cover. Unset for most meshes.
+    std::optional<Bounds> solid;
 
     std::size_t vertexCount() const { return positions.size(); }
     std::size_t triangleCount() const;
@@ -415,7 +421,8 @@ struct FrameStats {
     int renderersVisible = 0;
     int culledByDistance = 0;
     int culledByFrustum = 0;
-    int batches = 0;  // instanced draws of scene meshes
+    int culledByOcclusion = 0;  // hidden behind solid boxes (Mesh::solid) nearer the camera
+    int batches = 0;            // instanced draws of scene meshes
     int instances = 0;
     int farMeshes = 0;  // renderers drawn with their mesh's far stand-in
     int unfogged = 0;   // instances wholly nearer than the fog, drawn without working it out

@@ -284,6 +284,9 @@ const std::vector<BuildingModel>& buildingModels() {
             MeshRef near = buildingMesh(sizes[i], looks[i], unsigned(i * 7 + 3), false);
             near->far = buildingMesh(sizes[i], looks[i], 0, true);
             near->farPixels = 90;
+            // The walls: whatever stands behind a building is hidden from the views.
+            near->solid = Bounds{{-sizes[i].x / 2, 0, -sizes[i].z / 2},
+                                 {sizes[i].x / 2, sizes[i].y, sizes[i].z / 2}};
             out.push_back({near, sizes[i]});
         }
         return out;

@@ -69,6 +69,32 @@ struct View {
     int vx = 0, vy = 0, vw = 0, vh = 0;  // pixels
     std::vector<Batch> opaque, transparent;
 };
+// A coarse depth buffer of the solid boxes (Mesh::solid) one view sees, in cells over the
+// view's rectangle, so that the view can leave out whatever lies wholly behind them
+// (occlusion.cpp). Conservative: a box is reported hidden only if every cell its outline
+// touches is wholly covered by one solid box nearer than its nearest point.
+class OcclusionBuffer {
+public:
+    void begin(const Mat4& view, const Mat4& proj, int columns, int rows);
+    void addBox(const Mat4& model, const Bounds& box);  // model: world from the box's frame
+    bool hides(const Mat4& model, const Bounds& box) const;
+    bool empty() const { return !any_; }
+
+private:
+    float ndcX(int i) const;
+    float ndcY(int j) const;
+    // The box's outline on the view (-1..1 each way) and its nearest view depth; false when a
+    // corner lies at or behind the eye.
+    bool screenRect(const Mat4& model, const Bounds& box, float& x0, float& x1, float& y0,
+                    float& y1, float& nearest) const;
+    Mat4 view_{1.0f};
+    float px_ = 1, py_ = 1, ox_ = 0, oy_ = 0;
+    int cols_ = 1, rows_ = 1;
+    std::vector<float> cells_;  // deepest point of the box covering each cell, or infinity
+    std::vector<float> row_, below_;
+    bool any_ = false;
+};
+
 struct FramePlan {
     int width = 0, height = 0;
     std::vector<Instance> instances;

@@ -190,8 +190,18 @@ struct Scratch {
     std::vector<Item> items;
     std::vector<Mat4> world;   // per registered renderer, this frame
     std::vector<Vec4> sphere;  // world bounding sphere per renderer
+    // Per renderer: hidden from some camera behind solid boxes (its blob shadow, on the ground
+    // beside it, may still show).
+    std::vector<std::uint8_t> occluded;
+    std::vector<std::pair<std::size_t, float>> inView;  // renderer and its distance, per view
+    OcclusionBuffer occlusion;
     std::vector<Camera*> cams;
 };
+
+// Occlusion cells are this many pixels square; a solid box goes into the buffer once its
+// bounding radius covers this many pixels (a smaller one covers few whole cells).
+constexpr int kOcclusionCell = 8;
+constexpr float kOccluderPixels = 16;
 Scratch& scratch() {
     static Scratch s;
     return s;
@@ -234,6 +244,12 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
 
     s.items.clear();
     std::size_t transparentStart = 0;
+    // What the camera would draw but for occlusion; solid opaque boxes that look big enough to
+    // hide something go into the occlusion buffer as they are found.
+    s.inView.clear();
+    OcclusionBuffer& occ = s.occlusion;
+    bool occlusion = perspective && v.vw >= kOcclusionCell * 4 && v.vh >= kOcclusionCell * 4;
+    if (occlusion) occ.begin(v.view, v.proj, v.vw / kOcclusionCell, v.vh / kOcclusionCell);
     for (std::size_t i = 0; i < regs.size(); ++i) {
         MeshRenderer* r = regs[i];
         if (!r->mesh || r->sharedMaterials.empty()) continue;
@@ -250,6 +266,20 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
         }
         if (fr.sphereOutside(c, sp.w)) {
             ++st.culledByFrustum;
+            continue;
+        }
+        s.inView.push_back({i, dist});
+        if (occlusion && r->mesh->solid && sp.w * pixelsAt1 >= kOccluderPixels * dist &&
+            std::none_of(r->sharedMaterials.begin(), r->sharedMaterials.end(),
+                         [](const MaterialRef& m) { return !m || m->shader->transparent; }))
+            occ.addBox(s.world[i], *r->mesh->solid);
+    }
+    for (auto [i, dist] : s.inView) {
+        MeshRenderer* r = regs[i];
+        Vec4 sp = s.sphere[i];
+        if (occlusion && occ.hides(s.world[i], r->mesh->bounds())) {
+            ++st.culledByOcclusion;
+            s.occluded[i] = 1;
             continue;
         }
         r->visible_ = true;
@@ -385,6 +415,7 @@ void RenderSystem::render(float alpha) {
     auto& regs = renderers();
     s.world.resize(regs.size());
     s.sphere.resize(regs.size());
+    s.occluded.assign(regs.size(), 0);
     for (std::size_t i = 0; i < regs.size(); ++i) {
         MeshRenderer* r = regs[i];
         r->visible_ = false;
@@ -414,7 +445,7 @@ void RenderSystem::render(float alpha) {
     // Shadows under what some camera shows: a vehicle culled by distance leaves no blob behind.
     for (std::size_t i = 0; i < regs.size(); ++i) {
         MeshRenderer* r = regs[i];
-        if (!r->visible_ || r->blobShadow <= 0) continue;
+        if (!(r->visible_ || s.occluded[i]) || r->blobShadow <= 0) continue;
         Vec3 pos(s.world[i][3]);
         float h = pos.y;
         float a = clamp01(1.0f - h / (r->blobShadow * 3.0f));

@@ -267,6 +267,63 @@ TEST_F(SceneTest, FarMeshStandsInOnceTheMeshLooksSmall) {
     }
 }
 
+// Solid boxes (Mesh::solid) hide what lies wholly behind them from the view, and nothing else:
+// not what shows beside, above or through a gap, nor anything behind a see-through one.
+TEST_F(SceneTest, SolidBoxesHideOnlyWhatLiesWhollyBehindThem) {
+    device::setScreen(1280, 720, 96);
+    auto wallMesh = [](Vec3 size) {
+        MeshRef m = MeshBuilder().box(size, {}).build("wall");
+        m->solid = m->bounds();
+        return m;
+    };
+    auto wall = [&](const char* name, Vec3 at, Vec3 size, MaterialRef m) {
+        GameObject* o = w.create(name);
+        o->transform().setPosition(at);
+        return addMeshRenderer(*o, wallMesh(size), std::move(m));
+    };
+    // Two walls 20 ahead with a gap of 2 between them, x from -12 to -1 and from 1 to 12.
+    auto* left = wall("left wall", {-6.5f, 0, 20}, {11, 10, 1}, mat);
+    auto* right = wall("right wall", {6.5f, 0, 20}, {11, 10, 1}, mat);
+    struct Case {
+        const char* name;
+        Vec3 at;
+        bool hidden;
+    } cases[] = {
+        {"behind the left wall", {-4, 0, 30}, true},
+        {"far behind the right wall", {60, 2, 200}, true},
+        {"behind the gap", {0, 0, 30}, false},
+        {"above the wall's top", {-4, 14, 40}, false},
+        {"half behind the wall's end", {-18, 0, 30}, false},
+        {"in front of the wall", {-4, 0, 10}, false},
+    };
+    std::vector<MeshRenderer*> boxes;
+    for (const Case& c : cases) boxes.push_back(add(c.name, c.at, mat));
+    boxes[0]->blobShadow = 1;
+    const auto& st = frame();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(boxes[i]->isVisible(), !cases[i].hidden) << cases[i].name;
+    EXPECT_EQ(st.culledByOcclusion, 2);
+    EXPECT_TRUE(left->isVisible() && right->isVisible()) << "a wall does not hide itself";
+    EXPECT_EQ(st.blobs, 1) << "the shadow on the ground beside a hidden box may show";
+
+    // A see-through wall hides nothing.
+    left->setSharedMaterial(Material::make({1, 1, 1, 0.5f}, "Transparent/Diffuse"));
+    EXPECT_EQ(frame().culledByOcclusion, 1);
+    EXPECT_TRUE(boxes[0]->isVisible());
+
+    // A long wall beside the eye, reaching behind it, hides what stands beyond it.
+    left->gameObject().setActive(false);
+    right->gameObject().setActive(false);
+    wall("side wall", {4.5f, 0, 0}, {1, 10, 100}, mat);
+    auto* beyond = add("beyond the side wall", {10, 0, 20}, mat);
+    EXPECT_EQ(frame().culledByOcclusion, 2);  // and the far box, off to the right
+    EXPECT_FALSE(beyond->isVisible());
+    // With the camera inside a solid box, that box hides nothing.
+    cam->transform().setPosition({4.5f, 0, 0});
+    frame();
+    EXPECT_TRUE(beyond->isVisible());
+}
+
 // What lies wholly nearer than the fog's start is drawn without the fog's mix (it would leave
 // the colour as it is there): judged by the deepest point of the mesh's box in view depth.
 TEST_F(SceneTest, WhatIsNearerThanTheFogIsDrawnWithoutIt) {
