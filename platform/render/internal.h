@@ -87,6 +87,10 @@ private:
     // corner lies at or behind the eye.
     bool screenRect(const Mat4& model, const Bounds& box, float& x0, float& x1, float& y0,
                     float& y1, float& nearest) const;
+    // The outline of the box's part before the eye (m: view from the box's frame); false
+    // when none of it is.
+    bool clippedRect(const Mat4& m, const Bounds& box, float& x0, float& x1, float& y0,
+                     float& y1) const;
     Mat4 view_{1.0f};
     float px_ = 1, py_ = 1, ox_ = 0, oy_ = 0;
     int cols_ = 1, rows_ = 1;

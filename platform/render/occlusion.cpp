@@ -39,21 +39,56 @@ float OcclusionBuffer::ndcY(int j) const {
     return -1.0f + 2.0f * float(j) / float(rows_);
 }
 
-bool OcclusionBuffer::screenRect(const Mat4& model, const Bounds& box, float& x0, float& x1,
-                                 float& y0, float& y1, float& nearest) const {
-    Mat4 m = view_ * model;
-    x0 = y0 = kInf, x1 = y1 = -kInf, nearest = kInf;
+namespace {
+// The box's corners in view space, corner k taking max along axis a where bit a of k is set.
+void viewCorners(const Mat4& m, const Bounds& box, Vec3 (&out)[8]) {
     for (int k = 0; k < 8; ++k) {
         Vec3 c{k & 1 ? box.max.x : box.min.x, k & 2 ? box.max.y : box.min.y,
                k & 4 ? box.max.z : box.min.z};
-        Vec3 v = Vec3(m * Vec4(c, 1.0f));
-        if (v.z < kNear) return false;
-        nearest = std::min(nearest, v.z);
-        float sx = px_ * v.x / v.z + ox_, sy = py_ * v.y / v.z + oy_;
+        out[k] = Vec3(m * Vec4(c, 1.0f));
+    }
+}
+}  // namespace
+
+bool OcclusionBuffer::screenRect(const Mat4& model, const Bounds& box, float& x0, float& x1,
+                                 float& y0, float& y1, float& nearest) const {
+    Vec3 v[8];
+    viewCorners(view_ * model, box, v);
+    x0 = y0 = kInf, x1 = y1 = -kInf, nearest = kInf;
+    for (const Vec3& c : v) {
+        if (c.z < kNear) return false;
+        nearest = std::min(nearest, c.z);
+        float sx = px_ * c.x / c.z + ox_, sy = py_ * c.y / c.z + oy_;
         x0 = std::min(x0, sx), x1 = std::max(x1, sx);
         y0 = std::min(y0, sy), y1 = std::max(y1, sy);
     }
     return true;
+}
+
+bool OcclusionBuffer::clippedRect(const Mat4& m, const Bounds& box, float& x0, float& x1, float& y0,
+                                  float& y1) const {
+    Vec3 v[8];
+    viewCorners(m, box, v);
+    x0 = y0 = kInf, x1 = y1 = -kInf;
+    auto take = [&](Vec3 c) {
+        float sx = px_ * c.x / c.z + ox_, sy = py_ * c.y / c.z + oy_;
+        x0 = std::min(x0, sx), x1 = std::max(x1, sx);
+        y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+    };
+    bool any = false;
+    for (int k = 0; k < 8; ++k) {
+        if (v[k].z >= kNear) {
+            take(v[k]), any = true;
+            continue;
+        }
+        // Where the edges from a corner behind the eye cross to the front.
+        for (int a : {1, 2, 4}) {
+            const Vec3& w = v[k ^ a];
+            if (w.z < kNear) continue;
+            take(v[k] + (w - v[k]) * ((kNear - v[k].z) / (w.z - v[k].z)));
+        }
+    }
+    return any;
 }
 
 void OcclusionBuffer::addBox(const Mat4& model, const Bounds& box) {
@@ -68,35 +103,33 @@ void OcclusionBuffer::addBox(const Mat4& model, const Bounds& box) {
     // Box coordinates along a ray t * r (t the view depth): t * D - O, D = inv * r.
     Vec3 o = inv * centre;
     if (std::abs(o.x) <= 1 && std::abs(o.y) <= 1 && std::abs(o.z) <= 1) return;  // eye inside
+    // The corner rays round the box's outline (its part before the eye).
+    float x0, x1, y0, y1;
+    if (!clippedRect(m, box, x0, x1, y0, y1)) return;
+    if (x1 < -1 || x0 > 1 || y1 < -1 || y0 > 1) return;
+    auto column = [&](float x) { return (x + 1) * 0.5f * float(cols_); };
+    auto row = [&](float y) { return (y + 1) * 0.5f * float(rows_); };
+    int i0 = int(std::ceil(std::max(column(x0), 0.0f)));
+    int i1 = int(std::floor(std::min(column(x1), float(cols_))));
+    int j0 = int(std::ceil(std::max(row(y0), 0.0f)));
+    int j1 = int(std::floor(std::min(row(y1), float(rows_))));
+    if (i1 <= i0 || j1 <= j0) return;  // fewer than two corner rays across: no whole cell
+
     // r = ((sx - ox) / px, (sy - oy) / py, 1): D is linear in sx and sy.
     Vec3 gx = inv[0] / px_, gy = inv[1] / py_;
     Vec3 g0 = inv[2] - gx * ox_ - gy * oy_;
-
-    // The corner rays to cast: those round the box's outline, or every one when it reaches
-    // behind the eye.
-    int i0 = 0, i1 = cols_, j0 = 0, j1 = rows_;
-    float x0, x1, y0, y1, nearest;
-    if (screenRect(model, box, x0, x1, y0, y1, nearest)) {
-        if (x1 < -1 || x0 > 1 || y1 < -1 || y0 > 1) return;
-        i0 = std::max(0, int(std::ceil((x0 + 1) * 0.5f * float(cols_))));
-        i1 = std::min(cols_, int(std::floor((x1 + 1) * 0.5f * float(cols_))));
-        j0 = std::max(0, int(std::ceil((y0 + 1) * 0.5f * float(rows_))));
-        j1 = std::min(rows_, int(std::floor((y1 + 1) * 0.5f * float(rows_))));
-        // Fewer than two corner rays across: it covers no whole cell.
-        if (i1 <= i0 || j1 <= j0) return;
-    }
+    Vec3 step = gx * (2.0f / float(cols_));
+    Vec3 lo = o - Vec3(1), hi = o + Vec3(1);
     int n = i1 - i0 + 1;
     below_.resize(std::size_t(n));
     row_.resize(std::size_t(n));
     for (int j = j0; j <= j1; ++j) {
-        float sy = ndcY(j);
-        Vec3 base = g0 + gy * sy;
-        for (int k = 0; k < n; ++k) {
-            Vec3 d = base + gx * ndcX(i0 + k);
+        Vec3 d = g0 + gy * ndcY(j) + gx * ndcX(i0);
+        for (int k = 0; k < n; ++k, d += step) {
             float enter = 0, exit = kInf;
             for (int a = 0; a < 3; ++a) {
-                float da = std::abs(d[a]) < 1e-12f ? 1e-12f : d[a];
-                float t1 = (o[a] - 1) / da, t2 = (o[a] + 1) / da;
+                float r = 1.0f / (std::abs(d[a]) < 1e-12f ? 1e-12f : d[a]);
+                float t1 = lo[a] * r, t2 = hi[a] * r;
                 enter = std::max(enter, std::min(t1, t2));
                 exit = std::min(exit, std::max(t1, t2));
             }
@@ -105,8 +138,9 @@ void OcclusionBuffer::addBox(const Mat4& model, const Bounds& box) {
         if (j > j0) {
             float* cells = &cells_[std::size_t(j - 1) * cols_ + i0];
             for (int k = 0; k + 1 < n; ++k) {
-                float deepest = std::max(std::max(row_[std::size_t(k)], row_[std::size_t(k + 1)]),
-                                         std::max(below_[std::size_t(k)], below_[std::size_t(k + 1)]));
+                float deepest =
+                    std::max(std::max(row_[std::size_t(k)], row_[std::size_t(k + 1)]),
+                             std::max(below_[std::size_t(k)], below_[std::size_t(k + 1)]));
                 if (deepest < cells[k]) cells[k] = deepest, any_ = true;
             }
         }

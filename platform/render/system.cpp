@@ -193,7 +193,9 @@ struct Scratch {
     // Per renderer: hidden from some camera behind solid boxes (its blob shadow, on the ground
     // beside it, may still show).
     std::vector<std::uint8_t> occluded;
-    std::vector<std::pair<std::size_t, float>> inView;  // renderer and its distance, per view
+    // Renderer and distance, per view: what the view would draw but for occlusion, and the
+    // solid boxes among it.
+    std::vector<std::pair<std::size_t, float>> inView, occluders;
     OcclusionBuffer occlusion;
     std::vector<Camera*> cams;
 };
@@ -247,6 +249,7 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
     // What the camera would draw but for occlusion; solid opaque boxes that look big enough to
     // hide something go into the occlusion buffer as they are found.
     s.inView.clear();
+    s.occluders.clear();
     OcclusionBuffer& occ = s.occlusion;
     bool occlusion = perspective && v.vw >= kOcclusionCell * 4 && v.vh >= kOcclusionCell * 4;
     if (occlusion) occ.begin(v.view, v.proj, v.vw / kOcclusionCell, v.vh / kOcclusionCell);
@@ -272,7 +275,14 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
         if (occlusion && r->mesh->solid && sp.w * pixelsAt1 >= kOccluderPixels * dist &&
             std::none_of(r->sharedMaterials.begin(), r->sharedMaterials.end(),
                          [](const MaterialRef& m) { return !m || m->shader->transparent; }))
-            occ.addBox(s.world[i], *r->mesh->solid);
+            s.occluders.push_back({i, dist});
+    }
+    // Nearest first: one already hidden behind nearer ones adds nothing.
+    std::sort(s.occluders.begin(), s.occluders.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (auto [i, dist] : s.occluders) {
+        const Mesh& mesh = *regs[i]->mesh;
+        if (!occ.hides(s.world[i], mesh.bounds())) occ.addBox(s.world[i], *mesh.solid);
     }
     for (auto [i, dist] : s.inView) {
         MeshRenderer* r = regs[i];
