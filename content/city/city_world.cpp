@@ -510,6 +510,9 @@ GameObject* buildMapCamera(World& w) {
     auto* lens = cam->addComponent<Camera>();
     lens->farClipPlane = 800;
     lens->fieldOfView = 60;
+    // Looking straight down from up here, the ground fills the view: no sky to paint first.
+    lens->clearFlags = CameraClear::SolidColor;
+    lens->backgroundColor = pal::sandDark;
     cam->setActive(false);
     return cam;
 }
