@@ -178,6 +178,9 @@ struct SpriteRegion {
     bool found = false;
     bool plain = false;  // no picture: plain white (an image with no sprite draws its colour)
     std::optional<Color> middle;  // a nine-slice sprite's middle, when it is of one colour
+    // With a plain middle: the texels of each border (top, bottom, left, right) from its outer
+    // side that need the atlas; further in, the edge is drawn as the middle's plain colour.
+    std::array<int, 4> edgeTextured{};
     // Where the sprite has any cover: a convex outline of up to 8 corners (fractions across and
     // down the sprite), its bounds with the corners cut at 45 degrees. Drawn whole, a sprite is
     // drawn only inside it; 0 corners when it would save little.

@@ -57,7 +57,9 @@ void buildSet(World& w) {
     light->intensity = 1.1f;
 
     // Floor, back walls and the turntable's plinth.
-    static MeshRef floor = MeshBuilder().plane({40, 40}, {1, 1, 1, 1}).build("garage floor");
+    // The floor ends at the walls: beyond them it would only be shaded and then painted over.
+    static MeshRef floor =
+        MeshBuilder().plane({28, 27}, {1, 1, 1, 1}, {{6, 0, 6.5f}}).build("garage floor");
     static MeshRef wall = MeshBuilder().box({40, 12, 0.4f}, {1, 1, 1, 1}).build("garage wall");
     static MeshRef plinth =
         MeshBuilder().cylinder(2.2f, 0.12f, {1, 1, 1, 1}, {}, 40).build("garage turntable");

@@ -500,6 +500,9 @@ void RenderSystem::drawLists() {
 
 void install(World& w) {
     if (system(w)) return;
+    // Quads queued while no renderer was presenting are not this renderer's to draw.
+    overlayQueue().clear();
+    worldQueue().clear();
     static std::vector<std::unique_ptr<RenderSystem>> owned;
     owned.push_back(std::make_unique<RenderSystem>(w));
     w.addSystem(owned.back().get());

@@ -25,6 +25,7 @@ struct Entry {
     std::array<Vec2, 8> outline{};
     int outlineCorners = 0;
     std::optional<Color> middle;
+    std::array<int, 4> edgeTextured{};  // see SpriteRegion
 };
 
 // A nine-slice sprite's middle, when it is one colour: then it is drawn as plain colour. The
@@ -39,6 +40,35 @@ std::optional<Color> plainMiddle(int w, int h, const std::vector<std::uint8_t>& 
             if (!std::equal(first, first + 4, &rgba[(std::size_t(y) * w + x) * 4]))
                 return std::nullopt;
     return Color{first[0] / 255.f, first[1] / 255.f, first[2] / 255.f, first[3] / 255.f};
+}
+
+// How deep each border (top, bottom, left, right) has to come from the atlas: beyond that depth
+// the edge is the middle's colour right across, the texel the filter reaches outward included.
+// The whole border when the middle is not plain.
+std::array<int, 4> texturedEdges(int w, int h, const std::vector<std::uint8_t>& rgba, int border,
+                                 const std::optional<Color>& middle) {
+    std::array<int, 4> out{border, border, border, border};
+    if (!middle || border <= 0) return out;
+    int x0 = std::max(border - 1, 0), y0 = x0;
+    const std::uint8_t* m = &rgba[(std::size_t(y0) * w + x0) * 4];
+    auto same = [&](int x, int y) {
+        return std::equal(m, m + 4, &rgba[(std::size_t(y) * w + x) * 4]);
+    };
+    // A row (or column) of the border at this depth from its side: along the middle's span,
+    // with the texel the filter reaches at each end.
+    auto plainAt = [&](int side, int depth) {
+        bool across = side < 2;  // top and bottom run across the sprite
+        int n = across ? w : h;
+        for (int k = std::max(border - 1, 0); k < std::min(n - border + 1, n); ++k) {
+            int x = across ? k : side == 2 ? depth : w - 1 - depth;
+            int y = !across ? k : side == 0 ? depth : h - 1 - depth;
+            if (!same(x, y)) return false;
+        }
+        return true;
+    };
+    for (int side = 0; side < 4; ++side)
+        for (int d = border - 1; d >= 0 && plainAt(side, std::max(d - 1, 0)); --d) out[side] = d;
+    return out;
 }
 
 // Clips a convex polygon to the half-plane dot(n, p) <= c.
@@ -186,6 +216,7 @@ void registerSprite(const std::string& name, int width, int height,
     Entry e{x, y, width, height, std::max(0, border)};
     if (e.border == 0) e.outlineCorners = outlineOf(width, height, rgba, e.outline);
     e.middle = plainMiddle(width, height, rgba, e.border);
+    e.edgeTextured = texturedEdges(width, height, rgba, e.border, e.middle);
     a.entries[name] = e;
     ++a.version;
 }
@@ -217,6 +248,7 @@ SpriteRegion sprite(const std::string& name) {
     r.width = e.w, r.height = e.h, r.border = e.border;
     r.outline = e.outline, r.outlineCorners = e.outlineCorners;
     r.middle = e.middle;
+    r.edgeTextured = e.edgeTextured;
     r.found = found || name.empty();
     return r;
 }

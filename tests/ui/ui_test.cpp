@@ -450,10 +450,13 @@ TEST_F(UiTest, PlainColourIsDrawnWithoutTheAtlas) {
 
     Image* plain = image(canvas, "plain", {0, 0}, {40, 40});
     plain->color = {0.2f, 0.4f, 0.6f, 0.5f};
+    // The plain panel's edges are opaque from texel 2 in, so from texel 3 (where the filter no
+    // longer reaches the clear ring) each edge goes on as plain colour: 4 corners and 4 outer
+    // strips sampled, 4 inner strips and the middle plain.
     struct Case {
         const char* sprite;
-        bool plainMiddle;
-    } cases[] = {{"test panel", true}, {"test panel spotted", false}, {"test panel ringed", false}};
+        int pieces, plainPieces;
+    } cases[] = {{"test panel", 13, 5}, {"test panel spotted", 9, 0}, {"test panel ringed", 9, 0}};
     std::vector<Image*> panels;
     for (const Case& c : cases) {
         Image* p = image(canvas, c.sprite, {0, 100}, {200, 120});
@@ -463,28 +466,41 @@ TEST_F(UiTest, PlainColourIsDrawnWithoutTheAtlas) {
     }
     frames(1);
     int plainItems = 0;
-    std::vector<int> middles(panels.size(), 0), pieces(panels.size(), 0);
+    std::vector<std::vector<DrawItem>> pieces(panels.size());
     for (const DrawItem& it : sys().lastDraw().items) {
         if (it.source == plain) {
             ++plainItems;
             EXPECT_EQ(it.atlas, Atlas::None);
             EXPECT_FLOAT_EQ(it.color.b, 0.6f);
         }
-        for (std::size_t i = 0; i < panels.size(); ++i) {
-            if (it.source != panels[i]) continue;
-            ++pieces[i];
-            if (it.atlas != Atlas::None) continue;
-            ++middles[i];
-            // The middle's texel colour times the image's: 200/255 and 0.5 for green.
-            EXPECT_NEAR(it.color.g, 0.5f * 200 / 255.f, 1e-4f);
-            EXPECT_FLOAT_EQ(it.color.a, 1.f);
-            EXPECT_GT(it.screen.w, 150.f) << "the stretched middle, not a border piece";
-        }
+        for (std::size_t i = 0; i < panels.size(); ++i)
+            if (it.source == panels[i]) pieces[i].push_back(it);
     }
     EXPECT_EQ(plainItems, 1);
     for (std::size_t i = 0; i < panels.size(); ++i) {
         SCOPED_TRACE(cases[i].sprite);
-        EXPECT_EQ(pieces[i], 9);
-        EXPECT_EQ(middles[i], cases[i].plainMiddle ? 1 : 0);
+        EXPECT_EQ(int(pieces[i].size()), cases[i].pieces);
+        int plainPieces = 0;
+        float area = 0;
+        for (std::size_t a = 0; a < pieces[i].size(); ++a) {
+            const DrawItem& it = pieces[i][a];
+            area += it.screen.w * it.screen.h;
+            // The pieces tile the panel: none overlaps another.
+            for (std::size_t b = a + 1; b < pieces[i].size(); ++b) {
+                const Rect& p = it.screen;
+                const Rect& q = pieces[i][b].screen;
+                float ox = std::min(p.xMax(), q.xMax()) - std::max(p.x, q.x);
+                float oy = std::min(p.yMax(), q.yMax()) - std::max(p.y, q.y);
+                EXPECT_FALSE(ox > 1e-3f && oy > 1e-3f) << "pieces " << a << " and " << b;
+            }
+            if (it.atlas != Atlas::None) continue;
+            ++plainPieces;
+            // The middle's texel colour times the image's: 200/255 and 0.5 for green.
+            EXPECT_NEAR(it.color.g, 0.5f * 200 / 255.f, 1e-4f);
+            EXPECT_FLOAT_EQ(it.color.a, 1.f);
+        }
+        Rect whole = panels[i]->rectTransform()->screenRect();
+        EXPECT_NEAR(area, whole.w * whole.h, 1.f) << "the pieces cover the whole panel";
+        EXPECT_EQ(plainPieces, cases[i].plainPieces);
     }
 }
