@@ -142,21 +142,24 @@ struct Window {
     render::detail::Gpu* gpu = nullptr;
 
     bool open(const Config& cfg) {
-        audio::warmUp();  // the clips are made while SDL and the driver load
         // Mesa's software rasteriser starts a thread per core of the machine, not per core this
         // process may use; on a pinned run the extra threads only contend. GPU drivers ignore it.
         cpu_set_t cpus;
         if (!std::getenv("LP_NUM_THREADS") && sched_getaffinity(0, sizeof cpus, &cpus) == 0)
             setenv("LP_NUM_THREADS", std::to_string(std::max(1, CPU_COUNT(&cpus))).c_str(), 0);
+        // SDL first, while this process has one thread: without a session bus its D-Bus start
+        // forks a child that allocates before it execs, and a fork taken while another thread
+        // holds the allocator's lock leaves that child (and this process, waiting on it) hung.
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            log::error(std::string("window: SDL cannot start video: ") + SDL_GetError());
+            return false;
+        }
+        audio::warmUp();  // the clips are made while the window and the driver load
         // After the variable above: the warm-up's driver reads it too. It compiles what the
         // garage's first frame draws, so only a start on the way there pays for it (a second
         // driver instance costs a ride launched directly some 7 MB for nothing).
         if (cfg.scene.empty() || cfg.scene == "Start" || cfg.scene == "Garage")
             render::detail::startShaderWarmUp();
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            log::error(std::string("window: SDL cannot start video: ") + SDL_GetError());
-            return false;
-        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
