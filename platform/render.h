@@ -230,6 +230,11 @@ public:
     TextureRef mainTexture;          // "_MainTex"; null samples white
     Vec2 mainTextureOffset{0, 0};
     Vec2 mainTextureScale{1, 1};
+    // A backdrop: opaque, behind everything else its camera sees and never in front of another
+    // backdrop from where that camera stands (the walls and floor of a room seen from inside).
+    // Drawn first and without the depth test, which a software rasteriser pays for per pixel;
+    // the rest is then depth-tested among itself only.
+    bool background = false;
 
     void setShader(const Shader* s);  // null keeps the current one
 

@@ -56,24 +56,33 @@ void buildSet(World& w) {
     light->color = {1.0f, 0.93f, 0.82f, 1};
     light->intensity = 1.1f;
 
-    // Floor, back walls and the turntable's plinth.
-    // The floor ends at the walls: beyond them it would only be shaded and then painted over.
+    // The room: a floor and two walls that end where they meet, so that from anywhere inside
+    // none of them stands in front of another. They are its backdrops, painted before and
+    // behind everything else in it (Material::background).
     static MeshRef floor =
-        MeshBuilder().plane({28, 27}, {1, 1, 1, 1}, {{6, 0, 6.5f}}).build("garage floor");
-    static MeshRef wall = MeshBuilder().box({40, 12, 0.4f}, {1, 1, 1, 1}).build("garage wall");
+        MeshBuilder().plane({27.8f, 26.8f}, {1, 1, 1, 1}, {{6.1f, 0, 6.6f}}).build("garage floor");
+    static MeshRef backWall =
+        MeshBuilder().box({27.8f, 12, 0.4f}, {1, 1, 1, 1}).build("garage back wall");
+    static MeshRef sideWall =
+        MeshBuilder().box({26.8f, 12, 0.4f}, {1, 1, 1, 1}).build("garage side wall");
     static MeshRef plinth =
         MeshBuilder().cylinder(2.2f, 0.12f, {1, 1, 1, 1}, {}, 40).build("garage turntable");
     static MeshRef ring =
         MeshBuilder().cylinder(2.35f, 0.06f, {1, 1, 1, 1}, {}, 40).build("garage ring");
     static MeshRef lamp = MeshBuilder().box({3.2f, 0.12f, 0.5f}, {1, 1, 1, 1}).build("garage lamp");
+    auto backdrop = [](Color c) {
+        MaterialRef m = flat(c);
+        m->background = true;
+        return m;
+    };
     GameObject* f = w.create("floor");
-    addMeshRenderer(*f, floor, flat({0.32f, 0.29f, 0.27f, 1}));
-    GameObject* back = w.create("back wall");
-    back->transform().setPosition({0, 6, -7});
-    addMeshRenderer(*back, wall, flat({0.55f, 0.36f, 0.22f, 1}));
-    GameObject* side = w.create("side wall");
-    side->transform().setPositionAndRotation({-8, 6, 0}, euler(0, 90, 0));
-    addMeshRenderer(*side, wall, flat({0.47f, 0.31f, 0.2f, 1}));
+    addMeshRenderer(*f, floor, backdrop({0.32f, 0.29f, 0.27f, 1}));
+    GameObject* back = w.create("back wall");  // its face at z -6.8, from the side wall on
+    back->transform().setPosition({6.1f, 6, -7});
+    addMeshRenderer(*back, backWall, backdrop({0.55f, 0.36f, 0.22f, 1}));
+    GameObject* side = w.create("side wall");  // its face at x -7.8, from the back wall on
+    side->transform().setPositionAndRotation({-8, 6, 6.6f}, euler(0, 90, 0));
+    addMeshRenderer(*side, sideWall, backdrop({0.47f, 0.31f, 0.2f, 1}));
     GameObject* r = w.create("turntable ring");
     r->transform().setPosition({0, 0.03f, 0});
     addMeshRenderer(*r, ring, flat({0.93f, 0.72f, 0.35f, 1}));
@@ -82,7 +91,7 @@ void buildSet(World& w) {
     addMeshRenderer(*p, plinth, flat({0.2f, 0.19f, 0.2f, 1}));
     for (int i = 0; i < 3; ++i) {
         GameObject* l = w.create("ceiling lamp");
-        l->transform().setPosition({-3.5f + 3.5f * float(i), 5.2f, -6.6f});
+        l->transform().setPosition({-3.5f + 3.5f * float(i), 5.2f, -6.5f});  // clear of the wall
         addMeshRenderer(*l, lamp, flat({1.0f, 0.96f, 0.8f, 1}));
     }
 }

@@ -848,9 +848,16 @@ void Gles3::drawScene(const FramePlan& plan, FrameStats& st) {
             glClearColor(c.r, c.g, c.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
-        glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         glDisable(GL_BLEND);
+        if (!v.background.empty()) {
+            // Backdrops cover what the clear left, like the sky: painted, not tested, and handed
+            // to the rasteriser before the scene in front of them is submitted.
+            glDisable(GL_DEPTH_TEST);
+            drawBatches(v.background, plan, v, st);
+            glFlush();
+        }
+        glEnable(GL_DEPTH_TEST);
         drawBatches(v.opaque, plan, v, st);
 
         glDisable(GL_CULL_FACE);

@@ -66,8 +66,8 @@ struct View {
     const Camera* camera = nullptr;
     Mat4 view{1.0f}, proj{1.0f};
     Vec3 eye{0, 0, 0};
-    int vx = 0, vy = 0, vw = 0, vh = 0;  // pixels
-    std::vector<Batch> opaque, transparent;
+    int vx = 0, vy = 0, vw = 0, vh = 0;                  // pixels
+    std::vector<Batch> background, opaque, transparent;  // background: Material::background
 };
 // A coarse depth buffer of the solid boxes (Mesh::solid) one view sees, in cells over the
 // view's rectangle, so that the view can leave out whatever lies wholly behind them

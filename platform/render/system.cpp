@@ -119,7 +119,7 @@ bool sameBatch(const Item& a, const Item& b) {
     const Material& m = *a.mat;
     const Material& n = *b.mat;
     return a.mesh == b.mesh && a.submesh == b.submesh && a.unfogged == b.unfogged &&
-           m.shader == n.shader && m.mainTexture == n.mainTexture &&
+           m.background == n.background && m.shader == n.shader && m.mainTexture == n.mainTexture &&
            m.mainTextureOffset == n.mainTextureOffset && m.mainTextureScale == n.mainTextureScale;
 }
 
@@ -316,12 +316,13 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
     std::sort(s.items.begin(), mid, opaqueLess);
     std::sort(mid, s.items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
     auto& inst = plan().instances;
+    v.background.clear();
     v.opaque.clear();
     v.transparent.clear();
     for (std::size_t i = 0; i < s.items.size(); ++i) {
         const Item& it = s.items[i];
         bool transparent = i >= transparentStart;
-        auto& list = transparent ? v.transparent : v.opaque;
+        auto& list = transparent ? v.transparent : it.mat->background ? v.background : v.opaque;
         bool newBatch = list.empty() || i == transparentStart || !sameBatch(s.items[i - 1], it);
         if (newBatch) {
             Batch b;
@@ -349,11 +350,11 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
         if (bigA != bigB) return bigB;
         return bigA ? a.extent < b.extent : a.nearest < b.nearest;
     });
-    st.batches += int(v.opaque.size() + v.transparent.size());
+    st.batches += int(v.background.size() + v.opaque.size() + v.transparent.size());
     st.instances += int(s.items.size());
-    for (auto& b : v.opaque) st.triangles += int(b.mesh->submeshes[b.submesh].size() / 3) * b.count;
-    for (auto& b : v.transparent)
-        st.triangles += int(b.mesh->submeshes[b.submesh].size() / 3) * b.count;
+    for (const auto* list : {&v.background, &v.opaque, &v.transparent})
+        for (auto& b : *list)
+            st.triangles += int(b.mesh->submeshes[b.submesh].size() / 3) * b.count;
 }
 
 void planParticles(FramePlan& p, FrameStats& st) {

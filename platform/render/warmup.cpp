@@ -218,15 +218,15 @@ void warmUp() {
         if (p) programs.push_back(p);
         return p;
     };
-    enum class Look { Opaque, Shadow, Overlay, OverlayOpaque };
+    enum class Look { Opaque, Background, Shadow, Overlay, OverlayOpaque };
     auto state = [](Look look) {
         bool depth = look == Look::Opaque || look == Look::Shadow;
         if (depth)
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
-        glDepthMask(look == Look::Opaque ? GL_TRUE : GL_FALSE);
-        if (look == Look::Opaque)
+        glDepthMask(look == Look::Opaque || look == Look::Background ? GL_TRUE : GL_FALSE);
+        if (look == Look::Opaque || look == Look::Background)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
@@ -254,6 +254,7 @@ void warmUp() {
         {ProgramKind::QuadPlain, Look::Overlay, 0},
         {ProgramKind::Quad, Look::Overlay, sprites},
         {ProgramKind::Blob, Look::Shadow, 0},
+        {ProgramKind::SceneFlatUnfogged, Look::Background, 0},  // the garage's room
         {ProgramKind::SceneFlatUnfogged, Look::Opaque, 0},
         {ProgramKind::SceneTexUnfogged, Look::Opaque, skin},
     };

@@ -243,6 +243,18 @@ TEST_F(SceneTest, BatchesByMeshAndMaterialStateNotColour) {
     shifted->mainTextureOffset = {0.5f, 0};
     add("shifted", {0, 2, 35}, shifted);
     EXPECT_EQ(frame().batches, 4);
+    // A backdrop never shares a batch with the same mesh drawn normally: it is listed apart,
+    // to be painted before the rest without the depth test.
+    auto wall = mat->clone();
+    wall->background = true;
+    add("wall", {-2, 0, 60}, wall);
+    add("wall", {2, 0, 60}, wall);
+    EXPECT_EQ(frame().batches, 5);
+    const auto& view = render::detail::plan().views.at(0);
+    ASSERT_EQ(view.background.size(), 1u);
+    EXPECT_EQ(view.background[0].count, 2);
+    EXPECT_EQ(view.background[0].material, wall.get());
+    for (const auto& b : view.opaque) EXPECT_FALSE(b.material->background);
 }
 
 TEST_F(SceneTest, FarMeshStandsInOnceTheMeshLooksSmall) {
