@@ -83,6 +83,8 @@ public:
 private:
     float ndcX(int i) const;
     float ndcY(int j) const;
+    // Widens an outline on the view (-1..1 each way) to take in a view-space point before the eye.
+    void grow(Vec3 c, float& x0, float& x1, float& y0, float& y1) const;
     // The box's outline on the view (-1..1 each way) and its nearest view depth; false when a
     // corner lies at or behind the eye.
     bool screenRect(const Mat4& model, const Bounds& box, float& x0, float& x1, float& y0,

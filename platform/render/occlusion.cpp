@@ -50,6 +50,12 @@ void viewCorners(const Mat4& m, const Bounds& box, Vec3 (&out)[8]) {
 }
 }  // namespace
 
+void OcclusionBuffer::grow(Vec3 c, float& x0, float& x1, float& y0, float& y1) const {
+    float sx = px_ * c.x / c.z + ox_, sy = py_ * c.y / c.z + oy_;
+    x0 = std::min(x0, sx), x1 = std::max(x1, sx);
+    y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+}
+
 bool OcclusionBuffer::screenRect(const Mat4& model, const Bounds& box, float& x0, float& x1,
                                  float& y0, float& y1, float& nearest) const {
     Vec3 v[8];
@@ -58,9 +64,7 @@ bool OcclusionBuffer::screenRect(const Mat4& model, const Bounds& box, float& x0
     for (const Vec3& c : v) {
         if (c.z < kNear) return false;
         nearest = std::min(nearest, c.z);
-        float sx = px_ * c.x / c.z + ox_, sy = py_ * c.y / c.z + oy_;
-        x0 = std::min(x0, sx), x1 = std::max(x1, sx);
-        y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+        grow(c, x0, x1, y0, y1);
     }
     return true;
 }
@@ -70,11 +74,7 @@ bool OcclusionBuffer::clippedRect(const Mat4& m, const Bounds& box, float& x0, f
     Vec3 v[8];
     viewCorners(m, box, v);
     x0 = y0 = kInf, x1 = y1 = -kInf;
-    auto take = [&](Vec3 c) {
-        float sx = px_ * c.x / c.z + ox_, sy = py_ * c.y / c.z + oy_;
-        x0 = std::min(x0, sx), x1 = std::max(x1, sx);
-        y0 = std::min(y0, sy), y1 = std::max(y1, sy);
-    };
+    auto take = [&](Vec3 c) { grow(c, x0, x1, y0, y1); };
     bool any = false;
     for (int k = 0; k < 8; ++k) {
         if (v[k].z >= kNear) {
