@@ -112,9 +112,16 @@ void MenuFocus::Update() {
     y = std::abs(input::getAxisRaw("Vertical")) > 0.5f
             ? (input::getAxisRaw("Vertical") > 0 ? 1 : -1)
             : 0;
-    if (x != 0 && x != lastX_) move(x, 0);
-    if (y != 0 && y != lastY_) move(0, y);
-    lastX_ = x, lastY_ = y;
+    // An arrow pressed and let go between two frames holds no axis: its press still counts.
+    using input::Key;
+    bool tapX = false, tapY = false;
+    if (x == 0 && input::getKeyDown(Key::LeftArrow) != input::getKeyDown(Key::RightArrow))
+        x = input::getKeyDown(Key::LeftArrow) ? -1 : 1, tapX = true;
+    if (y == 0 && input::getKeyDown(Key::DownArrow) != input::getKeyDown(Key::UpArrow))
+        y = input::getKeyDown(Key::DownArrow) ? -1 : 1, tapY = true;
+    if (x != 0 && (x != lastX_ || tapX)) move(x, 0);
+    if (y != 0 && (y != lastY_ || tapY)) move(0, y);
+    lastX_ = tapX ? 0 : x, lastY_ = tapY ? 0 : y;
     if (input::getButtonDown("Submit") || input::getButtonDown("Jump")) {
         if (!focused_ || !visible_)
             move(0, 0);

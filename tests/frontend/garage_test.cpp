@@ -375,7 +375,10 @@ TEST_F(Garage, KeyboardMovesTheFocusPressesAndStepsBack) {
     tap(input::Key::DownArrow);
     ASSERT_NE(focus->focused(), nullptr);
     EXPECT_EQ(focus->focused()->gameObject().name, "PlayButton");  // the top-most first
-    tap(input::Key::DownArrow);
+    // A press let go before the next frame (a quick tap at a low frame rate) moves it too.
+    input::simulateKey(input::Key::DownArrow, true);
+    input::simulateKey(input::Key::DownArrow, false);
+    frames(1);
     EXPECT_EQ(focus->focused()->gameObject().name, "SkinsButton");
     tap(input::Key::UpArrow);
     tap(input::Key::Return);
