@@ -35,8 +35,8 @@ private:
 
     Mode mode_ = Mode::Idle;
     float target_ = 0;
-    int held_ = 0;        // the side held last frame
-    float heldFor_ = 0;   // seconds the current key has been held
+    int held_ = 0;         // the side held last frame
+    float heldFor_ = 0;    // seconds the current key has been held
     float atEdgeFor_ = 0;  // seconds held on toward a side with no lane beyond the target
 };
 
