@@ -6,6 +6,8 @@
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
 #include "platform/input.h"
+#include "platform/store.h"
+#include "ride/Keys.h"
 
 namespace ls {
 
@@ -43,8 +45,10 @@ void DesktopControls::Update() {
     const float fwd = input::getKey(Key::UpArrow) || input::getKey(Key::W) ? 1 : std::max(v, 0.0f);
     const float back =
         input::getKey(Key::DownArrow) || input::getKey(Key::S) ? -1 : std::min(v, 0.0f);
-    const bool handbrake = input::getButton("Jump");
-    const bool shift = input::getKey(Key::LeftShift) || input::getKey(Key::RightShift);
+    // The keys and pad buttons open with the milestones, as the on-screen buttons do.
+    const bool handbrake = input::getButton("Jump") && unlocked(keys::UnlockedHandbrake);
+    const bool shift = (input::getKey(Key::LeftShift) || input::getKey(Key::RightShift)) &&
+                       unlocked(keys::UnlockedWheelie);
 
     if (fwd != fwd_) camera->BikeAccelForward(fwd_ = fwd);
     if (back != back_) camera->BikeAccelBack(back_ = back);
@@ -52,6 +56,10 @@ void DesktopControls::Update() {
     if (shift != shift_) camera->BikeShift(shift_ = shift);
     if (input::getKeyDown(Key::C)) camera->CameraSwitch();
     steering();
+}
+
+bool DesktopControls::unlocked(const char* key) const {
+    return !obeyUnlocks || SettingsStore::hasKey(key);
 }
 
 float steerForSideways(const BikeControl& bike, float x, float baseYaw, float sweepSpeed,

@@ -41,6 +41,9 @@ public:
     float maxOffRoad = 28;     // degrees the assist ever turns away from the road
     float settle = 0.2f;       // seconds the heading takes to follow a held key
     float settleBack = 0.45f;  // and to come back onto the road once it is released
+    // Shift and Space (pad X and A) work only once the milestones have unlocked the wheelie
+    // and the handbrake; a test bench may turn that off.
+    bool obeyUnlocks = true;
 
     void Start() override;
     void Update() override;
@@ -50,6 +53,7 @@ public:
 
 private:
     void steering();
+    bool unlocked(const char* key) const;
     float fwd_ = 0, back_ = 0, steer_ = 0;
     bool handbrake_ = false, shift_ = false;
     bool steering_ = false;  // the assist owns the steering until the bike has settled

@@ -156,6 +156,8 @@ TEST_F(ControlsTest, EachButtonPressesAndReleasesItsInput) {
 }
 
 TEST_F(ControlsTest, KeysDriveTheSameInputsAndAnIdleKeyboardLeavesAHeldPedal) {
+    keys::setFlag(keys::UnlockedWheelie);
+    keys::setFlag(keys::UnlockedHandbrake);
     Ride& r = load("Desert");
     auto l = build(r);
     const int finger = input::simulateTouchDown(centre(l.buttons.gas));
@@ -186,6 +188,16 @@ TEST_F(ControlsTest, KeysDriveTheSameInputsAndAnIdleKeyboardLeavesAHeldPedal) {
         input::simulateKey(c.key, false);
         world.step(kFrame);
         EXPECT_EQ(c.read(), 0) << int(c.key);
+    }
+    // Space and Shift wait for the milestones that show their buttons, as does the gamepad.
+    SettingsStore::deleteKey(keys::UnlockedHandbrake);
+    SettingsStore::deleteKey(keys::UnlockedWheelie);
+    for (input::Key k : {input::Key::Space, input::Key::LeftShift, input::Key::RightShift}) {
+        input::simulateKey(k, true);
+        world.step(kFrame);
+        EXPECT_FALSE(r.control->brake || r.control->shift) << "locked: " << int(k);
+        input::simulateKey(k, false);
+        world.step(kFrame);
     }
     // Both pedal keys held: each pedal holds its own amount, as with two fingers.
     input::simulateKey(input::Key::W, true);
