@@ -126,7 +126,8 @@ void ControlsPage::refresh() {
                                        : (zh ? "震动：关" : "RUMBLE: OFF");
     if (auto* t = padName.get()) {
         std::string n = shownPad_ = input::activePadName();
-        t->text = n.empty() ? (zh ? "未使用手柄（按任意手柄按键）" : "No gamepad in use (press any pad button)")
+        t->text = n.empty() ? (zh ? "未使用手柄（按任意手柄按键）"
+                                  : "No gamepad in use (press any pad button)")
                             : (zh ? "手柄：" : "Gamepad: ") + n;
     }
 }

@@ -1,8 +1,8 @@
 #include "frontend/DisplayPage.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 #include "frontend/DisplaySettings.h"

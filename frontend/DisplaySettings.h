@@ -13,12 +13,12 @@
 
 namespace ls::display {
 
-inline constexpr const char* kMode = "displayMode";      // int: app::WindowMode
-inline constexpr const char* kWidth = "displayWidth";    // int pixels
-inline constexpr const char* kHeight = "displayHeight";  // int pixels
-inline constexpr const char* kVsyncOff = "vsyncOff";     // int 1: vsync off
-inline constexpr const char* kFrameCap = "frameCap";     // int frames per second, 0 none
-inline constexpr const char* kHudScale = "hudScale";     // int percent, 75..150 (100)
+inline constexpr const char* kMode = "displayMode";          // int: app::WindowMode
+inline constexpr const char* kWidth = "displayWidth";        // int pixels
+inline constexpr const char* kHeight = "displayHeight";      // int pixels
+inline constexpr const char* kVsyncOff = "vsyncOff";         // int 1: vsync off
+inline constexpr const char* kFrameCap = "frameCap";         // int frames per second, 0 none
+inline constexpr const char* kHudScale = "hudScale";         // int percent, 75..150 (100)
 inline constexpr const char* kSafePalette = "colorSafeHud";  // int 1: colour-blind-safe HUD
 
 // The frame caps offered, 0 being none.

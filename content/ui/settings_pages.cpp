@@ -79,21 +79,28 @@ void buildControls(GameObject& canvas, ControlsPage& page) {
     }
     const float below = kRowTop - kRowStep * float(texts.size());
     page.note = codeText(p, "note", centred(0, below - 4, 860, 30), 20, kFrontGold);
-    page.padName = codeText(p, "pad name", centred(0, below - 36, 860, 28), 18,
-                            {0.8f, 0.75f, 0.65f, 1});
-    auto* rumble = frontButton(p, "rumble", "RUMBLE", "震动", centred(-300, -300, 240, 56),
-                               kFrontTeal, [self] {
-                                   if (self) self->ToggleRumble();
-                               }, 22);
+    page.padName =
+        codeText(p, "pad name", centred(0, below - 36, 860, 28), 18, {0.8f, 0.75f, 0.65f, 1});
+    auto* rumble = frontButton(
+        p, "rumble", "RUMBLE", "震动", centred(-300, -300, 240, 56), kFrontTeal,
+        [self] {
+            if (self) self->ToggleRumble();
+        },
+        22);
     page.rumbleCaption = caption(rumble);
-    frontButton(p, "reset controls", "RESET TO DEFAULTS", "恢复默认", centred(0, -300, 300, 56),
-                kFrontOrange, [self] {
-                    if (self) self->ResetToDefaults();
-                }, 22);
-    frontButton(p, "controls back", "BACK", "返回", centred(300, -300, 200, 56), kFrontGrey,
-                [self] {
-                    if (self) self->close();
-                }, 24);
+    frontButton(
+        p, "reset controls", "RESET TO DEFAULTS", "恢复默认", centred(0, -300, 300, 56),
+        kFrontOrange,
+        [self] {
+            if (self) self->ResetToDefaults();
+        },
+        22);
+    frontButton(
+        p, "controls back", "BACK", "返回", centred(300, -300, 200, 56), kFrontGrey,
+        [self] {
+            if (self) self->close();
+        },
+        24);
     dim->setActive(false);
 }
 
@@ -121,16 +128,20 @@ void buildDisplay(GameObject& canvas, DisplayPage& page) {
                   centred(-200, y, 420, 50), 26, kFrontCream, false, ui::Align::MiddleLeft);
         auto* b = frontButton(
             p, std::string("display ") + kRows[i].en, "-", "-", centred(230, y, 300, 52),
-            kFrontTeal, [self, i] {
+            kFrontTeal,
+            [self, i] {
                 if (self) self->Step(i);
-            }, 24);
+            },
+            24);
         page.captions[i] = caption(b);
     }
     page.note = codeText(p, "note", centred(0, -236, 860, 30), 20, kFrontGold);
-    frontButton(p, "display back", "BACK", "返回", centred(0, -300, 220, 56), kFrontGrey,
-                [self] {
-                    if (self) self->close();
-                }, 24);
+    frontButton(
+        p, "display back", "BACK", "返回", centred(0, -300, 220, 56), kFrontGrey,
+        [self] {
+            if (self) self->close();
+        },
+        24);
     dim->setActive(false);
 }
 

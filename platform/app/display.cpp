@@ -1,6 +1,7 @@
 // The display the window should have and what it has become; plain state, the window applies it.
-#include "platform/app.h"
 #include <algorithm>
+
+#include "platform/app.h"
 
 namespace ls::app {
 namespace {
