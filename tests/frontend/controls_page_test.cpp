@@ -1,10 +1,9 @@
 // The controls page in the real garage: a slot waits for its key, a key another action had
 // moves with a note, Escape and the time-out change nothing, and the store keeps the result.
-#include "frontend/ControlsPage.h"
-
 #include <gtest/gtest.h>
 
 #include "frontend/Bindings.h"
+#include "frontend/ControlsPage.h"
 #include "frontend/garage.h"
 #include "frontend/returnButton.h"
 #include "platform/app.h"
@@ -131,8 +130,8 @@ TEST(StoredBindings, OneNamingNoKeyIsDroppedWithOneLineAndTheDefaultUsed) {
         const char* stored;
         bool kept;
     } cases[] = {
-        {"J|L|a", true},   {"||", true},       {"Nope||", false},
-        {"J|L|zz", false}, {"J|L", false},     {"J|L|a|b", false},
+        {"J|L|a", true},   {"||", true},   {"Nope||", false},
+        {"J|L|zz", false}, {"J|L", false}, {"J|L|a|b", false},
     };
     for (const Case& c : cases) {
         SettingsStore::setString("bind_brake", c.stored);
@@ -146,8 +145,9 @@ TEST(StoredBindings, OneNamingNoKeyIsDroppedWithOneLineAndTheDefaultUsed) {
             EXPECT_EQ(b.keys[0], Key::DownArrow) << c.stored;
             EXPECT_FALSE(SettingsStore::hasKey("bind_brake")) << c.stored;
             int lines = 0;
-            for (const auto& l : log::recent()) lines += l.find("bind") != std::string::npos ||
-                                                         l.find("binding") != std::string::npos;
+            for (const auto& l : log::recent())
+                lines +=
+                    l.find("bind") != std::string::npos || l.find("binding") != std::string::npos;
             EXPECT_EQ(lines, 1) << c.stored;
         }
     }
