@@ -69,10 +69,6 @@ void DisplayPage::Step(int row) {
         case Motion:
             display::setReducedMotion(!display::reducedMotion());
             break;
-        case Palette:
-            display::setSafePalette(!display::safePalette());
-            applyHudLook(world());
-            break;
         default:
             return;
     }
@@ -95,7 +91,6 @@ void DisplayPage::refresh() {
     set(FrameCap, d.fpsCap == 0 ? (zh ? "不限" : "NONE") : std::to_string(d.fpsCap));
     set(HudScale, std::to_string(display::hudScalePercent()) + "%");
     set(Motion, onOff(display::reducedMotion()));
-    set(Palette, onOff(display::safePalette()));
 }
 
 }  // namespace ls

@@ -1,11 +1,11 @@
 // The display page's settings: window mode and size, vsync, the frame cap, the HUD scale and
-// the accessibility choices, each kept in the store under its own key.
+// reduced motion, each kept in the store under its own key.
 //
 // Rules of use:
 // - The game starts on the stored display (flags given on the command line win); a window
 //   resized or toggled by the player is remembered too.
 // - set*() store the choice and apply it at once: the window's display through app::, the HUD
-//   scale and the palette through the canvases and HUD texts that read them.
+//   scale through the texts that read it (DisplayPage's applyHudLook).
 #pragma once
 #include <vector>
 
@@ -13,13 +13,12 @@
 
 namespace ls::display {
 
-inline constexpr const char* kMode = "displayMode";          // int: app::WindowMode
-inline constexpr const char* kWidth = "displayWidth";        // int pixels
-inline constexpr const char* kHeight = "displayHeight";      // int pixels
-inline constexpr const char* kVsyncOff = "vsyncOff";         // int 1: vsync off
-inline constexpr const char* kFrameCap = "frameCap";         // int frames per second, 0 none
-inline constexpr const char* kHudScale = "hudScale";         // int percent, 75..150 (100)
-inline constexpr const char* kSafePalette = "colorSafeHud";  // int 1: colour-blind-safe HUD
+inline constexpr const char* kMode = "displayMode";      // int: app::WindowMode
+inline constexpr const char* kWidth = "displayWidth";    // int pixels
+inline constexpr const char* kHeight = "displayHeight";  // int pixels
+inline constexpr const char* kVsyncOff = "vsyncOff";     // int 1: vsync off
+inline constexpr const char* kFrameCap = "frameCap";     // int frames per second, 0 none
+inline constexpr const char* kHudScale = "hudScale";     // int percent, 75..150 (100)
 
 // The frame caps offered, 0 being none.
 inline constexpr int kFrameCaps[] = {30, 60, 120, 144, 0};
@@ -36,7 +35,5 @@ float hudScale();  // the same as a factor
 
 bool reducedMotion();
 void setReducedMotion(bool on);
-bool safePalette();
-void setSafePalette(bool on);
 
 }  // namespace ls::display

@@ -18,8 +18,8 @@ Result run(const std::vector<std::string>& argv) {
 TEST(Package, TheDebUnpacksToAGameThatRuns) {
     const std::string build = fs::path(LS_BINARY).parent_path();
     TempDir out;
-    Result packed = run({"cpack", "-G", "DEB", "--config", build + "/CPackConfig.cmake", "-B",
-                         out.path});
+    Result packed =
+        run({"cpack", "-G", "DEB", "--config", build + "/CPackConfig.cmake", "-B", out.path});
     ASSERT_EQ(packed.code, 0) << packed.out << packed.err;
     std::string deb;
     for (const auto& e : fs::directory_iterator(out.path))
@@ -34,11 +34,11 @@ TEST(Package, TheDebUnpacksToAGameThatRuns) {
     TempDir root;
     Result unpacked = run({"dpkg", "-x", deb, root.path});
     ASSERT_EQ(unpacked.code, 0) << unpacked.err;
-    for (const char* f :
-         {"usr/games/lanesplit", "usr/share/man/man6/lanesplit.6.gz",
-          "usr/share/doc/lanesplit/copyright", "usr/share/applications/org.lanesplit.Lanesplit.desktop",
-          "usr/share/metainfo/org.lanesplit.Lanesplit.metainfo.xml",
-          "usr/share/icons/hicolor/256x256/apps/org.lanesplit.Lanesplit.png"})
+    for (const char* f : {"usr/games/lanesplit", "usr/share/man/man6/lanesplit.6.gz",
+                          "usr/share/doc/lanesplit/copyright",
+                          "usr/share/applications/org.lanesplit.Lanesplit.desktop",
+                          "usr/share/metainfo/org.lanesplit.Lanesplit.metainfo.xml",
+                          "usr/share/icons/hicolor/256x256/apps/org.lanesplit.Lanesplit.png"})
         EXPECT_TRUE(fs::exists(root / f)) << f;
 
     TempDir data;
