@@ -5,13 +5,12 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
+#include "frontend/Bindings.h"
 #include "platform/input.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
 
 namespace ls {
-
-using input::Key;
 
 namespace {
 
@@ -39,22 +38,19 @@ void DesktopControls::Start() {
 
 void DesktopControls::Update() {
     if (!camera) return;
-    // The axis cancels Up against Down; the keys themselves keep throttle and brake apart so
-    // holding both behaves like both pedals held.
-    const float v = input::getAxisRaw("Vertical");
-    const float fwd = input::getKey(Key::UpArrow) || input::getKey(Key::W) ? 1 : std::max(v, 0.0f);
-    const float back =
-        input::getKey(Key::DownArrow) || input::getKey(Key::S) ? -1 : std::min(v, 0.0f);
+    // Throttle and brake stay apart so holding both behaves like both pedals held.
+    const float fwd = input::actionAmount(bindings::kThrottle);
+    const float back = -input::actionAmount(bindings::kBrake);
     // The keys and pad buttons open with the milestones, as the on-screen buttons do.
-    const bool handbrake = input::getButton("Jump") && unlocked(keys::UnlockedHandbrake);
-    const bool shift = (input::getKey(Key::LeftShift) || input::getKey(Key::RightShift)) &&
-                       unlocked(keys::UnlockedWheelie);
+    const bool handbrake =
+        input::actionHeld(bindings::kHandbrake) && unlocked(keys::UnlockedHandbrake);
+    const bool shift = input::actionHeld(bindings::kWheelie) && unlocked(keys::UnlockedWheelie);
 
     if (fwd != fwd_) camera->BikeAccelForward(fwd_ = fwd);
     if (back != back_) camera->BikeAccelBack(back_ = back);
     if (handbrake != handbrake_) camera->BikeHandBrake(handbrake_ = handbrake);
     if (shift != shift_) camera->BikeShift(shift_ = shift);
-    if (input::getKeyDown(Key::C)) camera->CameraSwitch();
+    if (input::actionDown(bindings::kCamera)) camera->CameraSwitch();
     steering();
 }
 
@@ -99,7 +95,7 @@ float DesktopControls::assistedSteer(const BikeControl& bike, float x) const {
 
 void DesktopControls::steering() {
     BikeControl* bike = camera->bikeScript.get();
-    const float x = input::getAxisRaw("Horizontal");
+    const float x = input::actionAxis(bindings::kSteerLeft, bindings::kSteerRight);
     if (!bike || bike->crash) {
         if (x != steer_) camera->BikeSteer(steer_ = x);
         steering_ = false;
