@@ -26,6 +26,7 @@ constexpr float kSettledDeg = 0.6f;
 // distance is taken kLineLead seconds ahead, for the heading the bike still has to come round.
 constexpr float kLineGain = 3.0f;
 constexpr float kLineLead = 0.5f;  // the heading comes round well before the drift does
+constexpr float kLineFastFrom = 200, kLineLeadFast = 0.004f;  // and slower still past 200
 constexpr float kLinePace = 9.0f;
 constexpr float kLineTurn = 0.7f;
 constexpr float kLineMaxOff = 25.0f;
@@ -121,7 +122,8 @@ float steerToLine(const BikeControl& bike, float across, float roadYaw) {
     const float at = dot(bike.transform().position(), right);
     const float drift = rb ? dot(rb->velocity(), right) : 0.0f;
     const float u = std::max(bike.speed / 2.7f, 1.0f);
-    const float togo = across - at - kLineLead * drift;
+    const float lead = kLineLead + kLineLeadFast * std::max(0.0f, bike.speed - kLineFastFrom);
+    const float togo = across - at - lead * drift;
     const float d = std::fabs(togo);
     const float pace =
         std::copysign(std::min({kLinePace, kLineGain * d, std::sqrt(2 * kLineTurn * u * d)}), togo);

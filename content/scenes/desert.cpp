@@ -39,6 +39,12 @@ namespace {
 constexpr Vec3 kStart{0, kRideHeight, 2};
 constexpr float kStartYaw = 270;
 
+// The chase view of the ride: higher and flatter than the defaults, so the road ahead fills the
+// middle of the screen rather than its top edge.
+constexpr float kChaseDistance = 5.5f;
+constexpr float kChaseHeight = 1.6f;
+constexpr float kChasePitch = 9;
+
 Manager* addManager(World& w) {
     GameObject* o = w.create("Manager");
     o->addComponent<AudioSource>()->playOnAwake = false;
@@ -70,6 +76,9 @@ void buildDesert(World& w) {
     RideScreen screen = buildRideScreen(w);
     RideCameraRig rig = addChaseCamera(w, *bikes.ridden, bikes.moto1(), bikes.moto2(),
                                        bikes.moto3(), screen.gameUI);
+    rig.bikeCamera->distance = kChaseDistance;
+    rig.bikeCamera->height = kChaseHeight;
+    rig.bikeCamera->Angle = kChasePitch;
     wireRideScreen(screen, *manager, rig.bikeCamera);
     addFirstRideHelp(w);
 
