@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
+#include "ride/Manager.h"
 
 namespace ls {
 
@@ -39,6 +40,13 @@ void DesktopControls::Start() {
 
 void DesktopControls::Update() {
     if (!camera) return;
+    // Paused or over, the ride has released the bike's controls: forget what the keys sent, so
+    // a key still held drives again as soon as the ride goes on.
+    if (Time::timeScale() == 0 || (Manager::Instance && Manager::gameOver)) {
+        fwd_ = back_ = steer_ = 0;
+        handbrake_ = shift_ = steering_ = false;
+        return;
+    }
     // The axis cancels Up against Down; the keys themselves keep throttle and brake apart so
     // holding both behaves like both pedals held.
     const float v = input::getAxisRaw("Vertical");

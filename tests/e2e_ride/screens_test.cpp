@@ -30,8 +30,8 @@ bool hasCjk(const std::string& s) {
 
 // Latin words allowed in the Chinese game: the game's and the bikes' names, units and marks.
 bool allowedWord(const std::string& w) {
-    static const std::set<std::string> ok = {"LANESPLIT", "Lanesplit", "KM", "KM/H", "MPH", "X",
-                                             "N",         "GIF",       "Pc", "Null"};
+    static const std::set<std::string> ok = {"LANESPLIT", "Lanesplit", "KM",  "KM/H", "MPH",
+                                             "X",         "N",         "GIF", "Pc",   "Null"};
     return ok.contains(w);
 }
 
@@ -83,8 +83,8 @@ TEST_F(Screens, EveryScreenFindsItsSpritesAndSpeaksChinese) {
     };
     // The city first: sprites stay registered for the whole process, so a screen that leaned
     // on another's registration would pass after that one.
-    const Case cases[] = {{"city", "A_MainMap", 2}, {"race", "Start", 0},
-                          {"race", "Garage", 0},    {"race", "Desert", 2},
+    const Case cases[] = {{"city", "A_MainMap", 2},    {"race", "Start", 0},
+                          {"race", "Garage", 0},       {"race", "Desert", 2},
                           {"demolition", "Desert", 0}, {"race", "Packages", 0}};
     for (const Case& c : cases) {
         const std::string where = std::string(c.scene) + " " + c.mode;
