@@ -10,6 +10,7 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "ride/Keys.h"
+#include "ride/Manager.h"
 
 namespace ls {
 
@@ -66,6 +67,13 @@ void DesktopControls::OnDestroy() {
 
 void DesktopControls::Update() {
     if (!camera) return;
+    // Paused or over, the ride has released the bike's controls: forget what the keys sent, so
+    // a key still held drives again as soon as the ride goes on.
+    if (Time::timeScale() == 0 || (Manager::Instance && Manager::gameOver)) {
+        fwd_ = back_ = steer_ = 0;
+        handbrake_ = shift_ = steering_ = false;
+        return;
+    }
     // Throttle and brake stay apart so holding both behaves like both pedals held.
     const float fwd = input::actionAmount(bindings::kThrottle);
     const float back = -input::actionAmount(bindings::kBrake);

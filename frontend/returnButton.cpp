@@ -30,7 +30,7 @@ void returnButton::WhereIam() {
         if (inGamePlay)
             Manager::Instance->openOptionsPanel();
         else if (inPaused)
-            Manager::Instance->closeOptionsPanel();
+            Manager::Instance->backWhilePaused();
     } else if (currentLevelID == 2) {
         if (!mapManager::Instance) return;
         if (inGamePlay)

@@ -97,6 +97,7 @@ void Manager::lookUpSceneObjects() {
     bestDistanceText = need("best");
     closePassText = need("ClosePass_Text");
     closePassComboText = optional("ClosePass_Combo");
+    resetConfirm = optional(kResetConfirmName);
     slowdown_dialog = need("Dialog_SlowDown");
     jumpBonus_dialog = need("Dialog_JumpBonus");
     slowdown_1KM = need("Dialog_1KM");
@@ -112,10 +113,10 @@ void Manager::lookUpSceneObjects() {
 }
 
 void Manager::applyInitialStates() {
-    for (auto* o :
-         {&loadingScreen, &bestDistanceLabel, &bestDistanceLabelDem, &gameOverPanel, &videoRetry,
-          &optionsPanel, &closePassText, &slowdown_dialog, &jumpBonus_dialog, &slowdown_1KM,
-          &speedlimit_flash, &cooldriver_dialog, &coinsParticle, &timerLabel, &timerText})
+    for (auto* o : {&loadingScreen, &bestDistanceLabel, &bestDistanceLabelDem, &gameOverPanel,
+                    &videoRetry, &optionsPanel, &closePassText, &slowdown_dialog, &jumpBonus_dialog,
+                    &slowdown_1KM, &speedlimit_flash, &cooldriver_dialog, &coinsParticle,
+                    &timerLabel, &timerText, &resetConfirm})
         show(*o, false);
 }
 

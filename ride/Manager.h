@@ -51,6 +51,8 @@ public:
     static constexpr const char* kCoinsParticleName = "coins_particle";
     // Purpose sent with the continue's rewarded video.
     static constexpr const char* kVideoContinue = "ContinueRide";
+    // The reset's confirmation over the options panel (its name is ours).
+    static constexpr const char* kResetConfirmName = "reset confirm panel";
 
     // --- found at Start
     Ref<AudioSource> audioS;
@@ -60,7 +62,7 @@ public:
         button_handbrake, buttonsArrows, countDownText, bestDistanceText, closePassText,
         slowdown_dialog, jumpBonus_dialog, slowdown_1KM, speedlimit_flash, cooldriver_dialog,
         coinsParticle, policeSiren, timerLabel, timerText, demolishionScore, scoreDemolishionText,
-        scoreDemolishionEndText, gameOverDemolishionPanel, closePassComboText;
+        scoreDemolishionEndText, gameOverDemolishionPanel, closePassComboText, resetConfirm;
     Ref<ui::Image> button_wheelie_image;
 
     // --- per ride
@@ -137,7 +139,13 @@ public:
     // --- pause, options and ride buttons
     void openOptionsPanel();
     void closeOptionsPanel();
-    void resetAllSettings();  // the options panel's reset action
+    void resetAllSettings();       // the reset action, once confirmed; closes the confirmation
+    void askToResetAllSettings();  // the options panel's reset button
+    void cancelReset();
+    // The back key while paused: closes the confirmation when it is up, else resumes.
+    void backWhilePaused();
+    // A panel (pause, game over, continue, Demolition's end, the confirmation) has the keys.
+    bool panelUp() const;
     // The options panel's volume slider moved: the player hears the new volume at once and it
     // is stored, as the garage's slider stores it; the resume plays at the stored "volume".
     void VolumeSliderChanged(float value);

@@ -33,6 +33,7 @@ void Manager::openOptionsPanel() {
 }
 
 void Manager::closeOptionsPanel() {
+    show(resetConfirm, false);
     if (gameOver) {
         show(optionsPanel, false);
         return;
@@ -56,6 +57,31 @@ void Manager::resetAllSettings() {
     float v = volumeSlider ? volumeSlider->value() : SettingsStore::getFloat(keys::volume, 1.0f);
     SettingsStore::deleteAll();
     SettingsStore::setFloat(keys::volume, v);
+    show(resetConfirm, false);
+}
+
+void Manager::askToResetAllSettings() {
+    playOnce(sound_plop);
+    show(resetConfirm, true);
+}
+
+void Manager::cancelReset() {
+    playOnce(sound_plop);
+    show(resetConfirm, false);
+}
+
+void Manager::backWhilePaused() {
+    if (resetConfirm && resetConfirm->activeSelf())
+        cancelReset();
+    else
+        closeOptionsPanel();
+}
+
+bool Manager::panelUp() const {
+    for (const Ref<GameObject>* p :
+         {&optionsPanel, &gameOverPanel, &gameOverDemolishionPanel, &resetConfirm})
+        if (*p && (*p)->activeInHierarchy()) return true;
+    return false;
 }
 
 void Manager::WheelieEnabled() {

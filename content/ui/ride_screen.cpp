@@ -254,6 +254,18 @@ void buildOptions(GameObject& canvas, RideScreen& s) {
         ->onClick.addListener([display] {
             if (display) display->open();
         });
+
+    // One click must not wipe the save: the reset asks first, over the options.
+    // A dim over the whole screen keeps the options under it out of reach until answered.
+    GameObject* dim = fill(canvas, Manager::kResetConfirmName);
+    image(*dim, "white", {0, 0, 0, 0.55f});
+    GameObject* ask = panel(*dim, "ResetCard", "RESET ALL PROGRESS?", {760, 400});
+    label(*ask, "ResetQuestion", "Bikes, skins, bests and settings\nwill all be lost.", 30,
+          {{0.5f, 0.5f}, {0, 30}, {680, 100}});
+    s.resetYes = button(*ask, "ButtonResetYes", "RESET", {{0.5f, 0}, {-170, 80}, {300, 90}},
+                        {0.45f, 0.12f, 0.1f, 1});
+    s.resetNo = button(*ask, "ButtonResetNo", "CANCEL", {{0.5f, 0}, {170, 80}, {300, 90}}, kTeal);
+    dim->setActive(false);
 }
 
 // The screen's fixed captions in Chinese; the values the ride writes have none.
@@ -284,6 +296,11 @@ const std::map<std::string, std::string>& chineseCaptions() {
         {"RESET ALL PROGRESS", "重置全部进度"},
         {"CONTROLS", "按键"},
         {"DISPLAY", "显示"},
+        {"RESET ALL PROGRESS?", "重置全部进度？"},
+        {"Bikes, skins, bests and settings\nwill all be lost.",
+         "摩托车、皮肤、最佳成绩和设置\n都将丢失。"},
+        {"RESET", "重置"},
+        {"CANCEL", "取消"},
         {"LOADING...", "加载中..."},
         {"BEST SCORE: 0", "最佳分数: 0"},
     };
@@ -332,7 +349,9 @@ void wireRideScreen(const RideScreen& s, Manager& m, BikeCamera* camera) {
         b->onClick.addListener(call(&Manager::restart), owner);
     for (auto* b : {s.garage, s.garageDem, s.garageOpt})
         b->onClick.addListener(call(&Manager::garage), owner);
-    s.reset->onClick.addListener(call(&Manager::resetAllSettings), owner);
+    s.reset->onClick.addListener(call(&Manager::askToResetAllSettings), owner);
+    s.resetYes->onClick.addListener(call(&Manager::resetAllSettings), owner);
+    s.resetNo->onClick.addListener(call(&Manager::cancelReset), owner);
     s.continueVideo->onClick.addListener(call(&Manager::StartWatchingVideoAd), owner);
     s.skip->onClick.addListener(call(&Manager::SkipContinue), owner);
 

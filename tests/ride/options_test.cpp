@@ -81,11 +81,35 @@ TEST_F(Ride, ResetLeavesOnlyTheSlidersVolume) {
     manager->openOptionsPanel();
     screen.volume->setValue(0.25f);
     screen.reset->onClick.invoke();
+    EXPECT_TRUE(shown(Manager::kResetConfirmName)) << "asked first";
+    EXPECT_TRUE(SettingsStore::hasKey(keys::UnlockedWheelie));
+    screen.resetYes->onClick.invoke();
+    EXPECT_FALSE(shown(Manager::kResetConfirmName));
     EXPECT_FALSE(SettingsStore::hasKey(keys::UnlockedWheelie));
     EXPECT_FALSE(SettingsStore::hasKey(keys::bestScore));
     EXPECT_FLOAT_EQ(SettingsStore::getFloat(keys::volume), 0.25f);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 0.25f)
         << "the slider's own volume: the reset leaves the master volume alone";
+}
+
+// The reset asks first: CANCEL, or the back key, keeps everything, and the back key closes the
+// question before it resumes the ride.
+TEST_F(Ride, ResetAllProgressAsksForAConfirmation) {
+    keys::setFlag(keys::UnlockedWheelie);
+    load();
+    pressBack();
+    ASSERT_TRUE(shown("options panel"));
+    screen.reset->onClick.invoke();
+    screen.resetNo->onClick.invoke();
+    EXPECT_FALSE(shown(Manager::kResetConfirmName));
+    screen.reset->onClick.invoke();
+    pressBack();
+    EXPECT_FALSE(shown(Manager::kResetConfirmName));
+    EXPECT_TRUE(shown("options panel")) << "still paused";
+    EXPECT_TRUE(SettingsStore::hasKey(keys::UnlockedWheelie));
+    pressBack();
+    EXPECT_FALSE(shown("options panel"));
+    EXPECT_EQ(Time::timeScale(), 1);
 }
 
 TEST_F(Ride, TheVolumeSliderIsHeardWhileDraggedAndTheResumePlaysTheStoredVolume) {
