@@ -158,7 +158,7 @@ void buildBikeLab(World& world) {
     auto* d = driver->addComponent<BikeLabDriver>();
     d->bike = bike;
     const app::Config& cfg = app::config();
-    d->scripted = cfg.headless || cfg.bot;
+    d->scripted = cfg.headless || cfg.has("bot");
 
     addRideCamera(world, *bikeObj);
     if (app::config().bench) addBenchLoad(world, true);  // the frame-time benchmark's load

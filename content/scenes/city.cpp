@@ -120,7 +120,7 @@ void buildCity(World& w) {
     w.create("returnButton")->addComponent<returnButton>();
     w.create("timeInGame")->addComponent<timeInGame>();
     w.create("WorldFiguresProbe")->addComponent<WorldFiguresProbe>();
-    if (app::config().bot) {
+    if (app::config().has("bot")) {
         auto* bot = w.create("CityBot")->addComponent<CityBot>();
         bot->camera = rig.bikeCamera;
         bot->route = city::botRoute();

@@ -11,30 +11,54 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class Layer { Engine, Game, Content, App, Other };
-enum class Kind { EnginePublic, EngineInternal, Game, Content, App, Library, System, Unknown, Other };
+enum class Kind {
+    EnginePublic,
+    EngineInternal,
+    Game,
+    Content,
+    App,
+    Library,
+    System,
+    Unknown,
+    Other
+};
 
 const char* name(Kind k) {
     switch (k) {
-        case Kind::EnginePublic: return "the engine's interface";
-        case Kind::EngineInternal: return "the engine's insides";
-        case Kind::Game: return "game code";
-        case Kind::Content: return "content";
-        case Kind::App: return "the app";
-        case Kind::Library: return "an outside library's header";
-        case Kind::System: return "a system header";
-        case Kind::Unknown: return "a header named by a macro";
-        case Kind::Other: return "a file outside the layers";
+        case Kind::EnginePublic:
+            return "the engine's interface";
+        case Kind::EngineInternal:
+            return "the engine's insides";
+        case Kind::Game:
+            return "game code";
+        case Kind::Content:
+            return "content";
+        case Kind::App:
+            return "the app";
+        case Kind::Library:
+            return "an outside library's header";
+        case Kind::System:
+            return "a system header";
+        case Kind::Unknown:
+            return "a header named by a macro";
+        case Kind::Other:
+            return "a file outside the layers";
     }
     return "?";
 }
 
 const char* name(Layer l) {
     switch (l) {
-        case Layer::Engine: return "the engine";
-        case Layer::Game: return "game code";
-        case Layer::Content: return "content";
-        case Layer::App: return "the app";
-        case Layer::Other: return "other";
+        case Layer::Engine:
+            return "the engine";
+        case Layer::Game:
+            return "game code";
+        case Layer::Content:
+            return "content";
+        case Layer::App:
+            return "the app";
+        case Layer::Other:
+            return "other";
     }
     return "?";
 }
@@ -43,7 +67,9 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-std::string firstPart(const fs::path& rel) { return rel.empty() ? "" : rel.begin()->string(); }
+std::string firstPart(const fs::path& rel) {
+    return rel.empty() ? "" : rel.begin()->string();
+}
 
 Layer layerOf(const fs::path& rel, const std::vector<std::string>& game) {
     std::string top = firstPart(rel);
@@ -58,11 +84,15 @@ Kind kindOfProjectFile(const fs::path& rel, const std::vector<std::string>& game
     switch (layerOf(rel, game)) {
         case Layer::Engine:
             return std::distance(rel.begin(), rel.end()) == 2 ? Kind::EnginePublic
-                                                               : Kind::EngineInternal;
-        case Layer::Game: return Kind::Game;
-        case Layer::Content: return Kind::Content;
-        case Layer::App: return Kind::App;
-        case Layer::Other: return Kind::Other;
+                                                              : Kind::EngineInternal;
+        case Layer::Game:
+            return Kind::Game;
+        case Layer::Content:
+            return Kind::Content;
+        case Layer::App:
+            return Kind::App;
+        case Layer::Other:
+            return Kind::Other;
     }
     return Kind::Other;
 }
@@ -110,7 +140,8 @@ bool allowed(Layer from, Kind to) {
                    to == Kind::System;
         case Layer::App:
             return to != Kind::Library && to != Kind::Unknown && to != Kind::Other;
-        case Layer::Other: return true;
+        case Layer::Other:
+            return true;
     }
     return false;
 }
