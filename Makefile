@@ -34,9 +34,10 @@ test-sanitize: setup
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# clang-tidy over every source of ours, with the compile commands of the normal build.
+# clang-tidy over every source of ours, with the compile commands of the normal build;
+# `make lint SINCE=main` reads only what changed since main.
 lint: build
-	@bash scripts/lint $(BUILD) $(JOBS)
+	@bash scripts/lint $(BUILD) $(JOBS) $(if $(SINCE),--since $(SINCE))
 
 # CI fails on a file that clang-format would change; `make format` fixes them.
 format-check: setup

@@ -21,13 +21,8 @@ struct Config {
     // The store's file name inside the data directory; empty: the store runs in memory.
     std::string storeFile;
     bool summary = false;    // print a JSON summary at exit
-    bool bot = false;        // an autopilot rider
     std::string screenshot;  // PNG path
     float screenshotAt = 0;  // game seconds
-    std::string lang;        // en | zh
-    // grant | refuse | interactive (stand-in advert SDK); empty: interactive in a window, where
-    // the player watches the stand-in video, and grant headless.
-    std::string sdk;
     int width = 1280, height = 720;
     bool fullscreen = false;
     int fps = 60;  // frame cap; 0 uncapped
@@ -40,22 +35,29 @@ struct Config {
     // quit. The work per frame is then the same on every run, and under callgrind only these
     // frames are counted (bench/instructions).
     int countFrames = 0;
-    // Values of the options the game added (addOption), by name without the dashes.
+    // Values of the options the game added (addOption), by name without the dashes; a flag
+    // given is there with an empty value.
     std::map<std::string, std::string> options;
     // An added option's value; "" when not given.
     std::string option(const std::string& name) const;
+    // Whether an added option (a flag, say) was given.
+    bool has(const std::string& name) const;
 };
 
 // An option the game adds to the command line: "--<name> VALUE", where VALUE is one of the
 // choices. The value lands in Config::options[name] for start hooks to act on.
 // With no choices it takes any value that `check` (when set) finds nothing wrong with: check
 // returns "" or what is wrong, and parseArgs then refuses the value with exit code 2.
+// A flag takes no value. `apply`, when set, runs in prepare() before the start hooks, given or
+// not (value "" then), for what must be in place before anything of the game starts.
 struct Option {
     std::string name;  // without the dashes
     std::vector<std::string> choices;
     std::string help;  // one line for --help
     std::string valueName = "VALUE";
     std::function<std::string(const std::string&)> check = nullptr;
+    bool flag = false;
+    std::function<void(const Config&, const std::string& value)> apply = nullptr;
 };
 // Before parseArgs. A name the engine already takes is a programmer's mistake.
 void addOption(Option option);

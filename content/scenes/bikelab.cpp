@@ -158,7 +158,7 @@ void buildBikeLab(World& world) {
     auto* d = driver->addComponent<BikeLabDriver>();
     d->bike = bike;
     const app::Config& cfg = app::config();
-    d->scripted = cfg.headless || cfg.bot;
+    d->scripted = cfg.headless || cfg.has("bot");
 
     // The lab tries every control, whatever the rides have unlocked.
     if (auto* keys = addRideCamera(world, *bikeObj).camera->getComponent<DesktopControls>())

@@ -104,7 +104,7 @@ void buildDesert(World& w) {
     gif->canvasGif = screen.gifCanvas;
     w.create("smartBannerSeparator")->addComponent<smartBannerSeparator>()->separator =
         screen.separator;
-    if (app::config().bot) {
+    if (app::config().has("bot")) {
         auto* bot = w.create("RideBot")->addComponent<RideBot>();
         bot->camera = rig.bikeCamera;
         bot->ignoreLayers = Layers::mask(kRampLayer);  // ramps are ridden, not avoided

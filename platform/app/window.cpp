@@ -159,8 +159,7 @@ struct Window {
         // After the variable above: the warm-up's driver reads it too. It compiles what the
         // garage's first frame draws, so only a start on the way there pays for it (a second
         // driver instance costs a ride launched directly some 7 MB for nothing).
-        if (cfg.scene.empty() || cfg.scene == "Start" || cfg.scene == "Garage")
-            render::detail::startShaderWarmUp();
+        if (render::shaderWarmUpFor(cfg.scene)) render::detail::startShaderWarmUp();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -171,8 +170,8 @@ struct Window {
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         const Display d = display();
-        window = SDL_CreateWindow("Lanesplit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  d.width, d.height, flags);
+        window = SDL_CreateWindow(device::application().name.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, d.width, d.height, flags);
         if (!window) {
             log::error(std::string("window: cannot open: ") + SDL_GetError());
             return false;
@@ -363,7 +362,8 @@ int runWindow(const Config& cfg, World& world) {
         return runHeadless(c, world);
     }
     if (!startFirstScene(world, cfg)) {
-        std::fprintf(stderr, "lanesplit: no scene named '%s'\n", cfg.scene.c_str());
+        std::fprintf(stderr, "%s: no scene named '%s'\n", device::application().id.c_str(),
+                     cfg.scene.c_str());
         win.close();
         return 2;
     }
