@@ -83,7 +83,7 @@ void mapManager::garageMap() {
 }
 
 void mapManager::ShowAdmobInterstitial() {
-    int n = SettingsStore::getInt(keys::RESTART_COUNT) + 1;
+    int n = saturatedInt(SettingsStore::getInt(keys::RESTART_COUNT) + 1LL);
     SettingsStore::setInt(keys::RESTART_COUNT, n);
     SettingsStore::save();
     int shows = SettingsStore::getInt(keys::SHOWS_COUNT);
