@@ -4,7 +4,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play test test-normal build setup bench clean format-check format install uninstall test-sanitize lint
+.PHONY: play test test-normal build setup bench clean format-check format install uninstall test-sanitize lint package
 
 setup:
 	@bash scripts/setup
@@ -49,6 +49,12 @@ format:
 # Every path is quoted: a PREFIX with a space names one folder, never two.
 install: build
 	cmake --install "$(BUILD)" --prefix "$(PREFIX)"
+
+# A Debian package of the game in $(BUILD)/ (CPack; dependencies from dpkg-shlibdeps), checked
+# by lintian.
+package: build
+	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error $(BUILD)/lanesplit_*.deb
 
 uninstall:
 	cmake -DPREFIX="$(PREFIX)" -P "$(BUILD)/lanesplit_uninstall.cmake"

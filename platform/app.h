@@ -32,7 +32,9 @@ struct Config {
     std::string sdk;
     int width = 1280, height = 720;
     bool fullscreen = false;
-    int fps = 60;                  // frame cap; 0 uncapped
+    int fps = 60;  // frame cap; 0 uncapped
+    // Which of those the command line gave: they win over a display the game restores.
+    bool sizeGiven = false, fullscreenGiven = false, fpsGiven = false;
     bool bench = false;            // scene-specific benchmark load
     float warp = 0;                // windowed: simulate this many game seconds undrawn first
     float frameDt = 1.0f / 60.0f;  // headless frame time
@@ -100,6 +102,31 @@ using Runner = std::function<int(const Config&, World&)>;
 void setWindowRunner(Runner runner);
 bool hasWindowRunner();
 int run(const Config& cfg);
+
+// --- the window's display. The window applies a new one before its next frame; a headless run
+// keeps it and does nothing. prepare() starts it from the command line.
+enum class WindowMode { Windowed = 0, Fullscreen = 1, Borderless = 2 };
+struct Display {
+    WindowMode mode = WindowMode::Windowed;
+    int width = 1280, height = 720;  // window size, or the fullscreen mode's
+    bool vsync = true;
+    int fpsCap = 60;  // frames per second at most; 0: none
+    bool operator==(const Display&) const = default;
+};
+void setDisplay(const Display& d);
+Display display();
+// Counts setDisplay() calls, for the window to see a new request.
+int displayRequests();
+// The window reports what it became (a resize, a toggle, a move to another screen); the
+// listener (the game, to remember it) hears of every change, requested or not.
+void displayChanged(const Display& d);
+void setDisplayListener(std::function<void(const Display&)> fn);
+// Sizes the window's screen offers, largest first; the window fills them, empty without one.
+std::vector<std::pair<int, int>> displayModes();
+void setDisplayModes(std::vector<std::pair<int, int>> modes);
+// The input action that toggles fullscreen in a window ("" none).
+void setFullscreenAction(const std::string& id);
+const std::string& fullscreenAction();
 
 void requestQuit();
 bool quitRequested();

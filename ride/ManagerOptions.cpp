@@ -42,16 +42,14 @@ void Manager::closeOptionsPanel() {
     Time::setTimeScale(1);
     playOnce(sound_plop);
     if (returnButton::Instance) returnButton::Instance->ImInGamePlay();
-    if (sliderVolume_ >= 0)
-        AudioListener::setVolume(sliderVolume_);
-    else
-        AudioListener::setVolume(
-            SettingsStore::hasKey(keys::volume) ? SettingsStore::getFloat(keys::volume) : 1.0f);
+    AudioListener::setVolume(
+        SettingsStore::hasKey(keys::volume) ? SettingsStore::getFloat(keys::volume) : 1.0f);
 }
 
 void Manager::VolumeSliderChanged(float value) {
-    sliderVolume_ = clamp(value, 0.0f, 1.0f);
-    AudioListener::setVolume(sliderVolume_);
+    const float v = clamp(value, 0.0f, 1.0f);
+    SettingsStore::setFloat(keys::volume, v);
+    AudioListener::setVolume(v);
 }
 
 void Manager::resetAllSettings() {

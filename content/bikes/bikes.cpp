@@ -43,7 +43,7 @@ const Spec kSpecs[3] = {
      200,
      60,
      {-10, 8, 5.5f, 4, 2.9f, 2.1f},
-     850,
+     680,
      false},
     // The superbike: more power, more grip, higher top speed.
     {"SC_superbike_dontchangename",
@@ -59,7 +59,7 @@ const Spec kSpecs[3] = {
      240,
      50,
      {-10, 8.5f, 6, 4.3f, 3, 1.7f},
-     750,
+     600,
      false},
     // The police bike: heavy tourer, white and blue, with its light bar.
     {"Motorbike3",
@@ -75,7 +75,7 @@ const Spec kSpecs[3] = {
      220,
      60,
      {-10, 8, 5.5f, 4, 2.8f, 1.9f},
-     950,
+     760,
      true},
 };
 

@@ -7,6 +7,7 @@
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
 #include "bike/DesktopControls.h"
+#include "frontend/Bindings.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -46,7 +47,7 @@ void CityHud::Update() {
                 bodySpeedMax = std::max(bodySpeedMax, double(length(rb->velocity())) * 2.7);
     }
     streetHeading();
-    if (input::getKeyDown(input::Key::M) && camera && Time::timeScale() > 0) {
+    if (input::actionDown(bindings::kMap) && camera && Time::timeScale() > 0) {
         if (mapCam && mapCam->activeSelf()) {
             camera->MapCam_Off();
         } else {
@@ -54,7 +55,7 @@ void CityHud::Update() {
             camera->MapCam();
         }
     }
-    if (input::getKeyDown(input::Key::T) && train && train->isTrainOn) train->Train_Off();
+    if (input::actionDown(bindings::kTrain) && train && train->isTrainOn) train->Train_Off();
 
     // A train view that starts while the map is up takes over from it, as the map does from
     // the train view.

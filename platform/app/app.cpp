@@ -205,6 +205,7 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
             c.bot = true;
         } else if (a == "--fullscreen") {
             c.fullscreen = true;
+            c.fullscreenGiven = true;
         } else if (a == "--bench") {
             c.bench = true;
         } else if (a == "--scene" || a == "--data-dir" || a == "--screenshot" || a == "--lang" ||
@@ -260,7 +261,8 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
             if (n < lo || n > hi) return bad(range + " (got '" + v + "')");
             if (a == "--width") c.width = int(n);
             if (a == "--height") c.height = int(n);
-            if (a == "--fps") c.fps = int(n);
+            if (a == "--fps") c.fps = int(n), c.fpsGiven = true;
+            if (a == "--width" || a == "--height") c.sizeGiven = true;
             if (a == "--count-frames") c.countFrames = int(n);
         } else if (const Option* o = findAdded(a)) {
             std::string choices;
@@ -289,6 +291,12 @@ void prepare(const Config& cfg, World& world) {
     gQuit = false;
     device::setHeadless(cfg.headless);
     device::setScreen(cfg.width, cfg.height, 96);
+    Display d;
+    d.mode = cfg.fullscreen ? WindowMode::Borderless : WindowMode::Windowed;
+    d.width = cfg.width, d.height = cfg.height;
+    d.fpsCap = cfg.fps;
+    d.vsync = cfg.fps > 0;
+    setDisplay(d);
     if (!cfg.dataDir.empty()) device::setDataDir(cfg.dataDir);
     if (!cfg.lang.empty()) device::overrideLanguage(cfg.lang);
     Random::seed(cfg.seed);

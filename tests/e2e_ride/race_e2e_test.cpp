@@ -1,11 +1,14 @@
 // Whole rides of "Desert", headless: a bot Race, a crash with a continue, restarts, Demolition.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "content/bikes/bikes.h"
 #include "content/skins/skins.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "ride_run.h"
 #include "traffic/MoveObject.h"
 #include "world/StreamedPiece.h"
@@ -192,4 +195,66 @@ TEST_F(Race, TheChosenBikeRidesAndItsRiderWearsTheChosenSkin) {
         EXPECT_EQ(r->sharedMaterials[1], content::skinMaterial(9));
     }
     EXPECT_TRUE(shown("ButtonPolice")) << "the police bike keeps its siren button";
+}
+
+// The speedometer reads the speed however the ride starts: in Demolition (its panel waits
+// behind the count-down) and in a Race that opens in a mounted view, then back in the chase.
+TEST_F(Race, TheSpeedometerReadsTheSpeedWhateverTheRideStartsWith) {
+    struct Case {
+        const char* mode;
+        const char* view;
+    };
+    for (Case c : {Case{"demolition", keys::Switch_0}, Case{"race", keys::Switch_1}}) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.view);
+        TearDown();
+        prepare(c.mode, true);
+        keys::chooseCameraView(c.view);
+        start();
+        run(8);
+        ASSERT_NE(bike(), nullptr);
+        ASSERT_GT(bike()->speed, 20);
+        GameObject* speed = w().findIncludingInactive("BikeSpeedometer");
+        GameObject* gear = w().findIncludingInactive("BikeSpeedometer_Shift");
+        ASSERT_TRUE(speed && gear);
+        const std::string reads = speed->getComponent<ui::Text>()->text;
+        EXPECT_EQ(reads, std::to_string(int(bike()->speed)) + "\nKM/H");
+        EXPECT_NE(gear->getComponent<ui::Text>()->text, "N");
+    }
+}
+
+// The development reload (R) starts a clean ride: no score carried over to be stored as a best.
+TEST_F(Race, TheReloadKeyStartsACleanRide) {
+    prepare("race", true);
+    start();
+    run(2);
+    Manager::scorePoints = 500;  // what a long ride would have earned
+    Ref<Manager> before(Manager::Instance);
+    input::simulateKey(input::Key::R, true);
+    frame();
+    input::simulateKey(input::Key::R, false);
+    ASSERT_TRUE(runUntil(
+        *this, [before] { return !before && Manager::Instance; }, 2));
+    frame();
+    EXPECT_LT(Manager::scorePoints, 1);
+    EXPECT_LT(Manager::distance, 0.001f);
+}
+
+// A stored bike choice out of range gives the ride bike 0, stored so, with one log line.
+TEST_F(Race, AnOutOfRangeBikeChoiceRidesBikeZero) {
+    for (int stored : {7, -1, 5}) {
+        SCOPED_TRACE(stored);
+        TearDown();
+        prepare("race", true);
+        SettingsStore::setInt(keys::selectedCar, stored);
+        log::clear();
+        start();
+        run(5);
+        ASSERT_NE(bike(), nullptr);
+        EXPECT_EQ(bike()->gameObject().name, content::bikeObjectName(0));
+        EXPECT_EQ(SettingsStore::getInt(keys::selectedCar), 0);
+        EXPECT_GT(Manager::distance, 0.02f);
+        int lines = 0;
+        for (const std::string& l : log::recent()) lines += l.find("selectedCar") != l.npos;
+        EXPECT_EQ(lines, 1);
+    }
 }
