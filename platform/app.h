@@ -15,7 +15,9 @@ namespace ls::app {
 struct Config {
     std::string scene;      // empty: the first scene of the build list
     bool headless = false;  // no window, no audio device, fixed frame time
-    float seconds = 0;      // game seconds to run; 0: until quit (headless default 10)
+    // Game seconds to run, then quit. 0: no limit, until the window closes or a SIGINT,
+    // SIGTERM or SIGHUP arrives. Below 0 (not given): 10 headless, no limit in a window.
+    float seconds = -1;
     std::uint64_t seed = 1;
     std::string dataDir;  // empty: the user's data directory
     // The store's file name inside the data directory; empty: the store runs in memory.

@@ -1,11 +1,15 @@
 #include "platform/app.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "platform/device.h"
@@ -39,6 +43,23 @@ Runner& windowRunner() {
 
 Config gConfig;
 bool gQuit = false;
+// A SIGINT, SIGTERM or SIGHUP (a closed terminal, a logout, a service stop): the game quits as
+// when its window closes, ending the scene (its play time is counted) and saving.
+volatile std::sig_atomic_t gSignal = 0;
+
+extern "C" void onQuitSignal(int sig) {
+    gSignal = sig;
+}
+
+// Before the window exists: SDL then keeps these handlers instead of installing its own. A
+// second signal during the quit ends the process as it would have.
+void catchQuitSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
 
 std::vector<Option>& addedOptions() {
     static std::vector<Option> o;
@@ -146,7 +167,8 @@ std::string usage() {
            "Options:\n"
            "  --scene NAME        start in scene NAME (default: the first scene)\n"
            "  --headless          no window and no audio device, fixed frame time\n"
-           "  --seconds N         run N seconds of game time, then quit (up to 604800)\n"
+           "  --seconds N         run N seconds of game time, then quit (up to 604800;\n"
+           "                      0: no limit; default 10 headless, no limit in a window)\n"
            "  --seed N            seed of the random draws, 0 to 18446744073709551615\n"
            "                      (default 1)\n"
            "  --data-dir DIR      keep the saved game in DIR\n"
@@ -323,12 +345,14 @@ int runHeadless(const Config& cfg, World& world) {
                      cfg.scene.c_str());
         return 2;
     }
+    const bool limited = cfg.seconds != 0;
     float seconds = cfg.seconds > 0 ? cfg.seconds : 10.0f;
     double endGame = world.time().time + seconds;
     // Paused time still ends the run after as much real (simulated) time.
     double endReal = world.time().realtime + seconds * 4 + 60;
     double longestStepMs = 0;
-    while (!gQuit && world.time().time < endGame - 1e-6 && world.time().realtime < endReal) {
+    while (!quitRequested() &&
+           (!limited || (world.time().time < endGame - 1e-6 && world.time().realtime < endReal))) {
         auto s0 = std::chrono::steady_clock::now();
         world.step(cfg.frameDt);
         afterStep();
@@ -356,6 +380,7 @@ void afterStep() {
 
 int run(const Config& cfg) {
     int code = 0;
+    catchQuitSignals();
     {
         World world;
         prepare(cfg, world);
@@ -370,6 +395,9 @@ int run(const Config& cfg) {
             code = runHeadless(c, world);
         }
     }
+    if (gSignal)
+        log::info(std::string("stopped by signal ") + strsignal(gSignal) +
+                  ", as when the window closes");
     SettingsStore::close();
     return code;
 }
@@ -378,7 +406,7 @@ void requestQuit() {
     gQuit = true;
 }
 bool quitRequested() {
-    return gQuit;
+    return gQuit || gSignal != 0;
 }
 
 nlohmann::json finishSummary(World& world, double wallSeconds) {

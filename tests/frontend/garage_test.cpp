@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "content/skins/skins.h"
 #include "content/ui/channel_extras.h"
 #include "content/ui/garage_rosters.h"
@@ -172,6 +174,21 @@ TEST_F(Garage, OutOfRangeSelectedCarIsRepairedToBikeOne) {
         EXPECT_FALSE(shown(g->raceButton));
         EXPECT_TRUE(shown(g->text_notready_unlock));
         EXPECT_FALSE(shown(g->text_ready_unlock));
+    }
+}
+
+// Stored play time at either end of 32 bits (an outside edit): the minutes left saturate
+// instead of wrapping, so a hugely negative total leaves the bike locked, and a huge one ready.
+TEST_F(Garage, PlayTimeAtTheLimitsOfItsBitsSaturatesTheMinutesLeft) {
+    for (int stored : {INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(stored);
+        SettingsStore::deleteAll();
+        SettingsStore::setInt(keys::Time_InGame, stored);
+        open();
+        g->right();
+        g->CheckTimeAfterPurchase();
+        EXPECT_EQ(g->timeLeftBike, stored == INT_MIN ? INT_MAX : 0);
+        EXPECT_EQ(shown(g->text_notready_unlock), stored == INT_MIN);
     }
 }
 
