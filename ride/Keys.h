@@ -47,8 +47,9 @@ inline constexpr const char* Switch_0 = "Switch_0";
 inline constexpr const char* Switch_1 = "Switch_1";
 
 // --- Desktop options beyond the phone's settings (ints, absent = off unless noted)
-inline constexpr const char* reducedMotion = "reducedMotion";  // 1: no camera shake, wobble or FOV kick
-inline constexpr const char* ghostOff = "ghostOff";            // 1: no ghost of the best Race
+inline constexpr const char* reducedMotion =
+    "reducedMotion";                                 // 1: no camera shake, wobble or FOV kick
+inline constexpr const char* ghostOff = "ghostOff";  // 1: no ghost of the best Race
 inline constexpr const char* firstRideDone = "firstRideDone";  // set once the first ride has ended
 
 // --- Play time: minutes (int), taps towards the hidden grant (int), grant used (flag)

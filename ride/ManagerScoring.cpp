@@ -20,6 +20,7 @@ void Manager::scoreTextColorBasic() {
 
 void Manager::AddPoints_ClosePass() {
     scorePoints += 20;
+    ++run.closePasses;
     startSequence(showClosePassText());
 }
 

@@ -351,7 +351,7 @@ int runWindow(const Config& cfg, World& world) {
         if (quitRequested()) break;
         auto eventsDone = Clock::now();
 
-        world.step(dt);
+        stepFrame(world, dt);
         afterStep();
         auto stepDone = Clock::now();
         if (pause.minimised) {

@@ -39,6 +39,7 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/store/internal.h"
 
 namespace ls {
 namespace {
@@ -109,6 +110,7 @@ bool busy(int rc) {
 }
 
 void closeDb(Db& d) {
+    store_detail::closeRideTables(d.db);
     for (sqlite3_stmt* s : {d.get, d.put, d.raise, d.del, d.delAll}) sqlite3_finalize(s);
     if (d.db) sqlite3_close(d.db);
     d = Db{};
@@ -172,6 +174,8 @@ int checkShape(sqlite3* db, std::string& why) {
                 rc = kWrongShape;
                 break;
             }
+        } else if (type == "table" && store_detail::isRideTable(name, columnText(st, 2))) {
+            // the recorded rides' tables (platform/store/ride_tables.cpp)
         } else if (!(type == "table" && name.starts_with("sqlite_"))) {
             // SQLite's own statistics tables are harmless; anything else was put there.
             why = "it holds a foreign " + printable(type) + " '" + printable(name) + "'";
@@ -250,6 +254,7 @@ int tryOpen(const std::string& name, Mode mode, Db& d, std::string& why) {
         if ((rc = execConst(d.db, create.c_str())) != SQLITE_OK) return fail(rc);
     }
     if ((rc = prepareStatements(d)) != SQLITE_OK) return fail(rc);
+    if (mode != Mode::ReadOnly) store_detail::openRideTables(d.db);
     d.path = mode == Mode::ReadWrite ? name : "";
     return SQLITE_OK;
 }
