@@ -1,7 +1,5 @@
 #include "replay/Recorder.h"
 
-#include "replay/Ghost.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "replay/Ghost.h"
 #include "ride/Keys.h"
 #include "ride/Manager.h"
 #include "world/WorldFigures.h"
@@ -98,9 +97,9 @@ void Recorder::start(const std::string& scene) {
     rec_.seed = cfg.seed;
     rec_.bot = cfg.bot;
     rec_.sdk = cfg.sdk;
-    rec_.lang = !cfg.lang.empty()                               ? cfg.lang
+    rec_.lang = !cfg.lang.empty()                                 ? cfg.lang
                 : device::systemLanguage().starts_with("Chinese") ? "zh"
-                                                                   : "en";
+                                                                  : "en";
     rec_.width = device::screenWidth();
     rec_.height = device::screenHeight();
     rec_.randomState = Random::state();
@@ -142,8 +141,8 @@ void Recorder::beginFrame(float realDt) {
 }
 
 void Recorder::event(EventKind kind) {
-    rec_.events.push_back({kind, float(world_->time().time - startTime_),
-                           float(summaryNow().distanceKm)});
+    rec_.events.push_back(
+        {kind, float(world_->time().time - startTime_), float(summaryNow().distanceKm)});
 }
 
 void Recorder::sampleAndEvents() {
@@ -178,8 +177,8 @@ void Recorder::sampleAndEvents() {
     if (lastSample_ < 0 || t - lastSample_ >= kSampleEvery - 1e-6) {
         lastSample_ = t;
         const Summary s = summaryNow();
-        rec_.samples.push_back({float(t), float(s.distanceKm), bike ? bike->speed : 0.0f,
-                                float(s.score), pos});
+        rec_.samples.push_back(
+            {float(t), float(s.distanceKm), bike ? bike->speed : 0.0f, float(s.score), pos});
     }
 }
 
@@ -212,8 +211,10 @@ void Recorder::write() {
     info.score = std::llround(rec_.summary.score);
     info.rank = rankOf(rec_);
     const std::int64_t id = RideStore::put(id_, info, bytes);
-    if (id == 0 && id_ != 0) id_ = RideStore::put(0, info, bytes);  // dropped meanwhile
-    else id_ = id;
+    if (id == 0 && id_ != 0)
+        id_ = RideStore::put(0, info, bytes);  // dropped meanwhile
+    else
+        id_ = id;
     RideStore::keep(kKeepRides, kKeepBytes);
 }
 

@@ -82,5 +82,4 @@ private:
     bool hasLast_ = false;
 };
 
-
 }  // namespace ls::replay

@@ -210,7 +210,7 @@ std::optional<Recording> decode(const std::string& bytes, std::string& why) {
         why = "not a recorded ride";
         return std::nullopt;
     }
-    if (std::uint8_t(bytes[6]) != kFormat) {
+    if (std::uint8_t(bytes[6]) != kFormat || bytes[7] != 0) {
         why = "a recording of format " + std::to_string(int(std::uint8_t(bytes[6]))) +
               ", this game reads format " + std::to_string(int(kFormat));
         return std::nullopt;

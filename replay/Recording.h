@@ -86,7 +86,7 @@ struct Recording {
     float scoreAtStart = 0, demolitionScoreAtStart = 0;
     std::vector<RideStore::KeyRow> keys;
 
-    std::vector<float> dt;        // per frame
+    std::vector<float> dt;             // per frame
     std::vector<std::uint32_t> input;  // per frame, index into inputStates
     std::vector<std::string> inputStates;
 

@@ -14,8 +14,8 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/ui.h"
-#include "ride/Manager.h"
 #include "replay/Recorder.h"
+#include "ride/Manager.h"
 
 namespace ls::replay {
 namespace {
@@ -25,8 +25,10 @@ bool isWhole(const std::string& s) {
 }
 
 nlohmann::json toJson(const Summary& s) {
-    return {{"distance_km", s.distanceKm}, {"score", s.score},
-            {"crashes", s.crashes},        {"wrecks", s.wrecks},
+    return {{"distance_km", s.distanceKm},
+            {"score", s.score},
+            {"crashes", s.crashes},
+            {"wrecks", s.wrecks},
             {"close_passes", s.closePasses}};
 }
 
@@ -212,8 +214,8 @@ std::optional<Recording> loadRide(const std::string& source, std::string& why) {
     }
     if (ride->version != device::appVersion() || ride->dataId != kDataId) {
         why = "ride " + source + " was recorded by lanesplit " + ride->version + " (data " +
-              ride->dataId + "); this is lanesplit " + device::appVersion() + " (data " +
-              kDataId + "), which would not ride it the same";
+              ride->dataId + "); this is lanesplit " + device::appVersion() + " (data " + kDataId +
+              "), which would not ride it the same";
         return std::nullopt;
     }
     if (ride->dt.empty() || !isRideScene(ride->scene)) {

@@ -64,9 +64,8 @@ std::string isoDate(std::int64_t t) {
 int listRides(const app::Config& cfg) {
     StoreOpen store(cfg);
     for (const RideStore::Info& r : RideStore::list()) {
-        nlohmann::json j = {{"id", r.id},          {"date", isoDate(r.date)},
-                            {"mode", r.mode},      {"bike", r.bike},
-                            {"distance_km", r.distanceKm}, {"score", r.score},
+        nlohmann::json j = {{"id", r.id},     {"date", isoDate(r.date)},     {"mode", r.mode},
+                            {"bike", r.bike}, {"distance_km", r.distanceKm}, {"score", r.score},
                             {"best", r.best}};
         std::cout << j.dump() << "\n";
     }
@@ -76,8 +75,8 @@ int listRides(const app::Config& cfg) {
 
 int exportRide(const app::Config& cfg, const std::string& id, const std::string& file) {
     StoreOpen store(cfg);
-    const bool whole = !id.empty() && id.size() < 19 &&
-                       id.find_first_not_of("0123456789") == std::string::npos;
+    const bool whole =
+        !id.empty() && id.size() < 19 && id.find_first_not_of("0123456789") == std::string::npos;
     auto data = whole ? RideStore::recording(std::stoll(id)) : std::nullopt;
     if (!data) {
         std::fprintf(stderr, "lanesplit: no ride '%s' in %s\n", id.c_str(),

@@ -137,7 +137,8 @@ int schemaVersion(sqlite3* db) {
 namespace store_detail {
 
 bool isRideTable(const std::string& name, const std::string& sql) {
-    return (name == "rides" && sql == kRidesTable) || (name == "ride_schema" && sql == kSchemaTable);
+    return (name == "rides" && sql == kRidesTable) ||
+           (name == "ride_schema" && sql == kSchemaTable);
 }
 
 void openRideTables(sqlite3* db) {
