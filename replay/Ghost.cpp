@@ -17,7 +17,7 @@ namespace ls::replay {
 namespace {
 
 constexpr float kOriginShift = 3600;  // the bike's floating-origin step (bike/BikeControl.cpp)
-constexpr Color kGhostColor{0.45f, 0.85f, 1.0f, 0.38f};
+constexpr Color kGhostColor{0.5f, 0.95f, 1.0f, 0.55f};
 
 std::optional<Recording> rideToRace() {
     std::string why;
@@ -68,8 +68,13 @@ Ghost* Ghost::spawn(World& w) {
     g->body = body;
 
     GameObject* canvas = ui::createCanvas(w, "RideGhostCanvas", {800, 600}, 0.5f, 40);
+    GameObject* panel =
+        ui::createElement(*canvas, "RideGhostPanel", {0.5f, 1}, {0.5f, 1}, {0, -60}, {190, 40});
+    auto* back = panel->addComponent<ui::Image>();
+    back->color = {0.05f, 0.08f, 0.12f, 0.55f};
+    back->raycastTarget = false;
     GameObject* labelObj =
-        ui::createElement(*canvas, "RideGhostGap", {0.5f, 1}, {0.5f, 1}, {0, -58}, {260, 34});
+        ui::createElement(*panel, "RideGhostGap", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* t = labelObj->addComponent<ui::Text>();
     t->fontSize = 24;
     t->fontStyle = ui::FontStyle::Bold;
@@ -131,7 +136,7 @@ void Ghost::Update() {
         transform().setPositionAndRotation(p, euler(0, yaw, 0));
     }
     if (ui::Text* l = label.get()) {
-        l->gameObject().setActive(!Manager::gameOver);
+        if (auto* p = l->transform().parent()) p->gameObject().setActive(!Manager::gameOver);
         l->setText(gapText(Manager::distance, s.distanceKm));
     }
 }
