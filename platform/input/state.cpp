@@ -442,6 +442,7 @@ struct Writer {
     }
     void keys(const std::bitset<kKeys>& b) {
         put(std::uint16_t(b.count()));
+        if (b.none()) return;  // most frames: nothing held, nothing pressed
         for (int k = 0; k < kKeys; ++k)
             if (b[std::size_t(k)]) put(std::uint16_t(k));
     }
@@ -481,6 +482,7 @@ constexpr std::uint8_t kStateVersion = 1;
 std::string saveState() {
     const State& s = st();
     Writer w;
+    w.out.reserve(128);
     w.put(kStateVersion);
     w.put(std::uint32_t(s.held.size()));
     for (auto& [src, bits] : s.held) {

@@ -25,7 +25,8 @@ std::vector<nlohmann::json> jsonLines(const std::string& out) {
     std::vector<nlohmann::json> v;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] == '{') v.push_back(nlohmann::json::parse(line, nullptr, false));
+        if (!line.empty() && line[0] == '{')
+            v.push_back(nlohmann::json::parse(line, nullptr, false));
     return v;
 }
 
@@ -175,8 +176,9 @@ TEST_F(RideFile, DamagedForeignAndMissingRidesStopWithAMessage) {
 
 // A friend's ride as the ghost changes nothing in the ride raced against it.
 TEST_F(RideFile, AGhostLeavesTheRideAsItWas) {
-    const std::string ride = "--headless --bot --scene Desert --mode race --seconds 30 --seed 8 "
-                             "--summary --data-dir ";
+    const std::string ride =
+        "--headless --bot --scene Desert --mode race --seconds 30 --seed 8 "
+        "--summary --data-dir ";
     TempDir a, b;
     Result plain = game(ride + a.path);
     Result ghosted = game(ride + b.path + " --ghost " + d / "ride.bin");
