@@ -68,7 +68,8 @@ void BM_RecordTenMinuteRace(benchmark::State& state) {
     double share = 0, usPerFrame = 0, frameUs = 0, kb = 0, ghostShare = 0, ghostUs = 0;
     for (auto _ : state) {
         Run run;
-        // The first ride: a best to race against, so the measured ride has its ghost. to race against first, so the measured ride has its ghost.
+        // The first ride: a best to race against, so the measured ride has its ghost. to race
+        // against first, so the measured ride has its ghost.
         {
             run.cfg.seed = 4;
             Manager::run = {};

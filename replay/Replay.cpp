@@ -39,6 +39,7 @@ bool sameRide(const Summary& a, const Summary& b) {
 
 constexpr float kSpeeds[] = {0.5f, 1, 2, 4};
 constexpr int kMaxStepsPerFrame = 12;  // a slow window falls behind rather than stalling
+constexpr float kHoldAtEnd = 3;        // real seconds
 
 // The replay in progress.
 class Player : public EngineSystem {
@@ -74,12 +75,6 @@ public:
             return;
         }
         stepRecorded(w);
-        if (next_ == ride_.dt.size()) {
-            // The ride as this run rode it: ended with the load its last frame made, or still on.
-            const Recorder& r = Recorder::instance();
-            const Recording* got = ride_.summary.endedByLoad ? r.lastEnded() : r.current();
-            if (got) result_ = got->summary;
-        }
     }
 
     // In a window: as many recorded frames as the real time passed calls for at this speed.
@@ -87,7 +82,10 @@ public:
         readControls();
         if (ended() || paused_) {
             acc_ = 0;
+            // The end stays on the screen a moment, then the replay closes.
+            if (ended() && (heldAtEnd_ += realDt) > kHoldAtEnd) app::requestQuit();
             w.redraw();
+            showHud();
             return;
         }
         acc_ += double(realDt) * kSpeeds[speed_];
@@ -118,6 +116,12 @@ private:
         input::loadState(ride_.inputStates[ride_.input[next_]]);
         w.step(ride_.dt[next_]);
         ++next_;
+        if (ended()) {
+            // The ride as this run rode it: ended with the load its last frame made, or still on.
+            const Recorder& r = Recorder::instance();
+            const bool loaded = ride_.summary.endedByLoad && next_ == ride_.dt.size();
+            if (const Recording* got = loaded ? r.lastEnded() : r.current()) result_ = got->summary;
+        }
         if (windowed) {
             input::loadState(live);
             input::newFrame(w.time().time, w.time().realtime);
@@ -138,12 +142,21 @@ private:
 
     void makeHud() {
         World& w = World::current();
+        // A replay saves nothing by design: the banner saying so would only worry the viewer.
+        if (GameObject* notice = w.find("SaveNoticeCanvas")) notice->setActive(false);
         GameObject* canvas = ui::createCanvas(w, "ReplayHud", {800, 600}, 0.5f, 900);
         hud_ = canvas;
+        GameObject* panel = ui::createElement(*canvas, "ReplayPanel", {0.5f, 1}, {0.5f, 1}, {0, -8},
+                                              {600, 56}, {0.5f, 1});
+        auto* back = panel->addComponent<ui::Image>();
+        back->color = {0.05f, 0.06f, 0.1f, 0.6f};
+        back->raycastTarget = false;
         GameObject* label =
-            ui::createElement(*canvas, "ReplayLabel", {0, 1}, {0, 1}, {16, -16}, {520, 60}, {0, 1});
+            ui::createElement(*panel, "ReplayLabel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
         auto* t = label->addComponent<ui::Text>();
-        t->fontSize = 20;
+        t->alignment = ui::Align::MiddleCenter;
+        t->wrap = false;
+        t->fontSize = 18;
         t->fontStyle = ui::FontStyle::Bold;
         t->raycastTarget = false;
         t->color = {1, 0.85f, 0.2f, 1};
@@ -158,8 +171,8 @@ private:
         static const char* en[] = {"0.5x", "1x", "2x", "4x"};
         std::string s = zh ? "回放 " : "REPLAY ";
         s += paused_ ? (zh ? "暂停" : "PAUSED") : ended() ? (zh ? "结束" : "END") : en[speed_];
-        s += zh ? "\n空格 暂停  1-4 速度  C 视角  ESC 退出"
-                : "\nSPACE pause  1-4 speed  C view  ESC quit";
+        s += zh ? "\n空格 暂停   1-4 速度   C 视角   ESC 退出"
+                : "\nSPACE pause   1-4 speed   C view   ESC quit";
         t->setText(s);
     }
 
@@ -168,6 +181,7 @@ private:
     std::size_t next_ = 0;
     double acc_ = 0;
     bool paused_ = false;
+    float heldAtEnd_ = 0;
     int speed_ = 1;
     GameObject* hud_ = nullptr;
     Ref<ui::Text> text_;
@@ -256,7 +270,7 @@ int runReplay(const app::Config& cfg, const Recording& ride) {
     if (code != 0) return code;
 
     const Summary got = player.result().value_or(Summary{});
-    const bool complete = player.result().has_value();
+    const bool complete = player.result().has_value() && player.ended();
     const bool equal = sameRide(got, ride.summary);
     nlohmann::json line = {{"replay", "done"},
                            {"frames", ride.dt.size()},
