@@ -87,6 +87,15 @@ struct StartHook {
 struct SummaryHook {
     explicit SummaryHook(std::function<void(nlohmann::json&)> fn);
 };
+// Run when the run ends, after the runner returns, while the world and the store still exist.
+struct ExitHook {
+    explicit ExitHook(std::function<void(World&)> fn);
+};
+// What the runners call for each frame instead of World::step when set (a replay steps its
+// recorded frames); empty restores World::step.
+using FrameStepper = std::function<void(World&, float realDt)>;
+void setFrameStepper(FrameStepper stepper);
+void stepFrame(World& world, float realDt);
 // Figures a scene adds directly.
 nlohmann::json& summary();
 const Config& config();

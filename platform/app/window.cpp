@@ -423,7 +423,7 @@ int runWindow(const Config& cfg, World& world) {
         }
         auto eventsDone = Clock::now();
 
-        world.step(dt);
+        stepFrame(world, dt);
         afterStep();
         auto stepDone = Clock::now();
         if (pause.minimised) {
