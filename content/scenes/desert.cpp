@@ -93,10 +93,10 @@ void buildDesert(World& w) {
     addMusic(w);
     w.create("returnButton")->addComponent<returnButton>();
     // The keyboard and pad work the ride's panels as they do the garage's menus.
-    w.create("MenuFocus")->addComponent<MenuFocus>()->when = [] {
-        return Manager::Instance && Manager::Instance->panelUp();
-    };
-    w.create("timeInGame")->addComponent<timeInGame>();  // rides count as play time
+    auto* focus = w.create("MenuFocus")->addComponent<MenuFocus>();
+    focus->when = [] { return Manager::Instance && Manager::Instance->panelUp(); };
+    focus->notFirst = {"ButtonControls", "ButtonDisplay"};  // the pause panel's top corners
+    w.create("timeInGame")->addComponent<timeInGame>();     // rides count as play time
     // Demolition never ends at an obstacle, so a bike stuck against one is put back.
     if (SettingsStore::hasKey(keys::Demolishion_Gameplay))
         w.create("StuckRescue")->addComponent<StuckRescue>();
