@@ -122,7 +122,9 @@ void BikeCamera::Update() {
     if (!bikeScript) return;
     speedDisplay();
     if (auto* cam = gameObject().getComponent<Camera>())
-        cam->fieldOfView = clamp(bikeScript->speed / 10 + 60, 60.0f, 90.0f);
+        cam->fieldOfView = SettingsStore::getInt(keys::reducedMotion) == 1  // no speed zoom
+                               ? 60.0f
+                               : clamp(bikeScript->speed / 10 + 60, 60.0f, 90.0f);
 
     Transform& me = transform();
     Transform& bike = target->transform();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bike/BikeControl.h"
+#include "frontend/Bindings.h"
 #include "frontend/offCanvasGif.h"
 #include "frontend/returnButton.h"
 #include "platform/log.h"
@@ -142,6 +143,7 @@ void Manager::raceStep(float dt) {
 }
 
 void Manager::Crash() {
+    bindings::rumbleEvent(true);
     AdShow::AdWin();
     gameOver = true;
     ++run.crashes;

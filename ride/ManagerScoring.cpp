@@ -3,6 +3,7 @@
 // Every notice is a sequence in game time; several may run at once and share the score
 // text, so whichever sets its colour last wins.
 #include "bike/BikeControl.h"
+#include "frontend/Bindings.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
 #include "ride/Manager.h"
@@ -19,6 +20,7 @@ void Manager::scoreTextColorBasic() {
 }
 
 void Manager::AddPoints_ClosePass() {
+    bindings::rumbleEvent(false);
     scorePoints += 20;
     // Passes in a row, each within kComboSeconds of the last, count up a combo.
     const float now = Time::timeSinceLevelLoad();
@@ -26,6 +28,7 @@ void Manager::AddPoints_ClosePass() {
         closePassCombo > 0 && now - lastClosePass_ <= kComboSeconds ? closePassCombo + 1 : 1;
     lastClosePass_ = now;
     setText(closePassComboText, comboText(closePassCombo));
+    ++run.closePasses;
     startSequence(showClosePassText());
 }
 

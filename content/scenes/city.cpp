@@ -127,7 +127,7 @@ void buildCity(World& w) {
     w.create("timeInGame")->addComponent<timeInGame>();
     w.create("StuckRescue")->addComponent<StuckRescue>();  // the map never ends at a wall
     w.create("WorldFiguresProbe")->addComponent<WorldFiguresProbe>();
-    if (app::config().bot) {
+    if (app::config().has("bot")) {
         auto* bot = w.create("CityBot")->addComponent<CityBot>();
         bot->camera = rig.bikeCamera;
         bot->route = city::botRoute();

@@ -41,6 +41,12 @@ namespace {
 constexpr Vec3 kStart{0, kRideHeight, 2};
 constexpr float kStartYaw = 270;
 
+// The chase view of the ride: higher and flatter than the defaults, so the road ahead fills the
+// middle of the screen rather than its top edge.
+constexpr float kChaseDistance = 5.5f;
+constexpr float kChaseHeight = 1.6f;
+constexpr float kChasePitch = 9;
+
 Manager* addManager(World& w) {
     GameObject* o = w.create("Manager");
     o->addComponent<AudioSource>()->playOnAwake = false;
@@ -72,6 +78,9 @@ void buildDesert(World& w) {
     RideScreen screen = buildRideScreen(w);
     RideCameraRig rig = addChaseCamera(w, *bikes.ridden, bikes.moto1(), bikes.moto2(),
                                        bikes.moto3(), screen.gameUI);
+    rig.bikeCamera->distance = kChaseDistance;
+    rig.bikeCamera->height = kChaseHeight;
+    rig.bikeCamera->Angle = kChasePitch;
     wireRideScreen(screen, *manager, rig.bikeCamera);
     addFirstRideHelp(w);
 
@@ -95,7 +104,7 @@ void buildDesert(World& w) {
     gif->canvasGif = screen.gifCanvas;
     w.create("smartBannerSeparator")->addComponent<smartBannerSeparator>()->separator =
         screen.separator;
-    if (app::config().bot) {
+    if (app::config().has("bot")) {
         auto* bot = w.create("RideBot")->addComponent<RideBot>();
         bot->camera = rig.bikeCamera;
         bot->ignoreLayers = Layers::mask(kRampLayer);  // ramps are ridden, not avoided

@@ -238,5 +238,16 @@ void buildGarage(World& w) {
 
 const app::SceneRegistration kGarage(kGarageScene, kGarageIndex, buildGarage);
 
+// What the garage's first frame draws, first to last: the rider's skin, the bikes, the room
+// behind them, their shadows, then the menu. A start on the way here (no --scene, the splash or
+// the garage itself) has the engine compile these while the window opens.
+const bool kWarmUp = [] {
+    using D = render::WarmUpDraw;
+    render::setShaderWarmUp({{"", kStartScene, kGarageScene},
+                             {D::Textured, D::Flat, D::Backdrop, D::BlobShadow, D::Sprite, D::Panel,
+                              D::Text, D::PanelOpaque}});
+    return true;
+}();
+
 }  // namespace
 }  // namespace content

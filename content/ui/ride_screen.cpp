@@ -11,6 +11,9 @@
 #include "bike/BikeCamera.h"
 #include "content/ui/controls.h"
 #include "content/ui/hud_kit.h"
+#include "content/ui/settings_pages.h"
+#include "frontend/ControlsPage.h"
+#include "frontend/DisplayPage.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
 #include "ride/Manager.h"
@@ -239,6 +242,18 @@ void buildOptions(GameObject& canvas, RideScreen& s) {
                          kTeal, "rounded", 26);
     s.reset = button(*p, "ButtonReset", "RESET ALL PROGRESS", {{0.5f, 1}, {0, -505}, {420, 70}},
                      {0.45f, 0.12f, 0.1f, 1}, "rounded", 24);
+    // The controls and display pages of the garage's settings, over the paused ride.
+    SettingsPages pages = buildSettingsPages(canvas.world());
+    Ref<ControlsPage> controls(pages.controls);
+    Ref<DisplayPage> display(pages.display);
+    button(*p, "ButtonControls", "CONTROLS", {{0, 1}, {110, -50}, {180, 52}}, kTeal, "rounded", 20)
+        ->onClick.addListener([controls] {
+            if (controls) controls->open();
+        });
+    button(*p, "ButtonDisplay", "DISPLAY", {{1, 1}, {-110, -50}, {180, 52}}, kTeal, "rounded", 20)
+        ->onClick.addListener([display] {
+            if (display) display->open();
+        });
 
     // One click must not wipe the save: the reset asks first, over the options.
     // A dim over the whole screen keeps the options under it out of reach until answered.
@@ -280,6 +295,8 @@ const std::map<std::string, std::string>& chineseCaptions() {
         {"VOLUME", "音量"},
         {"RESUME", "继续"},
         {"RESET ALL PROGRESS", "重置全部进度"},
+        {"CONTROLS", "按键"},
+        {"DISPLAY", "显示"},
         {"RESET ALL PROGRESS?", "重置全部进度？"},
         {"Bikes, skins, bests and settings\nwill all be lost.",
          "摩托车、皮肤、最佳成绩和设置\n都将丢失。"},

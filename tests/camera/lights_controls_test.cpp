@@ -6,6 +6,7 @@
 #include "content/ride_camera.h"
 #include "content/ui/controls.h"
 #include "fixture.h"
+#include "frontend/Bindings.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "ride/Keys.h"
@@ -205,6 +206,25 @@ TEST_F(ControlsTest, KeysDriveTheSameInputsAndAnIdleKeyboardLeavesAHeldPedal) {
     world.step(kFrame);
     EXPECT_EQ(r.control->accelFwd, 1);
     EXPECT_EQ(r.control->accelBack, -1);
+}
+
+// Steering rebound to J and L: those keys steer, the arrow they replaced no longer does.
+TEST_F(ControlsTest, ReboundKeysSteerAndTheReplacedArrowDoesNot) {
+    Ride& r = load("Desert");
+    build(r);
+    bindings::assignKey(bindings::kSteerLeft, 0, input::Key::J);
+    bindings::assignKey(bindings::kSteerRight, 0, input::Key::L);
+    struct Case {
+        input::Key key;
+        float steer;
+    } cases[] = {{input::Key::J, -1}, {input::Key::L, 1}, {input::Key::LeftArrow, 0}};
+    for (const Case& c : cases) {
+        input::simulateKey(c.key, true);
+        world.step(kFrame);
+        EXPECT_EQ(r.control->steerAmount, c.steer) << input::keyName(c.key);
+        input::simulateKey(c.key, false);
+        world.step(kFrame);
+    }
 }
 
 }  // namespace

@@ -44,13 +44,13 @@ protected:
         dir_ = mkdtemp(tmpl);
         app::Config cfg;
         cfg.headless = true;
-        cfg.bot = bot;
+        if (bot) cfg.options["bot"] = "";
         if (*mode) cfg.options["mode"] = mode;
         cfg.scene = "A_MainMap";
         cfg.seed = seed;
         cfg.dataDir = dir_;
-        cfg.sdk = "grant";
-        cfg.lang = lang;
+        cfg.options["sdk"] = "grant";
+        cfg.options["lang"] = lang;
         host::reset();
         WorldFigures::reset();
         CityFigures::reset();

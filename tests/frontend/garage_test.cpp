@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "content/skins/skins.h"
 #include "content/ui/channel_extras.h"
 #include "content/ui/garage_rosters.h"
@@ -116,6 +118,49 @@ TEST_F(Garage, FreshInstallShowsTheOwnedStarterBikeAndTheDefaultSettings) {
     EXPECT_FALSE(shown(skins->upButton));
 }
 
+// The arrows, clicked as the player does, walk the three bikes and stop at both ends; each locked
+// bike shows its own minutes to go.
+TEST_F(Garage, ArrowsWalkAllThreeBikesAndEachLockedOneShowsItsOwnMinutes) {
+    const int played = 3;
+    ASSERT_NE(content::kGarageBikes[1].minutes, content::kGarageBikes[2].minutes);
+    SettingsStore::setInt(keys::Time_InGame, played);
+    open();
+    auto click = [&](const char* arrow) {
+        GameObject* o = w.findIncludingInactive(arrow);
+        ASSERT_NE(o, nullptr);
+        ASSERT_TRUE(o->activeInHierarchy()) << arrow << " is hidden";
+        o->getComponent<ui::Button>()->onClick.invoke();
+        frames(1);
+    };
+    struct Seen {
+        int bike;
+        bool left, right;
+    };
+    auto expectOn = [&](const Seen& e) {
+        SCOPED_TRACE(e.bike);
+        EXPECT_EQ(SettingsStore::getInt(keys::selectedCar), e.bike);
+        for (int b = 0; b < 3; ++b) EXPECT_EQ(shown(g->cars[std::size_t(b)].carModel), b == e.bike);
+        EXPECT_EQ(text(g->carName), content::kGarageBikes[std::size_t(e.bike)].name);
+        EXPECT_EQ(shown(g->leftButton), e.left);
+        EXPECT_EQ(shown(g->rightButton), e.right);
+        EXPECT_EQ(shown(g->carLock), e.bike != 0);
+        if (e.bike != 0) {
+            EXPECT_EQ(text(g->carPrice),
+                      std::to_string(content::kGarageBikes[std::size_t(e.bike)].minutes - played));
+        }
+    };
+    click("PlayButton");
+    expectOn({0, false, true});
+    click("right");
+    expectOn({1, true, true});
+    click("right");
+    expectOn({2, true, false});
+    click("left");
+    expectOn({1, true, true});
+    click("left");
+    expectOn({0, false, true});
+}
+
 // Out-of-range choices (edited stores, older versions) open on bike 1 with its lock overlay.
 TEST_F(Garage, OutOfRangeSelectedCarIsRepairedToBikeOne) {
     for (int stored : {5, -1}) {
@@ -129,6 +174,21 @@ TEST_F(Garage, OutOfRangeSelectedCarIsRepairedToBikeOne) {
         EXPECT_FALSE(shown(g->raceButton));
         EXPECT_TRUE(shown(g->text_notready_unlock));
         EXPECT_FALSE(shown(g->text_ready_unlock));
+    }
+}
+
+// Stored play time at either end of 32 bits (an outside edit): the minutes left saturate
+// instead of wrapping, so a hugely negative total leaves the bike locked, and a huge one ready.
+TEST_F(Garage, PlayTimeAtTheLimitsOfItsBitsSaturatesTheMinutesLeft) {
+    for (int stored : {INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(stored);
+        SettingsStore::deleteAll();
+        SettingsStore::setInt(keys::Time_InGame, stored);
+        open();
+        g->right();
+        g->CheckTimeAfterPurchase();
+        EXPECT_EQ(g->timeLeftBike, stored == INT_MIN ? INT_MAX : 0);
+        EXPECT_EQ(shown(g->text_notready_unlock), stored == INT_MIN);
     }
 }
 
