@@ -5,12 +5,14 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
+#include "frontend/Bindings.h"
 #include "platform/input.h"
+#include "platform/store.h"
 #include "platform/time.h"
+#include "ride/Keys.h"
+#include "ride/Manager.h"
 
 namespace ls {
-
-using input::Key;
 
 namespace {
 
@@ -65,21 +67,31 @@ void DesktopControls::OnDestroy() {
 
 void DesktopControls::Update() {
     if (!camera) return;
-    // The axis cancels Up against Down; the keys themselves keep throttle and brake apart so
-    // holding both behaves like both pedals held.
-    const float v = input::getAxisRaw("Vertical");
-    const float fwd = input::getKey(Key::UpArrow) || input::getKey(Key::W) ? 1 : std::max(v, 0.0f);
-    const float back =
-        input::getKey(Key::DownArrow) || input::getKey(Key::S) ? -1 : std::min(v, 0.0f);
-    const bool handbrake = input::getButton("Jump");
-    const bool shift = input::getKey(Key::LeftShift) || input::getKey(Key::RightShift);
+    // Paused or over, the ride has released the bike's controls: forget what the keys sent, so
+    // a key still held drives again as soon as the ride goes on.
+    if (Time::timeScale() == 0 || (Manager::Instance && Manager::gameOver)) {
+        fwd_ = back_ = steer_ = 0;
+        handbrake_ = shift_ = steering_ = false;
+        return;
+    }
+    // Throttle and brake stay apart so holding both behaves like both pedals held.
+    const float fwd = input::actionAmount(bindings::kThrottle);
+    const float back = -input::actionAmount(bindings::kBrake);
+    // The keys and pad buttons open with the milestones, as the on-screen buttons do.
+    const bool handbrake =
+        input::actionHeld(bindings::kHandbrake) && unlocked(keys::UnlockedHandbrake);
+    const bool shift = input::actionHeld(bindings::kWheelie) && unlocked(keys::UnlockedWheelie);
 
     if (fwd != fwd_) camera->BikeAccelForward(fwd_ = fwd);
     if (back != back_) camera->BikeAccelBack(back_ = back);
     if (handbrake != handbrake_) camera->BikeHandBrake(handbrake_ = handbrake);
     if (shift != shift_) camera->BikeShift(shift_ = shift);
-    if (input::getKeyDown(Key::C)) camera->CameraSwitch();
+    if (input::actionDown(bindings::kCamera)) camera->CameraSwitch();
     steering();
+}
+
+bool DesktopControls::unlocked(const char* key) const {
+    return !obeyUnlocks || SettingsStore::hasKey(key);
 }
 
 float steerForSideways(const BikeControl& bike, float x, float baseYaw, float sweepSpeed,
@@ -175,7 +187,7 @@ void DesktopControls::steering() {
     }
     if (tiltSet_) input::clearAcceleration();
     tiltSet_ = false;
-    const float x = input::getAxisRaw("Horizontal");
+    const float x = input::actionAxis(bindings::kSteerLeft, bindings::kSteerRight);
     if (!bike || bike->crash) {
         if (x != steer_) camera->BikeSteer(steer_ = x);
         steering_ = false;

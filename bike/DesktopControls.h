@@ -55,6 +55,9 @@ public:
     float maxOffRoad = 28;     // degrees the assist ever turns away from the road
     float settle = 0.2f;       // seconds the heading takes to follow a held key
     float settleBack = 0.45f;  // and to come back onto the road once it is released
+    // Shift and Space (pad X and A) work only once the milestones have unlocked the wheelie
+    // and the handbrake; a test bench may turn that off.
+    bool obeyUnlocks = true;
     std::vector<float> lanes;  // lane centres across the road (z for roadYaw 270); none: no taps
 
     void Start() override;
@@ -66,6 +69,7 @@ public:
 
 private:
     void steering();
+    bool unlocked(const char* key) const;
     void tiltStandIn(BikeControl& bike);
     float across(const BikeControl& bike) const;
     float fwd_ = 0, back_ = 0, steer_ = 0;

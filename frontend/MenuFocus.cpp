@@ -105,6 +105,31 @@ void MenuFocus::press() {
 }
 
 void MenuFocus::Update() {
+    if (when) {
+        const bool on = when();
+        if (!on) {
+            on_ = visible_ = false;
+            focused_ = nullptr;
+            place();
+            return;
+        }
+        auto all = reachable();
+        const bool lost =
+            !focused_ || std::find(all.begin(), all.end(), focused_.get()) == all.end();
+        if (!on_ || lost) {
+            focused_ = nullptr;
+            for (const std::string& name : preferred) {
+                for (ui::Button* b : all)
+                    if (b->gameObject().name == name) focused_ = b;
+                if (focused_) break;
+            }
+            if (focused_)
+                visible_ = true;
+            else
+                move(0, 0);
+        }
+        on_ = true;
+    }
     if (input::getMouseButtonDown(0)) visible_ = false;
     int x = int(input::getAxisRaw("Horizontal")), y = int(input::getAxisRaw("Vertical"));
     // A stick counts as pushed past half way.

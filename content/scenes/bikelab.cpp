@@ -158,9 +158,11 @@ void buildBikeLab(World& world) {
     auto* d = driver->addComponent<BikeLabDriver>();
     d->bike = bike;
     const app::Config& cfg = app::config();
-    d->scripted = cfg.headless || cfg.bot;
+    d->scripted = cfg.headless || cfg.has("bot");
 
-    addRideCamera(world, *bikeObj);
+    // The lab tries every control, whatever the rides have unlocked.
+    if (auto* keys = addRideCamera(world, *bikeObj).camera->getComponent<DesktopControls>())
+        keys->obeyUnlocks = false;
     if (app::config().bench) addBenchLoad(world, true);  // the frame-time benchmark's load
 
     GameObject* sun = world.create("Sun");

@@ -16,6 +16,7 @@
 #include "content/ui/ride_screen.h"
 #include "content/world/templates.h"
 #include "frontend/AddCar.h"
+#include "frontend/MenuFocus.h"
 #include "frontend/offCanvasGif.h"
 #include "frontend/returnButton.h"
 #include "frontend/skinsControllerLevel.h"
@@ -26,6 +27,7 @@
 #include "ride/Keys.h"
 #include "ride/Manager.h"
 #include "ride/RideBot.h"
+#include "ride/StuckRescue.h"
 #include "ride/smartBannerSeparator.h"
 #include "ride/timeInGame.h"
 
@@ -90,12 +92,21 @@ void buildDesert(World& w) {
 
     addMusic(w);
     w.create("returnButton")->addComponent<returnButton>();
+    // The keyboard and pad work the ride's panels as they do the garage's menus.
+    auto* focus = w.create("MenuFocus")->addComponent<MenuFocus>();
+    focus->when = [] { return Manager::Instance && Manager::Instance->panelUp(); };
+    // Each panel's way on first; CANCEL before the reset itself.
+    focus->preferred = {"ButtonResetNo", "ButtonContinue", "ButtonRestart", "ButtonRestartDem",
+                        "ButtonResume"};
     w.create("timeInGame")->addComponent<timeInGame>();  // rides count as play time
+    // Demolition never ends at an obstacle, so a bike stuck against one is put back.
+    if (SettingsStore::hasKey(keys::Demolishion_Gameplay))
+        w.create("StuckRescue")->addComponent<StuckRescue>();
     auto* gif = w.create("offCanvasGif")->addComponent<offCanvasGif>();
     gif->canvasGif = screen.gifCanvas;
     w.create("smartBannerSeparator")->addComponent<smartBannerSeparator>()->separator =
         screen.separator;
-    if (app::config().bot) {
+    if (app::config().has("bot")) {
         auto* bot = w.create("RideBot")->addComponent<RideBot>();
         bot->camera = rig.bikeCamera;
         bot->ignoreLayers = Layers::mask(kRampLayer);  // ramps are ridden, not avoided

@@ -22,6 +22,28 @@ TEST_F(Ride, ClosePassPaysTwentyAndFlashesTheScore) {
     EXPECT_FALSE(shown("ClosePass_Text"));
 }
 
+// Passes in a row count up a combo on the close pass notice; a pause of over 3 s starts again.
+TEST_F(Ride, ClosePassesInARowCountACombo) {
+    for (const char* lang : {"en", "zh"}) {
+        LanguageManager::mLanguage =
+            std::string(lang) == "zh" ? Language::Chinese : Language::English;
+        load();
+        manager->AddPoints_ClosePass();
+        EXPECT_EQ(textOf("ClosePass_Combo"), "+1");
+        run(1);
+        manager->AddPoints_ClosePass();
+        run(2.5f);
+        manager->AddPoints_ClosePass();
+        EXPECT_EQ(textOf("ClosePass_Combo"),
+                  std::string(lang) == "zh" ? "+1   连击 x3" : "+1   COMBO x3");
+        EXPECT_FLOAT_EQ(Manager::scorePoints, 60) << "each pass pays its 20";
+        run(3.5f);
+        manager->AddPoints_ClosePass();
+        EXPECT_EQ(textOf("ClosePass_Combo"), "+1");
+        Manager::scorePoints = 0;
+    }
+}
+
 TEST_F(Ride, CoinsPayTenAndShowTheirEffect) {
     load();
     manager->AddPoints_Coins();
@@ -148,20 +170,24 @@ TEST_F(Ride, EveryMilestonePaysAndUnlocksItsReward) {
     }
 }
 
-TEST_F(Ride, MilestoneTextsInBothLanguages) {
-    const char* chinese[] = {"1KM!\n+5 POINTS", "2KM!\n+10 分数",  "5KM!\n+25 分数",
-                             "10KM!\n+50 分数", "15KM!\n+75 分数", "20KM!\n+100 分数",
-                             "50KM!\n+500 分数"};
-    const char* english[] = {"1KM!\n+5 POINTS",   "2KM!\n+10 POINTS",  "5KM!\n+25 POINTS",
-                             "10KM!\n+50 POINTS", "15KM!\n+75 POINTS", "20KM!\n+100 POINTS",
-                             "50KM!\n+500 POINTS"};
-    for (Language lang : {Language::Chinese, Language::English}) {
+// What the player reads at each milestone, in both languages: the distance just reached and the
+// points the score just grew by (the Chinese notices say 分数, but the first keeps POINTS).
+TEST_F(Ride, MilestoneNoticeNamesTheDistanceReachedAndThePointsPaid) {
+    for (Language lang : {Language::English, Language::Chinese}) {
         for (std::size_t i = 0; i < ride::kMilestones.size(); ++i) {
+            const int km = ride::kMilestones[i].hundredths / 100;
+            SCOPED_TRACE(std::to_string(km) + (lang == Language::Chinese ? " km, zh" : " km, en"));
             LanguageManager::mLanguage = lang;
+            SettingsStore::deleteAll();
+            Manager::scorePoints = 0;
             load();
-            Manager::distance = float(ride::kMilestones[i].hundredths) / 100;
+            Manager::distance = float(km);
             frame();
-            EXPECT_EQ(textOf("Dialog_1KM"), lang == Language::Chinese ? chinese[i] : english[i]);
+            ASSERT_TRUE(shown("Dialog_1KM"));
+            const std::string word = lang == Language::Chinese && i > 0 ? "分数" : "POINTS";
+            EXPECT_EQ(textOf("Dialog_1KM"), std::to_string(km) + "KM!\n+" +
+                                                std::to_string(int(Manager::scorePoints)) + " " +
+                                                word);
         }
     }
 }
