@@ -263,6 +263,6 @@ TEST(BrokenDatabase, SixteenCopiesStartedTogetherSetTheRejectedFileAsideOnceAndW
         EXPECT_EQ(sqlite(d / "lanesplit.db",
                          "SELECT group_concat(type || ' ' || name) FROM sqlite_schema; SELECT "
                          "value FROM prefs WHERE key = 'Demolishion_Gameplay';"),
-                  "table prefs\ndm\n");
+                  "table prefs,table rides,table ride_schema\ndm\n");
     }
 }
