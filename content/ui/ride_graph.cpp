@@ -9,8 +9,8 @@
 
 #include "platform/app.h"
 #include "platform/rides.h"
-#include "ride/Manager.h"
 #include "replay/Recorder.h"
+#include "ride/Manager.h"
 
 namespace content {
 
@@ -27,12 +27,18 @@ constexpr Color kBest{0.45f, 0.85f, 1.0f, 0.75f};
 
 Color markerColor(EventKind k) {
     switch (k) {
-        case EventKind::ClosePass: return {1.0f, 0.55f, 0.2f, 1};
-        case EventKind::Jump: return {0.4f, 1.0f, 0.6f, 1};
-        case EventKind::Milestone: return {1, 1, 1, 1};
-        case EventKind::Crash: return {0.95f, 0.2f, 0.15f, 1};
-        case EventKind::Continue: return {0.45f, 0.85f, 1.0f, 1};
-        default: return {0, 0, 0, 0};  // coins and wrecks are too many to mark one by one
+        case EventKind::ClosePass:
+            return {1.0f, 0.55f, 0.2f, 1};
+        case EventKind::Jump:
+            return {0.4f, 1.0f, 0.6f, 1};
+        case EventKind::Milestone:
+            return {1, 1, 1, 1};
+        case EventKind::Crash:
+            return {0.95f, 0.2f, 0.15f, 1};
+        case EventKind::Continue:
+            return {0.45f, 0.85f, 1.0f, 1};
+        default:
+            return {0, 0, 0, 0};  // coins and wrecks are too many to mark one by one
     }
 }
 
@@ -48,10 +54,11 @@ void add(ui::DrawList& out, const Component* src, Rect r, Color c) {
 }
 
 template <class Value>
-void line(ui::DrawList& out, const Component* src, const Rect& p, const std::vector<replay::Sample>& s,
-          float maxKm, float maxValue, Value value, Color c, float thick) {
+void line(ui::DrawList& out, const Component* src, const Rect& p,
+          const std::vector<replay::Sample>& s, float maxKm, float maxValue, Value value, Color c,
+          float thick) {
     if (s.size() < 2 || maxKm <= 0 || maxValue <= 0) return;
-    const float step = std::max(1.0f, std::floor(thick * 0.75f));
+    const float step = std::max(1.0f, std::floor(thick * 0.5f));
     std::size_t i = 0;
     float lastY = -1;
     for (float x = 0; x <= p.w; x += step) {
@@ -95,9 +102,8 @@ void RideGraph::draw(ui::DrawList& out) const {
     const Rect r = rt->screenRect();
     add(out, this, r, kBack);
     const Rect p = plotRect();
-    const float thick = std::max(2.0f, std::round(r.h / 55));
-    for (int g = 0; g <= 4; ++g)
-        add(out, this, {p.x, p.y + p.h * float(g) / 4, p.w, 1}, kGrid);
+    const float thick = std::max(2.0f, std::round(r.h / 110));
+    for (int g = 0; g <= 4; ++g) add(out, this, {p.x, p.y + p.h * float(g) / 4, p.w, 1}, kGrid);
 
     float maxKm = 0, maxSpeed = 0, maxScore = 0;
     for (const auto* s : {&data.ride, &data.best})
@@ -138,6 +144,7 @@ void RideGraph::set(RideGraphData d) {
     if (auto* t = topLabel.get()) t->setText(buf);
     if (auto* t = endLabel.get()) t->setText(kmText(maxKm));
     // As the panel shows it: whole points, cut.
+    if (data.score >= 0) maxScore = float(data.score);
     if (auto* t = scoreLabel.get()) t->setText(std::to_string(int(maxScore)));
 }
 
@@ -201,6 +208,7 @@ public:
             if (const replay::Recording* r = replay::Recorder::instance().current()) {
                 d.ride = r->samples;
                 d.events = r->events;
+                d.score = r->summary.score;
             }
             d.best = best;
             g->set(std::move(d));
@@ -213,7 +221,8 @@ public:
 void attach(World& w, const char* panelName, hud::At at, bool race) {
     GameObject* panel = w.findIncludingInactive(panelName);
     if (!panel) return;
-    GameObject* holder = ui::createElement(*panel, "RideGraphHolder", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* holder =
+        ui::createElement(*panel, "RideGraphHolder", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* hook = holder->addComponent<EndPanelGraph>();
     hook->graph = buildRideGraph(*holder, "RideGraph", at, 16);
     hook->graph->gameObject().setActive(false);
