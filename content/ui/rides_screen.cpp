@@ -149,8 +149,7 @@ public:
             if (auto* img = row->getComponent<ui::Image>())
                 img->color = n == chosen ? kFrontTeal : kFrontGrey;
         }
-        if (auto* t = empty.get())
-            t->gameObject().setActive(rides.empty());
+        if (auto* t = empty.get()) t->gameObject().setActive(rides.empty());
         if (auto* t = pageText.get()) {
             const int pages = std::max(1, (int(rides.size()) + kRows - 1) / kRows);
             t->setText(std::to_string(page + 1) + " / " + std::to_string(pages));
@@ -191,12 +190,10 @@ void buildRow(GameObject& parent, RidesScreen& s, int i) {
         float x, w;
         ui::Align align;
     };
-    const Cell cells[] = {{"date", -415, 210, ui::Align::MiddleLeft},
-                          {"mode", -200, 175, ui::Align::MiddleLeft},
-                          {"bike", -20, 150, ui::Align::MiddleLeft},
-                          {"distance", 130, 130, ui::Align::MiddleRight},
-                          {"score", 270, 100, ui::Align::MiddleRight},
-                          {"best", 385, 80, ui::Align::MiddleCenter}};
+    const Cell cells[] = {
+        {"date", -415, 210, ui::Align::MiddleLeft},  {"mode", -200, 175, ui::Align::MiddleLeft},
+        {"bike", -20, 150, ui::Align::MiddleLeft},   {"distance", 130, 130, ui::Align::MiddleRight},
+        {"score", 270, 100, ui::Align::MiddleRight}, {"best", 385, 80, ui::Align::MiddleCenter}};
     for (const Cell& c : cells)
         codeText(row, c.name, {{0.5f, 0.5f}, {c.x + c.w / 2, 0}, {c.w, kRowH}}, 20,
                  std::string(c.name) == "best" ? kFrontGold : kFrontCream, true, c.align)
@@ -222,14 +219,12 @@ void addRidesButton(GameObject& menu, GameObject& canvas) {
     s->large = buildRideGraph(*box, "ride graph full", {{0.5f, 0.5f}, {0, 20}, {860, 500}}, 24);
     s->pageText = codeText(*box, "page", {{0.5f, 0}, {-300, 45}, {120, 50}}, 24);
     const float y = 45;
-    frontButton(*box, "RidesPrev", "<", "<", {{0.5f, 0}, {-390, y}, {70, 60}}, kFrontGrey,
-                [self] {
-                    if (self) self->turn(-1);
-                });
-    frontButton(*box, "RidesNext", ">", ">", {{0.5f, 0}, {-210, y}, {70, 60}}, kFrontGrey,
-                [self] {
-                    if (self) self->turn(1);
-                });
+    frontButton(*box, "RidesPrev", "<", "<", {{0.5f, 0}, {-390, y}, {70, 60}}, kFrontGrey, [self] {
+        if (self) self->turn(-1);
+    });
+    frontButton(*box, "RidesNext", ">", ">", {{0.5f, 0}, {-210, y}, {70, 60}}, kFrontGrey, [self] {
+        if (self) self->turn(1);
+    });
     frontButton(*box, "RidesGraph", "GRAPH", "图表", {{0.5f, 0}, {-40, y}, {200, 60}}, kFrontTeal,
                 [self] {
                     if (self) self->toggleFull();
