@@ -1,14 +1,20 @@
 // lanesplit: the game's executable. The game's options register themselves where they are
-// read (--mode in ride/RideRun.cpp); the data folder's file name is set here, and the ride
-// history's commands (--list-rides, --export-ride ID FILE, --replay) are dispatched.
+// read (--mode in ride/RideRun.cpp); the game's name and the data folder's file name are set
+// here, and the ride history's commands (--list-rides, --export-ride ID FILE, --replay) are
+// dispatched.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/device.h"
 #include "replay/ReplayRun.h"
 
 int main(int argc, char** argv) {
+    ls::device::setApplication(
+        {.name = "Lanesplit",
+         .id = "lanesplit",
+         .description = "Ride a motorbike through traffic on an endless desert highway."});
     ls::app::Config cfg;
     cfg.storeFile = "lanesplit.db";
     // The ride commands take no value or two, unlike the options parseArgs knows.

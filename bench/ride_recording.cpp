@@ -53,7 +53,7 @@ struct Run {
         char tmpl[] = "/tmp/lanesplit-bench-XXXXXX";
         dir = mkdtemp(tmpl);
         cfg.headless = true;
-        cfg.bot = true;
+        cfg.options["bot"] = "";
         cfg.options["mode"] = "race";
         cfg.dataDir = dir;
         cfg.storeFile = "lanesplit.db";

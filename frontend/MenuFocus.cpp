@@ -75,7 +75,13 @@ void MenuFocus::move(int dx, int dy) {
     if (!curOk) {
         // The first press finds the top-most, then left-most button.
         float bestScore = std::numeric_limits<float>::max();
+        auto later = [&](ui::Button* b) {
+            return std::find(notFirst.begin(), notFirst.end(), b->gameObject().name) !=
+                   notFirst.end();
+        };
+        const bool skip = !std::all_of(all.begin(), all.end(), later);
         for (auto* b : all) {
+            if (skip && later(b)) continue;
             Rect r = b->gameObject().getComponent<ui::RectTransform>()->screenRect();
             float score = -r.yMax() * 4 + r.x;
             if (score < bestScore) bestScore = score, best = b;
@@ -105,6 +111,23 @@ void MenuFocus::press() {
 }
 
 void MenuFocus::Update() {
+    if (when) {
+        const bool on = when();
+        if (!on) {
+            on_ = visible_ = false;
+            focused_ = nullptr;
+            place();
+            return;
+        }
+        auto all = reachable();
+        const bool lost =
+            !focused_ || std::find(all.begin(), all.end(), focused_.get()) == all.end();
+        if (!on_ || lost) {
+            focused_ = nullptr;
+            move(0, 0);
+        }
+        on_ = true;
+    }
     if (input::getMouseButtonDown(0)) visible_ = false;
     int x = int(input::getAxisRaw("Horizontal")), y = int(input::getAxisRaw("Vertical"));
     // A stick counts as pushed past half way.

@@ -76,6 +76,11 @@ Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
                 float maxSpeed = 1e30f);
 // Rounded, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 float roundHalfEven(float x);
+// A sum or difference of stored ints, taken wide and brought back to 32 bits at the limit it
+// passed, so an edited or ancient value never wraps round.
+constexpr int saturatedInt(long long v) {
+    return v < -2147483647LL - 1 ? -2147483647 - 1 : v > 2147483647LL ? 2147483647 : int(v);
+}
 int roundToInt(float x);
 float sign(float x);  // 1 for x >= 0, else -1
 

@@ -572,7 +572,6 @@ private:
     void awakenComponent(Component& c);
     void destroyNow(GameObject& obj);
     void mergePending();
-    void forEachLiveRoot(const std::function<void(GameObject&)>& fn);
 
     struct Delayed {
         Ref<GameObject> obj;

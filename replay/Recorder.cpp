@@ -95,9 +95,9 @@ void Recorder::start(const std::string& scene) {
     rec_.mode = modeOfRide(scene);
     rec_.skin = SettingsStore::getInt(keys::selectedSkin) + 1;
     rec_.seed = cfg.seed;
-    rec_.bot = cfg.bot;
-    rec_.sdk = cfg.sdk;
-    rec_.lang = !cfg.lang.empty()                                 ? cfg.lang
+    rec_.bot = cfg.has("bot");
+    rec_.sdk = cfg.option("sdk");
+    rec_.lang = !cfg.option("lang").empty()                       ? cfg.option("lang")
                 : device::systemLanguage().starts_with("Chinese") ? "zh"
                                                                   : "en";
     rec_.width = device::screenWidth();

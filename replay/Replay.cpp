@@ -247,10 +247,12 @@ int runReplay(const app::Config& cfg, const Recording& ride) {
     c.storeFile.clear();  // a replay changes nothing in the data folder
     c.scene = ride.scene;
     c.seed = ride.seed;
-    c.bot = ride.bot;
-    c.sdk = ride.sdk;
+    // The game's own options, as the recorded ride had them.
+    c.options.erase("bot");
+    if (ride.bot) c.options["bot"] = "";
+    c.options["sdk"] = ride.sdk;
     // Texts change nothing the ride does: the viewer's language when given, else the rider's.
-    if (c.lang.empty()) c.lang = ride.lang;
+    if (c.option("lang").empty()) c.options["lang"] = ride.lang;
     c.width = ride.width > 0 ? ride.width : c.width;
     c.height = ride.height > 0 ? ride.height : c.height;
     c.warp = 0;
@@ -258,7 +260,7 @@ int runReplay(const app::Config& cfg, const Recording& ride) {
     c.seconds = float(ride.summary.gameSeconds + 60);
     if (c.headless) c.summary = false;  // the replay prints its own line
 
-    Player player(ride, c.lang);
+    Player player(ride, c.option("lang"));
     gPlayer = &player;
     Recorder::suppressed = true;
     app::setFrameStepper([&](World& w, float realDt) {

@@ -200,6 +200,11 @@ void chooseCameraView(const char* switchKey);
 // Skin n (1..34) becomes the one worn in rides.
 void chooseSkin(int n);
 
+// Counts one restart of a ride in "RESTART_COUNT" (saved at once) and returns to 0 once it
+// passes "SHOWS_COUNT". Counted wide: a stored count at the int limit goes one past it (and so
+// past any "SHOWS_COUNT"), which makes it an interstitial point instead of a wrap.
+void countRestart();
+
 // Skin n (2..34) unlocked; skin 1 always is.
 void unlockSkin(int n);
 bool skinUnlocked(int n);

@@ -26,6 +26,7 @@
 #include "platform/social.h"
 #include "ride/timeInGame.h"
 #include "services/GPautentication.h"
+#include "services/JPPDetails.h"
 
 namespace content {
 
@@ -129,10 +130,15 @@ GameObject* addCamera(World& w, const char* name, Vec3 at, Vec3 look) {
 void escape(garage& g) {
     returnButton* r = returnButton::Instance.get();
     auto showing = [](const Ref<GameObject>& o) { return o && o->activeSelf(); };
+    // The topmost dialog first, whatever screen is recorded under it.
+    if (JPPDetails::closeIfOpen()) return;
     for (const char* social : {"leaderboards panel", "achievements panel"})
         if (GameObject* o = world().find(social)) return o->setActive(false);
     if (showing(g.crashlyticsTest)) return g.crashlyticsTest->setActive(false);
     if (showing(g.loading)) return;
+    if (showing(g.logoutPanel)) return g.Exit_LogOut_Panel();
+    if (showing(g.quitPanel)) return g.Exit_Quit_Panel();
+    if (showing(g.ratePanel)) return g.Exit_Rate_Panel();
     if (!r) return;
     if (r->inMotoChoose) return g.MainMenu();
     if (r->inLocation) return g.backFromLocation();
@@ -141,7 +147,7 @@ void escape(garage& g) {
     if (r->inSettings) return g.MainMenu();
     if (r->inPP) return g.Exit_PP_Panel();
     if (r->inCredits) return g.Exit_Credits_Panel();
-    if (r->inQuit) return showing(g.logoutPanel) ? g.Exit_LogOut_Panel() : g.Exit_Quit_Panel();
+    if (r->inQuit) return g.Exit_Quit_Panel();
     if (r->inRate) return g.Exit_Rate_Panel();
     if (r->inSkins) return g.Exit_Skins_Panel();
     g.Open_Quit_Panel();
@@ -231,6 +237,17 @@ void buildGarage(World& w) {
 }
 
 const app::SceneRegistration kGarage(kGarageScene, kGarageIndex, buildGarage);
+
+// What the garage's first frame draws, first to last: the rider's skin, the bikes, the room
+// behind them, their shadows, then the menu. A start on the way here (no --scene, the splash or
+// the garage itself) has the engine compile these while the window opens.
+const bool kWarmUp = [] {
+    using D = render::WarmUpDraw;
+    render::setShaderWarmUp({{"", kStartScene, kGarageScene},
+                             {D::Textured, D::Flat, D::Backdrop, D::BlobShadow, D::Sprite, D::Panel,
+                              D::Text, D::PanelOpaque}});
+    return true;
+}();
 
 }  // namespace
 }  // namespace content

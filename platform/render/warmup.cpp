@@ -15,6 +15,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -29,6 +30,11 @@
 
 namespace ls::render::detail {
 namespace {
+
+ShaderWarmUp& warmUpPlan() {
+    static ShaderWarmUp p;
+    return p;
+}
 
 std::thread gWorker;
 std::atomic<bool> gStop{false};
@@ -150,9 +156,9 @@ GLuint makeTexture(int size, int channels, bool repeat) {
     return t;
 }
 
-// One draw of each program in each state the garage's first frame draws it in, from the last
-// of that frame to the first: the main thread compiles from the front as it draws, this one
-// from the back, and the two meet in the middle.
+// One draw of each program in each state the first frame draws it in, from the last of that
+// frame to the first: the main thread compiles from the front as it draws, this one from the
+// back, and the two meet in the middle.
 void warmUp() {
     WindowlessContext egl;
     if (!egl.open()) return;
@@ -248,16 +254,30 @@ void warmUp() {
         Look look;
         GLuint texture;
     };
-    const Step steps[] = {
-        {ProgramKind::QuadPlain, Look::OverlayOpaque, 0},
-        {ProgramKind::Quad, Look::Overlay, glyphs},
-        {ProgramKind::QuadPlain, Look::Overlay, 0},
-        {ProgramKind::Quad, Look::Overlay, sprites},
-        {ProgramKind::Blob, Look::Shadow, 0},
-        {ProgramKind::SceneFlatUnfogged, Look::Background, 0},  // the garage's room
-        {ProgramKind::SceneFlatUnfogged, Look::Opaque, 0},
-        {ProgramKind::SceneTexUnfogged, Look::Opaque, skin},
+    auto stepOf = [&](WarmUpDraw d) -> Step {
+        switch (d) {
+            case WarmUpDraw::PanelOpaque:
+                return {ProgramKind::QuadPlain, Look::OverlayOpaque, 0};
+            case WarmUpDraw::Text:
+                return {ProgramKind::Quad, Look::Overlay, glyphs};
+            case WarmUpDraw::Panel:
+                return {ProgramKind::QuadPlain, Look::Overlay, 0};
+            case WarmUpDraw::Sprite:
+                return {ProgramKind::Quad, Look::Overlay, sprites};
+            case WarmUpDraw::BlobShadow:
+                return {ProgramKind::Blob, Look::Shadow, 0};
+            case WarmUpDraw::Backdrop:
+                return {ProgramKind::SceneFlatUnfogged, Look::Background, 0};
+            case WarmUpDraw::Flat:
+                return {ProgramKind::SceneFlatUnfogged, Look::Opaque, 0};
+            case WarmUpDraw::Textured:
+                return {ProgramKind::SceneTexUnfogged, Look::Opaque, skin};
+        }
+        return {ProgramKind::QuadPlain, Look::OverlayOpaque, 0};
     };
+    std::vector<Step> steps;
+    for (auto it = warmUpPlan().draws.rbegin(); it != warmUpPlan().draws.rend(); ++it)
+        steps.push_back(stepOf(*it));
     GLuint built[kProgramKinds] = {};
     for (const Step& step : steps) {
         GLuint& p = built[int(step.kind)];
@@ -307,7 +327,7 @@ void warmUp() {
 }  // namespace
 
 void startShaderWarmUp() {
-    if (gWorker.joinable()) return;
+    if (gWorker.joinable() || warmUpPlan().draws.empty()) return;
     // Nothing to fill when Mesa keeps no shader cache.
     if (envTrue("MESA_SHADER_CACHE_DISABLE") || envTrue("MESA_GLSL_CACHE_DISABLE")) return;
     gStop = false;
@@ -338,3 +358,16 @@ void finishShaderWarmUp() {
 }
 
 }  // namespace ls::render::detail
+
+namespace ls::render {
+
+void setShaderWarmUp(ShaderWarmUp p) {
+    detail::warmUpPlan() = std::move(p);
+}
+
+bool shaderWarmUpFor(const std::string& scene) {
+    const auto& s = detail::warmUpPlan().scenes;
+    return !detail::warmUpPlan().draws.empty() && std::find(s.begin(), s.end(), scene) != s.end();
+}
+
+}  // namespace ls::render

@@ -226,3 +226,43 @@ TEST(ReadOnlyFolder, TheSavedGameIsReadAndNothingIsWritten) {
     EXPECT_NE(r.err.find("will not be saved"), std::string::npos) << r.err;
     EXPECT_EQ(sqlite(d / "lanesplit.db", "SELECT key, value FROM prefs;"), before);
 }
+
+// Sixteen copies started together on a save the game rejects: exactly one sets it aside, as
+// it was found byte for byte, every copy saves to the one fresh file, and the fresh file is
+// the game's. Several rounds, since a race shows only now and then.
+TEST(BrokenDatabase, SixteenCopiesStartedTogetherSetTheRejectedFileAsideOnceAndWhole) {
+    constexpr int kCopies = 16, kRounds = 4;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir d;
+        sqlite(d / "lanesplit.db",
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+               "WITHOUT ROWID; CREATE TABLE extra(x); INSERT INTO extra VALUES(randomblob(9000));");
+        std::ifstream in(d / "lanesplit.db", std::ios::binary);
+        const std::string original(std::istreambuf_iterator<char>(in), {});
+        ASSERT_GT(original.size(), 4096u);
+        std::vector<Child> copies;
+        for (int i = 0; i < kCopies; ++i)
+            copies.push_back(startGame("--headless --seconds 0.2 --summary --mode demolition",
+                                       {"--data-dir", d.path}));
+        int moved = 0;
+        for (Child& c : copies) {
+            Result r = finish(c);
+            ASSERT_EQ(r.code, 0) << r.err;
+            auto j = r.summary();
+            ASSERT_FALSE(j.is_discarded()) << r.out;
+            EXPECT_EQ(j["store"], "file") << r.err;
+            moved += lines(r.err, "moved aside");
+        }
+        EXPECT_EQ(moved, 1);
+        auto aside = asideFiles(d);
+        ASSERT_EQ(aside.size(), 1u);
+        std::ifstream a(d / aside[0], std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(a), {}) == original)
+            << "the file set aside is not the file found";
+        EXPECT_EQ(sqlite(d / "lanesplit.db",
+                         "SELECT group_concat(type || ' ' || name) FROM sqlite_schema; SELECT "
+                         "value FROM prefs WHERE key = 'Demolishion_Gameplay';"),
+                  "table prefs,table rides,table ride_schema\ndm\n");
+    }
+}
