@@ -119,6 +119,7 @@ void buildDisplay(GameObject& canvas, DisplayPage& page) {
         {"Frame cap", "帧率上限"},
         {"HUD and text scale", "界面与文字大小"},
         {"Reduced motion", "减少动态效果"},
+        {"Colour-blind-safe HUD", "色盲友好配色"},
     };
     Ref<DisplayPage> self(&page);
     for (int i = 0; i < DisplayPage::kRows; ++i) {
