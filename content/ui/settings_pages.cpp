@@ -37,8 +37,8 @@ ui::Text* caption(ui::Button* b) {
 // The dimmed page (returned) and its panel (box).
 GameObject* pagePanel(GameObject& canvas, const char* name, const char* en, const char* zh,
                       GameObject*& box) {
-    GameObject* dim = frontPanel(canvas, name, nullptr, {0, 0, 0, 0.55f});
-    box = frontPanel(*dim, std::string(name) + " box", &kPanel, {0.1f, 0.07f, 0.05f, 0.98f});
+    GameObject* dim = frontPanel(canvas, name, nullptr, {0, 0, 0, 0.8f});
+    box = frontPanel(*dim, std::string(name) + " box", &kPanel, {0.1f, 0.07f, 0.05f, 1});
     frontText(*box, "title", en, zh, centred(-160, kTitleY, 560, 52), 38, kFrontGold, true,
               ui::Align::MiddleLeft);
     return dim;
