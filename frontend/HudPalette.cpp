@@ -7,12 +7,12 @@ namespace ls::hud {
 
 const Palette& standardPalette() {
     static const Palette p{
-        {0.93f, 0.72f, 0.38f, 1},    // captions: sand
-        {1, 1, 1, 1},                // distance
-        {0.917f, 0.862f, 0.254f, 1}, // score: yellow
-        {1, 1, 1, 1},                // speed
-        {0.93f, 0.72f, 0.38f, 1},    // notices
-        {1, 0, 0, 1},                // the score's flash
+        {0.93f, 0.72f, 0.38f, 1},     // captions: sand
+        {1, 1, 1, 1},                 // distance
+        {0.917f, 0.862f, 0.254f, 1},  // score: yellow
+        {1, 1, 1, 1},                 // speed
+        {0.93f, 0.72f, 0.38f, 1},     // notices
+        {1, 0, 0, 1},                 // the score's flash
         {0.07f, 0.06f, 0.05f, 0.62f},
     };
     return p;

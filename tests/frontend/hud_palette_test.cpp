@@ -2,14 +2,13 @@
 // apart for normal vision, deuteranopia and protanopia (Machado, Oliveira and Fernandes 2009,
 // full severity, on linear RGB), every HUD text on it reads at 4.5:1 or more over its plate
 // even on a white sky, and switching it on and off in a ride repaints and restores the HUD.
-#include "frontend/HudPalette.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 
 #include "frontend/DisplaySettings.h"
+#include "frontend/HudPalette.h"
 #include "platform/app.h"
 #include "platform/device.h"
 #include "platform/host.h"

@@ -66,8 +66,8 @@ TEST_P(TextScale, EveryTextFitsItsBoxAt150PercentOn800x600) {
                                   << t->fontSize;
     }
     EXPECT_GT(checked, 20);
-    EXPECT_GT(probe->fontSize, before) << "a short text grows with the scale: "
-                                       << probe->gameObject().name;
+    EXPECT_GT(probe->fontSize, before)
+        << "a short text grows with the scale: " << probe->gameObject().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(GarageAndRide, TextScale,
