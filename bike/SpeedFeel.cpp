@@ -55,10 +55,10 @@ void SpeedFeel::LateUpdate() {
     // A few unrelated sines: a buzz that never repeats visibly, and the same in every replay.
     const float t = Time::time();
     const float a = shakeUnits * share;
-    shake_ = me.transformDirection({a * (std::sin(t * 53.0f + 0.4f) + 0.5f * std::sin(t * 97.0f)),
-                                    a * (std::sin(t * 71.0f) + 0.6f * std::sin(t * 43.0f + 1.3f)),
-                                    0}) *
-             0.6f;
+    shake_ =
+        me.transformDirection({a * (std::sin(t * 53.0f + 0.4f) + 0.5f * std::sin(t * 97.0f)),
+                               a * (std::sin(t * 71.0f) + 0.6f * std::sin(t * 43.0f + 1.3f)), 0}) *
+        0.6f;
     me.setPosition(me.position() + shake_);
     placed_ = me.position();
 }

@@ -19,7 +19,7 @@ class Camera;
 class SpeedFeel : public Behaviour {
 public:
     Ref<AudioSource> wind;
-    float windFullAt = 220;     // speed of the loudest wind
+    float windFullAt = 220;  // speed of the loudest wind
     float windVolume = 0.7f;
     float nearTop = 0.8f;       // the shake and the wider view begin at this share of top speed
     float fovKick = 5;          // degrees more at top speed
