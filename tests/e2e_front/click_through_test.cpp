@@ -48,10 +48,11 @@ namespace keys = ls::keys;
 constexpr double kStepDeadline = 60;
 
 // The Race ride has no traffic; once the rider, on the throttle pedal, rides at kCrashSpeed
-// (km/h) a wall stands across the road ahead, so the ride ends whatever the bike's tuning.
-// Only the first ride: the Demolition ride after it rides on. The wall is on a layer nothing
-// collides with: the bike's crash probe sees it at full speed, however long the frames, where
-// a solid wall could stop the bike between two looks (a wall hit at walking pace is no crash).
+// (km/h) a fence stands across the road ahead, so the ride ends whatever the bike's tuning.
+// Only the first ride: the Demolition ride after it rides on. The fence is thin boards half a
+// metre apart over 80 m, on a layer nothing collides with: wherever a frame, however long,
+// leaves the bike in it, the crash probe (a metre long) sees a board at full speed, where a
+// solid wall could stop the bike between two looks and a wall hit slowly is no crash.
 constexpr float kCrashSpeed = 60;
 constexpr int kWallLayer = 29;
 int gDesertLoads = 0;
@@ -63,7 +64,7 @@ std::string bikeState() {
     if (!b) return "no bike";
     ls::Vec3 p = b->transform().position();
     char line[200];
-    std::snprintf(line, sizeof line, "bike at (%.1f, %.1f, %.1f), %.0f km/h, crash %d, wall %d",
+    std::snprintf(line, sizeof line, "bike at (%.1f, %.1f, %.1f), %.0f km/h, crash %d, fence %d",
                   p.x, p.y, p.z, b->speed, int(b->crash), int(gWallPlaced));
     return line;
 }
@@ -78,10 +79,12 @@ struct WallAhead : ls::Behaviour {
         for (int layer = 0; layer < 32; ++layer)
             ls::physics::ignoreLayerCollision(kWallLayer, layer);
         ls::Vec3 p = bike->transform().position();  // riding towards -x
-        GameObject* wall = gameObject().world().create("test wall");
-        wall->layer = kWallLayer;
-        wall->transform().setPosition({p.x - 15, 1.5f, p.z});
-        wall->addComponent<ls::BoxCollider>()->size = {2, 3, 40};
+        for (float ahead = 15; ahead < 95; ahead += 0.5f) {
+            GameObject* board = gameObject().world().create("test fence");
+            board->layer = kWallLayer;
+            board->transform().setPosition({p.x - ahead, 1.5f, p.z});
+            board->addComponent<ls::BoxCollider>()->size = {0.1f, 3, 40};
+        }
     }
 };
 
