@@ -374,10 +374,14 @@ struct RenderSettings {
 // blob shadows, one mip level at a time, draw distances x0.8, fewer particles. Level 2: 4x
 // multisampling, soft blob shadows, trilinear filtering, full draw distances and particle
 // counts. Level 0 is level 1 with bilinear filtering, x0.6 distances and fewer particles still.
-// The default is 1. Changes apply from the next frame (applyExpensiveChanges is accepted and
-// always true in effect).
+// Until setLevel is called the level is 1, and once a graphics context exists it becomes the
+// suggested level for its renderer. Changes apply from the next frame (applyExpensiveChanges
+// is accepted and always true in effect).
 struct QualitySettings {
     static void setLevel(int level, bool applyExpensiveChanges = true);
+    // 2 on a graphics processor; 1 on a software renderer, where level 2 (4x multisampling,
+    // textured ground) costs about 3.6 times the work of level 1, and without a context.
+    static int suggestedLevel();
     static int level();
     static int count() { return 3; }
     static const char* name(int level);
@@ -480,6 +484,9 @@ std::size_t queuedWorldQuads();
 
 // Whether a graphics context is attached (windowed runs).
 bool hasGpu();
+// Whether the attached context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader);
+// false without one.
+bool softwareRenderer();
 
 }  // namespace render
 }  // namespace ls

@@ -191,6 +191,7 @@ struct Window {
         gpu = render::detail::createGles3();
         if (!gpu) return false;
         render::detail::setGpu(gpu);
+        render::detail::applySuggestedQuality();
         input::openDevices();
         updateScreen();
         return true;

@@ -161,6 +161,8 @@ WindowFormat windowFormat() {
 bool Gles3::init() {
     // First, so the warm-up can start drawing while the programs below are built.
     shaderWarmUpWindowFormat(windowFormat());
+    setSoftwareRenderer(
+        namesSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
     if (!link(sceneTex_, ProgramKind::SceneTex) || !link(sceneFlat_, ProgramKind::SceneFlat) ||
         !link(sceneTexUnfogged_, ProgramKind::SceneTexUnfogged) ||
         !link(sceneFlatUnfogged_, ProgramKind::SceneFlatUnfogged) ||

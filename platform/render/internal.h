@@ -194,6 +194,12 @@ namespace ls::render::detail {
 // The OpenGL ES 3 backend; needs a current context. Null (logged) when it cannot start.
 Gpu* createGles3();
 void destroyGles3(Gpu* g);
+// Whether the context's GL_RENDERER names a software rasteriser.
+bool namesSoftwareRenderer(const char* renderer);
+// Sets the attached context's kind (createGles3 does), then the quality level its renderer
+// suggests unless one was set.
+void setSoftwareRenderer(bool software);
+void applySuggestedQuality();
 // After World::step: draw the queued quads, resolve; the caller then swaps.
 void present();
 // While suspended (a minimised window) frames are planned but not drawn, and present() only

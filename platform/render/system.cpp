@@ -3,8 +3,10 @@
 // instances out so the backend draws each run with one instanced call. The same work runs
 // headless, which keeps culling and batching testable without a context.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 #include "platform/app.h"
 #include "platform/device.h"
@@ -628,6 +630,27 @@ const FrameStats& lastFrameStats() {
 
 bool hasGpu() {
     return gpu() != nullptr;
+}
+
+namespace detail {
+namespace {
+bool gSoftware = false;
+}
+bool namesSoftwareRenderer(const char* renderer) {
+    if (!renderer) return false;
+    std::string r = renderer;
+    for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
+void setSoftwareRenderer(bool software) {
+    gSoftware = software;
+}
+}  // namespace detail
+
+bool softwareRenderer() {
+    return gpu() != nullptr && gSoftware;
 }
 
 void drawOverlayQuad(Rect r, Rect uv, TextureId texture, Color color) {

@@ -613,3 +613,37 @@ TEST_F(SceneTest, TheSceneIsDrawnBeforeTheFramesDestroys) {
     EXPECT_TRUE(ended);
     EXPECT_FALSE(endedBeforeDraw);
 }
+
+// Quality 2 is suggested only where a graphics processor draws; a level set by hand stays.
+TEST(Quality, SuggestedByTheRenderer) {
+    using render::detail::namesSoftwareRenderer;
+    struct Case {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Google SwiftShader", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(namesSoftwareRenderer(c.renderer), c.software)
+            << (c.renderer ? c.renderer : "(none)");
+
+    EXPECT_EQ(QualitySettings::suggestedLevel(), 1) << "no context";
+    RecordingGpu gpu;
+    render::detail::setGpu(&gpu);
+    render::detail::setSoftwareRenderer(true);
+    EXPECT_TRUE(render::softwareRenderer());
+    EXPECT_EQ(QualitySettings::suggestedLevel(), 1);
+    render::detail::setSoftwareRenderer(false);
+    EXPECT_EQ(QualitySettings::suggestedLevel(), 2);
+    QualitySettings::setLevel(1);
+    render::detail::applySuggestedQuality();
+    EXPECT_EQ(QualitySettings::level(), 1) << "the level set stays";
+    render::detail::setGpu(nullptr);
+    EXPECT_FALSE(render::softwareRenderer());
+}
