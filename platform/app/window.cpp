@@ -156,10 +156,11 @@ struct Window {
         }
         audio::warmUp();  // the clips are made while the window and the driver load
         // After the variable above: the warm-up's driver reads it too. It compiles what the
-        // garage's first frame draws, so only a start on the way there pays for it (a second
-        // driver instance costs a ride launched directly some 7 MB for nothing).
-        if (cfg.scene.empty() || cfg.scene == "Start" || cfg.scene == "Garage")
-            render::detail::startShaderWarmUp();
+        // first frames of the garage and of a ride draw (a ride started directly: the ride's
+        // alone), while the window opens and the scene is built; a second driver instance
+        // costs some 7 MB while it runs.
+        bool garageFirst = cfg.scene.empty() || cfg.scene == "Start" || cfg.scene == "Garage";
+        render::detail::startShaderWarmUp(!garageFirst);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -32,6 +32,7 @@ namespace {
 
 std::thread gWorker;
 std::atomic<bool> gStop{false};
+bool gRideFirst = false;  // set before the worker starts
 // The window's format, handed over by the main thread.
 std::mutex gLock;
 std::condition_variable gChanged;
@@ -150,9 +151,10 @@ GLuint makeTexture(int size, int channels, bool repeat) {
     return t;
 }
 
-// One draw of each program in each state the garage's first frame draws it in, from the last
-// of that frame to the first: the main thread compiles from the front as it draws, this one
-// from the back, and the two meet in the middle.
+// One draw of each program in each state the first frame draws it in, from the last of that
+// frame to the first: the main thread compiles from the front as it draws, this one from the
+// back, and the two meet in the middle. Starting at the garage, the ride's follow, ready for
+// the first RIDE.
 void warmUp() {
     WindowlessContext egl;
     if (!egl.open()) return;
@@ -170,6 +172,10 @@ void warmUp() {
     GLuint skin = makeTexture(32, 4, true);
     GLuint sprites = makeTexture(64, 4, false);
     GLuint glyphs = makeTexture(64, 1, false);
+    GLuint white = makeTexture(1, 4, true);
+    // As the backend's own white texture: sampled nearest.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 
     // A triangle as a mesh with one instance, and as overlay quad vertices.
     const PackedVertex tri[3] = {{{-1, -1, 0.5f}, {0, 1, 0}, {255, 255, 255, 255}, {0, 0}},
@@ -218,9 +224,23 @@ void warmUp() {
         if (p) programs.push_back(p);
         return p;
     };
-    enum class Look { Opaque, Background, Shadow, Overlay, OverlayOpaque };
+    // The states the backend draws in: Look::Shadow also for skid marks, Look::Blended for
+    // see-through batches and particles, Look::Added for fire; Look::Sky and Look::Glow (the
+    // sun) are painted without the depth test.
+    enum class Look {
+        Opaque,
+        Background,
+        Shadow,
+        Overlay,
+        OverlayOpaque,
+        Blended,
+        Added,
+        Sky,
+        Glow
+    };
     auto state = [](Look look) {
-        bool depth = look == Look::Opaque || look == Look::Shadow;
+        bool depth = look == Look::Opaque || look == Look::Shadow || look == Look::Blended ||
+                     look == Look::Added;
         if (depth)
             glEnable(GL_DEPTH_TEST);
         else
@@ -230,9 +250,12 @@ void warmUp() {
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
-        if (look == Look::Shadow || look == Look::Overlay) {
+        if (look == Look::Shadow || look == Look::Overlay || look == Look::Blended) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else if (look == Look::Added || look == Look::Glow) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         } else {
             glDisable(GL_BLEND);
         }
@@ -248,7 +271,10 @@ void warmUp() {
         Look look;
         GLuint texture;
     };
-    const Step steps[] = {
+    // The garage's first frame, then a ride's (what the garage did not already draw), each
+    // from its last draw to its first. A ride started directly warms its own alone, so the
+    // garage's RIDE finds the ride's machine code cached as a direct start does.
+    const Step garageSteps[] = {
         {ProgramKind::QuadPlain, Look::OverlayOpaque, 0},
         {ProgramKind::Quad, Look::Overlay, glyphs},
         {ProgramKind::QuadPlain, Look::Overlay, 0},
@@ -258,27 +284,49 @@ void warmUp() {
         {ProgramKind::SceneFlatUnfogged, Look::Opaque, 0},
         {ProgramKind::SceneTexUnfogged, Look::Opaque, skin},
     };
-    GLuint built[kProgramKinds] = {};
-    for (const Step& step : steps) {
-        GLuint& p = built[int(step.kind)];
-        if (!p && !gStop.load()) p = use(step.kind);
+    // What a ride's first frame draws that the garage's does not.
+    const Step rideSteps[] = {
+        {ProgramKind::Particle, Look::Added, 0},
+        {ProgramKind::Particle, Look::Blended, 0},
+        {ProgramKind::Strip, Look::Shadow, white},  // skid marks
+        {ProgramKind::SceneFlat, Look::Blended, 0},
+        {ProgramKind::SceneFlatVertexFog, Look::Opaque, 0},
+        {ProgramKind::Particle, Look::Glow, 0},  // the sun
+        {ProgramKind::Sky, Look::Sky, 0},
+    };
+    std::vector<Step> steps;
+    if (gRideFirst) {
+        // The ride's overlay first, as it is drawn last; then the rest of its frame.
+        steps.assign(std::begin(garageSteps), std::begin(garageSteps) + 4);
+        steps.insert(steps.end(), std::begin(rideSteps), std::begin(rideSteps) + 3);
+        steps.push_back(garageSteps[4]);  // blob shadows
+        steps.insert(steps.end(), std::begin(rideSteps) + 3, std::begin(rideSteps) + 5);
+        steps.push_back(garageSteps[7]);  // the rider
+        steps.push_back(garageSteps[6]);
+        steps.insert(steps.end(), std::begin(rideSteps) + 5, std::end(rideSteps));
+    } else {
+        steps.assign(std::begin(garageSteps), std::end(garageSteps));
+        steps.insert(steps.end(), std::begin(rideSteps), std::end(rideSteps));
     }
+    GLuint built[kProgramKinds] = {};
     auto drawAll = [&] {
         glViewport(0, 0, 64, 64);
         glScissor(0, 0, 64, 64);
         for (const Step& step : steps) {
-            GLuint p = built[int(step.kind)];
             if (gStop.load()) break;
+            GLuint& p = built[int(step.kind)];
+            if (!p) p = use(step.kind);
             if (!p) continue;
             glUseProgram(p);
             state(step.look);
             glBindTexture(GL_TEXTURE_2D, step.texture);
-            if (step.kind == ProgramKind::Blob) {
+            if (step.kind == ProgramKind::Blob || step.kind == ProgramKind::Particle) {
                 glBindVertexArray(vao[2]);
                 glDrawArraysInstanced(GL_TRIANGLE_STRIP, 4, 4, 1);
             } else {
-                bool overlay =
-                    step.kind == ProgramKind::Quad || step.kind == ProgramKind::QuadPlain;
+                bool overlay = step.kind == ProgramKind::Quad ||
+                               step.kind == ProgramKind::QuadPlain ||
+                               step.kind == ProgramKind::Strip;
                 glBindVertexArray(overlay ? vao[1] : vao[0]);
                 if (overlay)
                     glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
@@ -300,14 +348,15 @@ void warmUp() {
     for (GLuint p : programs) glDeleteProgram(p);
     glDeleteVertexArrays(3, vao);
     glDeleteBuffers(6, buf);
-    const GLuint textures[3] = {skin, sprites, glyphs};
-    glDeleteTextures(3, textures);
+    const GLuint textures[4] = {skin, sprites, glyphs, white};
+    glDeleteTextures(4, textures);
 }
 
 }  // namespace
 
-void startShaderWarmUp() {
+void startShaderWarmUp(bool ride) {
     if (gWorker.joinable()) return;
+    gRideFirst = ride;
     // Nothing to fill when Mesa keeps no shader cache.
     if (envTrue("MESA_SHADER_CACHE_DISABLE") || envTrue("MESA_GLSL_CACHE_DISABLE")) return;
     gStop = false;
