@@ -29,7 +29,7 @@ struct CityRide {
         char tmpl[] = "/tmp/lanesplit-bench-XXXXXX";
         dir = mkdtemp(tmpl);
         cfg.headless = true;
-        cfg.bot = true;
+        cfg.options["bot"] = "";
         cfg.options["mode"] = "city";
         cfg.seed = 7;
         cfg.dataDir = dir;

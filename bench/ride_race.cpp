@@ -26,7 +26,7 @@ void BM_BotRace120s(benchmark::State& state) {
         std::string dir = mkdtemp(tmpl);
         app::Config cfg;
         cfg.headless = true;
-        cfg.bot = true;
+        cfg.options["bot"] = "";
         cfg.options["mode"] = "race";
         cfg.seed = 11;
         cfg.dataDir = dir;
@@ -69,7 +69,7 @@ void BM_BotRaceWindowed30s(benchmark::State& state) {
         std::string dir = mkdtemp(tmpl);
         app::Config cfg;
         cfg.scene = "Desert";  // straight into the ride, past the splash and the garage
-        cfg.bot = true;
+        cfg.options["bot"] = "";
         cfg.options["mode"] = "race";
         cfg.seed = 11;
         cfg.seconds = 30;

@@ -6,6 +6,7 @@
 #include "platform/render.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
+#include "ride/Manager.h"
 #include "services/AdShow.h"
 
 namespace ls {
@@ -98,8 +99,12 @@ void BikeCamera::Update() {
     myRigidbody = target->getComponent<Rigidbody>();
     if (!stopMassFind) {
         stopMassFind = true;
-        if (auto* o = find("BikeSpeedometer")) speedometerTxt = o->getComponent<ui::Text>();
-        if (auto* o = find("BikeSpeedometer_Shift")) gearTxt = o->getComponent<ui::Text>();
+        // Hidden or not: a ride may start in a mounted view or behind Demolition's count-down.
+        World& w = world();
+        if (auto* o = w.findIncludingInactive("BikeSpeedometer"))
+            speedometerTxt = o->getComponent<ui::Text>();
+        if (auto* o = w.findIncludingInactive("BikeSpeedometer_Shift"))
+            gearTxt = o->getComponent<ui::Text>();
         if (inCity()) {
             mapRadar = find("CubeRedMap");
             show(mapRadar, false);
@@ -107,14 +112,19 @@ void BikeCamera::Update() {
     }
 
     if (input::getKeyDown(input::Key::G)) RestBike();
-    if (input::getKeyDown(input::Key::R)) world().loadScene(world().activeScene().name);
+    if (input::getKeyDown(input::Key::R)) {
+        Manager::clearRideScores();  // a reload is a fresh ride, as a restart is
+        world().loadScene(world().activeScene().name);
+    }
     if (input::getKeyDown(input::Key::E)) PoliceLightSwitch();
     restTime = moveTowards(restTime, 0.0f, Time::deltaTime());
 
     if (!bikeScript) return;
     speedDisplay();
     if (auto* cam = gameObject().getComponent<Camera>())
-        cam->fieldOfView = clamp(bikeScript->speed / 10 + 60, 60.0f, 90.0f);
+        cam->fieldOfView = SettingsStore::getInt(keys::reducedMotion) == 1  // no speed zoom
+                               ? 60.0f
+                               : clamp(bikeScript->speed / 10 + 60, 60.0f, 90.0f);
 
     Transform& me = transform();
     Transform& bike = target->transform();

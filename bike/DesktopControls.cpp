@@ -5,11 +5,14 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
+#include "frontend/Bindings.h"
 #include "platform/input.h"
+#include "platform/store.h"
+#include "platform/time.h"
+#include "ride/Keys.h"
+#include "ride/Manager.h"
 
 namespace ls {
-
-using input::Key;
 
 namespace {
 
@@ -18,6 +21,25 @@ constexpr float kMaxYawRate = 70;       // degrees per second the assist ever as
 constexpr float kHoldTurnRate = 45;     // without a road: degrees per second at full stick
 constexpr float kYawRateGain = 0.012f;  // steering per degree per second the bike lags behind
 constexpr float kSettledDeg = 0.6f;
+// Onto a lane: the sideways pace asked for falls with the distance still to go, no faster than
+// the bike can take its heading off again (kLineTurn radians a second of heading, turned into
+// a sideways deceleration at the bike's speed), and linearly over the last stretch. The
+// distance is taken kLineLead seconds ahead, for the heading the bike still has to come round.
+constexpr float kLineGain = 3.0f;
+constexpr float kLineLead = 0.5f;  // the heading comes round well before the drift does
+constexpr float kLineFastFrom = 200, kLineLeadFast = 0.004f;  // and slower still past 200
+constexpr float kLinePace = 9.0f;
+constexpr float kLineTurn = 0.7f;
+constexpr float kLineMaxOff = 25.0f;
+constexpr float kLineSettle = 0.12f;
+constexpr float kOnLine = 0.15f;  // units off the lane's centre that count as on it
+constexpr float kTapSide = 0.5f;  // a stick or d-pad past this is a key held
+// The tilt stand-in: a sideways pace as a tilt asks for it, gentler than a held key.
+constexpr float kTiltPace = 7.0f;
+
+Vec3 roadRight(float roadYaw) {
+    return {std::cos(roadYaw * kDeg2Rad), 0, -std::sin(roadYaw * kDeg2Rad)};
+}
 
 float wheelbase(const BikeControl& b) {
     const WheelCollider* f = b.wheels[0].collider.get();
@@ -32,26 +54,44 @@ float wheelbase(const BikeControl& b) {
 void DesktopControls::Start() {
     if (!camera) camera = gameObject().getComponent<BikeCamera>();
     if (!camera) camera = world().findObjectOfType<BikeCamera>();
-    if (world().activeScene().name == BikeCamera::kCityScene) roadYaw = -1;  // its roads turn
+    if (world().activeScene().name == BikeCamera::kCityScene) {
+        roadYaw = -1;  // its roads turn
+        lanes.clear();
+    }
+}
+
+void DesktopControls::OnDestroy() {
+    if (tiltSet_) input::clearAcceleration();
+    tiltSet_ = false;
 }
 
 void DesktopControls::Update() {
     if (!camera) return;
-    // The axis cancels Up against Down; the keys themselves keep throttle and brake apart so
-    // holding both behaves like both pedals held.
-    const float v = input::getAxisRaw("Vertical");
-    const float fwd = input::getKey(Key::UpArrow) || input::getKey(Key::W) ? 1 : std::max(v, 0.0f);
-    const float back =
-        input::getKey(Key::DownArrow) || input::getKey(Key::S) ? -1 : std::min(v, 0.0f);
-    const bool handbrake = input::getButton("Jump");
-    const bool shift = input::getKey(Key::LeftShift) || input::getKey(Key::RightShift);
+    // Paused or over, the ride has released the bike's controls: forget what the keys sent, so
+    // a key still held drives again as soon as the ride goes on.
+    if (Time::timeScale() == 0 || (Manager::Instance && Manager::gameOver)) {
+        fwd_ = back_ = steer_ = 0;
+        handbrake_ = shift_ = steering_ = false;
+        return;
+    }
+    // Throttle and brake stay apart so holding both behaves like both pedals held.
+    const float fwd = input::actionAmount(bindings::kThrottle);
+    const float back = -input::actionAmount(bindings::kBrake);
+    // The keys and pad buttons open with the milestones, as the on-screen buttons do.
+    const bool handbrake =
+        input::actionHeld(bindings::kHandbrake) && unlocked(keys::UnlockedHandbrake);
+    const bool shift = input::actionHeld(bindings::kWheelie) && unlocked(keys::UnlockedWheelie);
 
     if (fwd != fwd_) camera->BikeAccelForward(fwd_ = fwd);
     if (back != back_) camera->BikeAccelBack(back_ = back);
     if (handbrake != handbrake_) camera->BikeHandBrake(handbrake_ = handbrake);
     if (shift != shift_) camera->BikeShift(shift_ = shift);
-    if (input::getKeyDown(Key::C)) camera->CameraSwitch();
+    if (input::actionDown(bindings::kCamera)) camera->CameraSwitch();
     steering();
+}
+
+bool DesktopControls::unlocked(const char* key) const {
+    return !obeyUnlocks || SettingsStore::hasKey(key);
 }
 
 float steerForSideways(const BikeControl& bike, float x, float baseYaw, float sweepSpeed,
@@ -84,20 +124,105 @@ float steerForSideways(const BikeControl& bike, float x, float baseYaw, float sw
     return clamp(steer, -1.0f, 1.0f);
 }
 
+float steerToLine(const BikeControl& bike, float across, float roadYaw) {
+    const Vec3 right = roadRight(roadYaw);
+    const Rigidbody* rb = bike.myRigidbody.get();
+    const float at = dot(bike.transform().position(), right);
+    const float drift = rb ? dot(rb->velocity(), right) : 0.0f;
+    const float u = std::max(bike.speed / 2.7f, 1.0f);
+    const float lead = kLineLead + kLineLeadFast * std::max(0.0f, bike.speed - kLineFastFrom);
+    const float togo = across - at - lead * drift;
+    const float d = std::fabs(togo);
+    const float pace =
+        std::copysign(std::min({kLinePace, kLineGain * d, std::sqrt(2 * kLineTurn * u * d)}), togo);
+    return steerForSideways(bike, clamp(pace / kLinePace, -1.0f, 1.0f), roadYaw, kLinePace,
+                            kLineMaxOff, kLineSettle);
+}
+
 float DesktopControls::assistedSteer(const BikeControl& bike, float x) const {
     const float base = roadYaw >= 0 ? roadYaw : holdYaw_;
     return steerForSideways(bike, x, base, sweepSpeed, maxOffRoad, x != 0 ? settle : settleBack);
 }
 
+float DesktopControls::across(const BikeControl& bike) const {
+    return dot(bike.transform().position(), roadRight(roadYaw));
+}
+
+void DesktopControls::tiltStandIn(BikeControl& bike) {
+    // The eased axis, as a phone is tilted and levelled over a moment rather than at once.
+    const float x = input::getAxis("Horizontal");
+    const float dt = Time::fixedDeltaTime();
+    if (x == 0 && !steering_) {
+        if (tiltSet_) input::clearAcceleration();
+        tiltSet_ = false;
+        return;
+    }
+    steering_ = x != 0 || bike.speed >= kAssistFrom;
+    const float base = roadYaw >= 0 ? roadYaw : holdYaw_;
+    float amount = bike.speed < kAssistFrom ? x
+                                            : steerForSideways(bike, x, base, kTiltPace, maxOffRoad,
+                                                               x != 0 ? settle : settleBack);
+    if (x == 0 && bike.speed >= kAssistFrom) {
+        const Rigidbody* rb = bike.myRigidbody.get();
+        const float rate = rb ? std::fabs(rb->angularVelocity().y * kRad2Deg) : 0.0f;
+        if (base < 0 ||
+            (std::fabs(deltaAngle(base, bike.transform().eulerAngles().y)) < kSettledDeg &&
+             rate < 2 * kSettledDeg)) {
+            steering_ = false;
+            amount = 0;
+        }
+    }
+    // The bike steers toward tilt x speed x step; hand it the tilt that asks for `amount`.
+    const float tilt = bike.speed > 1 ? amount / (bike.speed * dt) : 0.0f;
+    input::setAcceleration({tilt, -std::sqrt(std::max(0.0f, 1 - tilt * tilt)), 0});
+    tiltSet_ = true;
+}
+
 void DesktopControls::steering() {
     BikeControl* bike = camera->bikeScript.get();
-    const float x = input::getAxisRaw("Horizontal");
+    if (bike && !bike->crash && bike->controlMode == ControlMode::tilt &&
+        !input::hasAccelerometer()) {
+        tiltStandIn(*bike);
+        return;
+    }
+    if (tiltSet_) input::clearAcceleration();
+    tiltSet_ = false;
+    const float x = input::actionAxis(bindings::kSteerLeft, bindings::kSteerRight);
     if (!bike || bike->crash) {
         if (x != steer_) camera->BikeSteer(steer_ = x);
         steering_ = false;
+        laneAssist_.reset();
         return;
     }
-    if (x != 0) {
+    if (laneAssist_.centres != lanes) laneAssist_.centres = lanes;
+    const int side = x > kTapSide ? 1 : x < -kTapSide ? -1 : 0;
+    LaneAssist::Mode mode = LaneAssist::Mode::Free;
+    if (roadYaw < 0 || bike->speed < kAssistFrom)
+        laneAssist_.reset();
+    else
+        mode = laneAssist_.update(side, across(*bike), Time::deltaTime());
+
+    if (mode == LaneAssist::Mode::Lane) {
+        steering_ = true;
+        holdYaw_ = -1;
+        const Rigidbody* rb = bike->myRigidbody.get();
+        const float rate = rb ? std::fabs(rb->angularVelocity().y * kRad2Deg) : 0.0f;
+        if (side == 0 && std::fabs(laneAssist_.target() - across(*bike)) < kOnLine &&
+            std::fabs(deltaAngle(roadYaw, bike->transform().eulerAngles().y)) < kSettledDeg &&
+            rate < 2 * kSettledDeg) {
+            // On the lane and straight: hand the steering back.
+            laneAssist_.reset();
+            steering_ = false;
+            camera->BikeSteer(steer_ = 0);
+            return;
+        }
+        const float amount = steerToLine(*bike, laneAssist_.target(), roadYaw);
+        if (amount != steer_) camera->BikeSteer(steer_ = amount);
+        return;
+    }
+    // Free: a held key asks for a sideways pace; released (Idle), the bike comes straight.
+    const float free = mode == LaneAssist::Mode::Free ? x : 0.0f;
+    if (free != 0) {
         steering_ = true;
         holdYaw_ = -1;
     } else if (steering_ && roadYaw < 0 && holdYaw_ < 0) {
@@ -109,15 +234,15 @@ void DesktopControls::steering() {
     const float base = roadYaw >= 0 ? roadYaw : holdYaw_;
     const Rigidbody* rb = bike->myRigidbody.get();
     const float rate = rb ? std::fabs(rb->angularVelocity().y * kRad2Deg) : 0.0f;
-    if (x == 0 && (bike->speed < kAssistFrom ||
-                   (std::fabs(deltaAngle(base, yaw)) < kSettledDeg && rate < 2 * kSettledDeg))) {
+    if (free == 0 && (bike->speed < kAssistFrom ||
+                      (std::fabs(deltaAngle(base, yaw)) < kSettledDeg && rate < 2 * kSettledDeg))) {
         // Settled: hand the steering back.
         steering_ = false;
         holdYaw_ = -1;
         camera->BikeSteer(steer_ = 0);
         return;
     }
-    const float amount = assistedSteer(*bike, x);
+    const float amount = assistedSteer(*bike, free);
     if (amount != steer_) camera->BikeSteer(steer_ = amount);
 }
 

@@ -3,12 +3,18 @@
 // wheelie, C the camera view, all through the same BikeCamera entry points as the on-screen
 // controls.
 //
-// Steering is assisted, because a key is all or nothing: a held key asks for a sideways pace
-// across the road (sweepSpeed units per second at full stick), and the controls write the
-// steering amount that turns the bike onto that heading and no further. Released, the bike is
-// steered back onto roadYaw, the road's direction, so a short press moves it about a lane and
-// leaves it riding straight. With roadYaw below 0 (a map whose roads turn) a released key holds
-// the heading it was left at instead.
+// Steering is assisted, because a key is all or nothing. Where the scene gives lanes, a tap
+// moves the bike one lane and lets it settle straight on the lane's centre (LaneAssist says
+// which lane); a key held on past the edge lane, or a road without lanes, asks for a sideways
+// pace across the road instead (sweepSpeed units per second at full stick), and the controls
+// write the steering amount that turns the bike onto that heading and no further. Released, the
+// bike is steered back onto roadYaw, the road's direction. With roadYaw below 0 (a map whose
+// roads turn) a released key holds the heading it was left at instead.
+//
+// In tilt mode without an accelerometer the keys and the stick are the tilt's stand-in: they
+// ask for a sideways pace as a tilted phone would (no lanes), and the controls hand the bike
+// the tilt that steers it so (input::setAcceleration), since the bike reads its tilt steering
+// from the device's acceleration.
 //
 // Rules of use:
 // - Put it next to the BikeCamera (or set camera). It writes an entry point only when its own
@@ -19,6 +25,9 @@
 //   without an accelerometer the platform emulates tilt from A/D, the arrows or the stick.
 // - Headings are world yaw in degrees; 270 rides toward -x.
 #pragma once
+#include <vector>
+
+#include "bike/LaneAssist.h"
 #include "platform/scene.h"
 
 namespace ls {
@@ -33,6 +42,11 @@ class BikeControl;
 float steerForSideways(const BikeControl& bike, float x, float baseYaw, float sweepSpeed,
                        float maxOffRoad, float settle);
 
+// The steering amount (-1..1) that takes `bike` across the road (roadYaw 0..360) onto the line
+// `across` units to the right of the road's axis (the Desert's z for roadYaw 270), coming in
+// without swinging past it.
+float steerToLine(const BikeControl& bike, float across, float roadYaw);
+
 class DesktopControls : public Behaviour {
 public:
     Ref<BikeCamera> camera;
@@ -41,19 +55,29 @@ public:
     float maxOffRoad = 28;     // degrees the assist ever turns away from the road
     float settle = 0.2f;       // seconds the heading takes to follow a held key
     float settleBack = 0.45f;  // and to come back onto the road once it is released
+    // Shift and Space (pad X and A) work only once the milestones have unlocked the wheelie
+    // and the handbrake; a test bench may turn that off.
+    bool obeyUnlocks = true;
+    std::vector<float> lanes;  // lane centres across the road (z for roadYaw 270); none: no taps
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     // The steering amount (-1..1) the assist asks of the bike for a stick or key at x (-1..1).
     float assistedSteer(const BikeControl& bike, float x) const;
 
 private:
     void steering();
+    bool unlocked(const char* key) const;
+    void tiltStandIn(BikeControl& bike);
+    float across(const BikeControl& bike) const;
     float fwd_ = 0, back_ = 0, steer_ = 0;
     bool handbrake_ = false, shift_ = false;
     bool steering_ = false;  // the assist owns the steering until the bike has settled
     float holdYaw_ = -1;     // without a road: the heading a released key holds
+    LaneAssist laneAssist_;
+    bool tiltSet_ = false;  // the stand-in tilt is in force
 };
 
 }  // namespace ls

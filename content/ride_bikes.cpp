@@ -1,11 +1,14 @@
 #include "content/ride_bikes.h"
 
+#include <string>
+
 #include "bike/BikeControl.h"
 #include "content/bikes/bikes.h"
 #include "content/rider/mount.h"
 #include "content/skins/skins.h"
 #include "frontend/AddCar.h"
 #include "frontend/skinsControllerLevel.h"
+#include "platform/log.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
 
@@ -14,6 +17,12 @@ namespace content {
 using namespace ls;
 
 RideBikes placeRideBikes(World& w, Vec3 start, float yaw) {
+    // Repaired before anything of the ride reads it: every reader expects 0, 1 or 2.
+    const int chosen = SettingsStore::getInt(keys::selectedCar);
+    if (chosen < 0 || chosen > 2) {
+        log::warn("ride: selectedCar " + std::to_string(chosen) + " is no bike; riding bike 0");
+        SettingsStore::setInt(keys::selectedCar, 0);
+    }
     RideBikes b;
     for (int i = 0; i < 3; ++i) {
         GameObject* bike = spawnBike(w, i, start, euler(0, yaw, 0));
@@ -34,8 +43,7 @@ RideBikes placeRideBikes(World& w, Vec3 start, float yaw) {
     skins->playerHummer_Renderer = b.riders[1];
     skins->playerShelby_Renderer = b.riders[2];
     for (int n = 1; n <= kSkinCount; ++n) skins->skins[std::size_t(n - 1)] = skinMaterial(n);
-    int chosen = SettingsStore::getInt(keys::selectedCar);
-    b.ridden = b.bike[std::size_t(chosen >= 0 && chosen <= 2 ? chosen : 0)];
+    b.ridden = b.bike[std::size_t(SettingsStore::getInt(keys::selectedCar))];
     return b;
 }
 

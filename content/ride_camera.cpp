@@ -123,7 +123,7 @@ RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1, 
     rig.bikeCamera->moto3 = moto3 ? moto3 : &bike;
     rig.bikeCamera->SpeedometerGUI = panel;
     rig.bikeCamera->rotSound = putBackClip();
-    rig.camera->addComponent<DesktopControls>();
+    rig.camera->addComponent<DesktopControls>()->lanes.assign(kRoadLanes.begin(), kRoadLanes.end());
     return rig;
 }
 

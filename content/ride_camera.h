@@ -7,6 +7,8 @@
 // - Call inside the scene's build, after the bike exists; the bike must carry BikeControl.
 // - The returned pointers live as long as the scene.
 #pragma once
+#include <array>
+
 #include "content/ui/controls.h"
 #include "platform/scene.h"
 
@@ -15,6 +17,9 @@ class BikeCamera;
 }
 
 namespace content {
+
+// The straight road's four lanes across it (z), which the keyboard's lane taps move between.
+inline constexpr std::array<float, 4> kRoadLanes = {-6, -2, 2, 6};
 
 struct RideCameraRig {
     ls::GameObject* camera = nullptr;
@@ -26,7 +31,8 @@ struct RideCameraRig {
 
 RideCameraRig addRideCamera(ls::World& world, ls::GameObject& bike);
 
-// Only the camera of the rig (chase camera, speedometer, keyboard and gamepad controls), for
+// Only the camera of the rig (chase camera, speedometer, keyboard and gamepad controls with
+// lane taps on kRoadLanes), for
 // rides that lay out their own screen. It follows `bike` until its start picks the ridden bike
 // by "selectedCar" among the three roles (0: moto2, 1: moto1, 2: moto3; null roles: `bike`).
 // The speedometer ("SpeedometerGUI", bottom centre) goes under `hud`, a UI element of the

@@ -105,6 +105,23 @@ void MenuFocus::press() {
 }
 
 void MenuFocus::Update() {
+    if (when) {
+        const bool on = when();
+        if (!on) {
+            on_ = visible_ = false;
+            focused_ = nullptr;
+            place();
+            return;
+        }
+        auto all = reachable();
+        const bool lost =
+            !focused_ || std::find(all.begin(), all.end(), focused_.get()) == all.end();
+        if (!on_ || lost) {
+            focused_ = nullptr;
+            move(0, 0);
+        }
+        on_ = true;
+    }
     if (input::getMouseButtonDown(0)) visible_ = false;
     int x = int(input::getAxisRaw("Horizontal")), y = int(input::getAxisRaw("Vertical"));
     // A stick counts as pushed past half way.

@@ -7,6 +7,10 @@
 //   covered by another element, so a panel over the menu takes the focus to itself.
 // - The frame shows once a key has moved it and hides at the next mouse press.
 // - back is scene content (what Escape does on the screen showing); empty does nothing.
+// - when, if set, says whether the menus have the keys now (a ride: only while a panel is up,
+//   the arrows steer otherwise). Each time it turns true, and whenever the focused button goes
+//   away meanwhile, the focus frame shows at once on the top-most, then left-most button, so
+//   Enter presses it without a first arrow.
 #pragma once
 #include <functional>
 
@@ -18,6 +22,7 @@ namespace ls {
 class MenuFocus : public Behaviour {
 public:
     std::function<void()> back;
+    std::function<bool()> when;
 
     void Awake() override;
     void Update() override;
@@ -34,6 +39,7 @@ private:
     Ref<ui::Button> focused_;
     Ref<ui::RectTransform> frame_;
     bool visible_ = false;
+    bool on_ = false;  // `when` held at the last frame
     int lastX_ = 0, lastY_ = 0;
 };
 

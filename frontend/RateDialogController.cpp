@@ -1,5 +1,6 @@
 #include "frontend/RateDialogController.h"
 
+#include "frontend/returnButton.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
 #include "services/AdShow.h"
@@ -16,6 +17,8 @@ void RateDialogController::Start() {
         keys::setFlag(keys::Rate_Was_Opened);
         opened_ = true;
         if (ratePrompt) ratePrompt->setActive(true);
+        // The open screen now, so the back key closes the prompt first.
+        if (returnButton::Instance) returnButton::Instance->ImInRate();
     }
     if (!SettingsStore::hasKey(keys::Prevent_Update_Rating))
         keys::setFlag(keys::Prevent_Update_Rating);

@@ -56,8 +56,8 @@ void garage::Start() {
     SettingsStore::setInt(cars[0].carName, 1);
 
     int minutes = SettingsStore::getInt(keys::Time_InGame);
-    timeLeftBike = cars[1].carPrice - minutes;
-    timeLeftPolice = cars[2].carPrice - minutes;
+    timeLeftBike = saturatedInt(static_cast<long long>(cars[1].carPrice) - minutes);
+    timeLeftPolice = saturatedInt(static_cast<long long>(cars[2].carPrice) - minutes);
 
     carLock = world().findIncludingInactive("locked car panel");
     musicObject = world().findIncludingInactive("MusicObj");
@@ -202,8 +202,8 @@ void garage::Check_Moto_GP() {
 
 void garage::CheckTimeAfterPurchase() {
     int minutes = SettingsStore::getInt(keys::Time_InGame);
-    timeLeftBike = cars[1].carPrice - minutes;
-    timeLeftPolice = cars[2].carPrice - minutes;
+    timeLeftBike = saturatedInt(static_cast<long long>(cars[1].carPrice) - minutes);
+    timeLeftPolice = saturatedInt(static_cast<long long>(cars[2].carPrice) - minutes);
     if (timeLeftBike <= 0) timeLeftBike = 0, timeToUnlockBike = true;
     if (timeLeftPolice <= 0) timeLeftPolice = 0, timeToUnlockPolice = true;
     int s = SettingsStore::getInt(keys::selectedCar);
@@ -223,7 +223,7 @@ void garage::Cheating() {
         show(crashlyticsTest, true);
         return;
     }
-    int count = SettingsStore::getInt(keys::CH_COUNT) + 1;
+    int count = saturatedInt(SettingsStore::getInt(keys::CH_COUNT) + 1LL);
     SettingsStore::setInt(keys::CH_COUNT, count);
     SettingsStore::save();
     if (count <= numberToCheat) return;

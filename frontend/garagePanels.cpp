@@ -149,6 +149,7 @@ void garage::Open_Skins_Panel() {
     enable(_rotateCar, false);
     enable(_rotateSkins, true);
     show(startPanelImage, false);
+    if (skinsController::Instance) skinsController::Instance->showAvailability();
     record([](returnButton& r) { r.ImInSkins(); });
 }
 

@@ -1,5 +1,6 @@
 #include "frontend/returnButton.h"
 
+#include "frontend/Bindings.h"
 #include "platform/input.h"
 #include "ride/Manager.h"
 #include "ride/mapManager.h"
@@ -20,7 +21,7 @@ void returnButton::Start() {
 
 // Runs at time scale 0 too, so the key can resume a paused ride.
 void returnButton::Update() {
-    if (input::getKeyUp(input::Key::Escape)) WhereIam();
+    if (input::actionUp(bindings::kBack)) WhereIam();
 }
 
 void returnButton::WhereIam() {
@@ -29,7 +30,7 @@ void returnButton::WhereIam() {
         if (inGamePlay)
             Manager::Instance->openOptionsPanel();
         else if (inPaused)
-            Manager::Instance->closeOptionsPanel();
+            Manager::Instance->backWhilePaused();
     } else if (currentLevelID == 2) {
         if (!mapManager::Instance) return;
         if (inGamePlay)

@@ -30,6 +30,8 @@ void skinsController::Start() {
     leftRightButtonHandler();
     Check_Skin_OnLevelStart();
     showLabels();
+    // A locked skin previewed in an earlier visit is still previewed: it shows its lock.
+    showAvailability();
 }
 
 std::string skinsController::displayName(int k) const {
@@ -94,7 +96,16 @@ void skinsController::Skin_Checker() {
     int k = SettingsStore::getInt(keys::selectedSkin);
     if (k < 0 || k > kLast) return;
     wearSkin(k + 1);
-    bool available = k == 0 || keys::skinUnlocked(k + 1);
+    showAvailability();
+}
+
+bool skinsController::previewAvailable() {
+    int k = SettingsStore::getInt(keys::selectedSkin);
+    return k == 0 || (k > 0 && k <= kLast && keys::skinUnlocked(k + 1));
+}
+
+void skinsController::showAvailability() {
+    const bool available = previewAvailable();
     show(select_button, available);
     show(skinLock, !available);
     show(watchVideo_button, !available);
@@ -102,7 +113,8 @@ void skinsController::Skin_Checker() {
 
 void skinsController::Select_Skin_Button() {
     int k = SettingsStore::getInt(keys::selectedSkin);
-    if (k < 0 || k > kLast) return;
+    // Never a locked skin, whatever button was left showing.
+    if (k < 0 || k > kLast || !previewAvailable()) return;
     keys::chooseSkin(k + 1);
 }
 

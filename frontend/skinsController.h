@@ -53,6 +53,10 @@ public:
     void Skin_Checker();
     void Select_Skin_Button();
     void Check_Skin_OnLevelStart();
+    // The select button for an available previewed skin, the lock and the video otherwise
+    // (every entry to the chooser and every browse); the rider is not dressed here.
+    void showAvailability();
+    static bool previewAvailable();
 
     // The skin worn by the rider now (the last wearSkin() applied), 0 before any.
     int dressedIn() const { return dressed_; }

@@ -15,22 +15,21 @@ namespace ls::app {
 struct Config {
     std::string scene;      // empty: the first scene of the build list
     bool headless = false;  // no window, no audio device, fixed frame time
-    float seconds = 0;      // game seconds to run; 0: until quit (headless default 10)
+    // Game seconds to run, then quit. 0: no limit, until the window closes or a SIGINT,
+    // SIGTERM or SIGHUP arrives. Below 0 (not given): 10 headless, no limit in a window.
+    float seconds = -1;
     std::uint64_t seed = 1;
     std::string dataDir;  // empty: the user's data directory
     // The store's file name inside the data directory; empty: the store runs in memory.
     std::string storeFile;
     bool summary = false;    // print a JSON summary at exit
-    bool bot = false;        // an autopilot rider
     std::string screenshot;  // PNG path
     float screenshotAt = 0;  // game seconds
-    std::string lang;        // en | zh
-    // grant | refuse | interactive (stand-in advert SDK); empty: interactive in a window, where
-    // the player watches the stand-in video, and grant headless.
-    std::string sdk;
     int width = 1280, height = 720;
     bool fullscreen = false;
-    int fps = 60;                  // frame cap; 0 uncapped
+    int fps = 60;  // frame cap; 0 uncapped
+    // Which of those the command line gave: they win over a display the game restores.
+    bool sizeGiven = false, fullscreenGiven = false, fpsGiven = false;
     bool bench = false;            // scene-specific benchmark load
     float warp = 0;                // windowed: simulate this many game seconds undrawn first
     float frameDt = 1.0f / 60.0f;  // headless frame time
@@ -38,22 +37,29 @@ struct Config {
     // quit. The work per frame is then the same on every run, and under callgrind only these
     // frames are counted (bench/instructions).
     int countFrames = 0;
-    // Values of the options the game added (addOption), by name without the dashes.
+    // Values of the options the game added (addOption), by name without the dashes; a flag
+    // given is there with an empty value.
     std::map<std::string, std::string> options;
     // An added option's value; "" when not given.
     std::string option(const std::string& name) const;
+    // Whether an added option (a flag, say) was given.
+    bool has(const std::string& name) const;
 };
 
 // An option the game adds to the command line: "--<name> VALUE", where VALUE is one of the
 // choices. The value lands in Config::options[name] for start hooks to act on.
 // With no choices it takes any value that `check` (when set) finds nothing wrong with: check
 // returns "" or what is wrong, and parseArgs then refuses the value with exit code 2.
+// A flag takes no value. `apply`, when set, runs in prepare() before the start hooks, given or
+// not (value "" then), for what must be in place before anything of the game starts.
 struct Option {
     std::string name;  // without the dashes
     std::vector<std::string> choices;
     std::string help;  // one line for --help
     std::string valueName = "VALUE";
     std::function<std::string(const std::string&)> check = nullptr;
+    bool flag = false;
+    std::function<void(const Config&, const std::string& value)> apply = nullptr;
 };
 // Before parseArgs. A name the engine already takes is a programmer's mistake.
 void addOption(Option option);
@@ -81,6 +87,15 @@ struct StartHook {
 struct SummaryHook {
     explicit SummaryHook(std::function<void(nlohmann::json&)> fn);
 };
+// Run when the run ends, after the runner returns, while the world and the store still exist.
+struct ExitHook {
+    explicit ExitHook(std::function<void(World&)> fn);
+};
+// What the runners call for each frame instead of World::step when set (a replay steps its
+// recorded frames); empty restores World::step.
+using FrameStepper = std::function<void(World&, float realDt)>;
+void setFrameStepper(FrameStepper stepper);
+void stepFrame(World& world, float realDt);
 // Figures a scene adds directly.
 nlohmann::json& summary();
 const Config& config();
@@ -98,6 +113,31 @@ using Runner = std::function<int(const Config&, World&)>;
 void setWindowRunner(Runner runner);
 bool hasWindowRunner();
 int run(const Config& cfg);
+
+// --- the window's display. The window applies a new one before its next frame; a headless run
+// keeps it and does nothing. prepare() starts it from the command line.
+enum class WindowMode { Windowed = 0, Fullscreen = 1, Borderless = 2 };
+struct Display {
+    WindowMode mode = WindowMode::Windowed;
+    int width = 1280, height = 720;  // window size, or the fullscreen mode's
+    bool vsync = true;
+    int fpsCap = 60;  // frames per second at most; 0: none
+    bool operator==(const Display&) const = default;
+};
+void setDisplay(const Display& d);
+Display display();
+// Counts setDisplay() calls, for the window to see a new request.
+int displayRequests();
+// The window reports what it became (a resize, a toggle, a move to another screen); the
+// listener (the game, to remember it) hears of every change, requested or not.
+void displayChanged(const Display& d);
+void setDisplayListener(std::function<void(const Display&)> fn);
+// Sizes the window's screen offers, largest first; the window fills them, empty without one.
+std::vector<std::pair<int, int>> displayModes();
+void setDisplayModes(std::vector<std::pair<int, int>> modes);
+// The input action that toggles fullscreen in a window ("" none).
+void setFullscreenAction(const std::string& id);
+const std::string& fullscreenAction();
 
 void requestQuit();
 bool quitRequested();

@@ -19,8 +19,19 @@ std::string languageFromLocale(const std::string& locale);
 
 std::string appVersion();
 
-// Where the game keeps its data: --data-dir, else $XDG_DATA_HOME/lanesplit, else
-// ~/.local/share/lanesplit. Created on first use.
+// Who the engine runs, set once by the executable before anything else: the name titles the
+// window; the id (lower case, no spaces) names the data folder, the user agent, the log's
+// prefix and the command line's messages; the description heads --help.
+struct Application {
+    std::string name = "Game";
+    std::string id = "game";
+    std::string description;
+};
+void setApplication(Application app);
+const Application& application();
+
+// Where the game keeps its data: --data-dir, else $XDG_DATA_HOME/<id>, else
+// ~/.local/share/<id>. Created on first use.
 std::string dataDir();
 void setDataDir(const std::string& dir);
 

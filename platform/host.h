@@ -61,7 +61,8 @@ void setVideoPresenter(std::function<void(std::function<void(bool)> done)> prese
 // after it reported the close. Without one (the default) adverts are only recorded. Every
 // advert report is logged.
 void setNativeAdvert(std::optional<std::string> json);
-// The policy text the stand-in answers "YinSiZhengCeVal" with; nullopt: its own short text.
+// The policy text the stand-in answers "YinSiZhengCeVal" with (the game sets its own at
+// start-up); nullopt: an empty text.
 void setPolicyText(std::optional<std::string> text);
 // "YinSiZhengCe" asks the SDK to show the policy: the stand-in calls this presenter (the game's
 // own policy text view, which then asks for the text); without one, or when it returns false,

@@ -107,6 +107,100 @@ void simulateMouse(Vec2 position, bool leftDown);
 void setAcceleration(Vec3 a);
 void clearAcceleration();
 
+// --- actions: the game's controls, each bound to up to two keys and one gamepad control.
+// The game registers its list with the defaults (registerActions); setBinding() applies at once.
+// An action's keys count from the keyboard and simulation only, not from the keys a gamepad
+// presses for the menus, and its pad control only from the active pad: the first pad that
+// presses anything wins, until it is unplugged.
+enum class PadControl : int {
+    None = 0,
+    // buttons, in SDL's game controller layout (A is the bottom face button)
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    // each direction of an axis is a control of its own
+    LeftStickLeft,
+    LeftStickRight,
+    LeftStickUp,
+    LeftStickDown,
+    RightStickLeft,
+    RightStickRight,
+    RightStickUp,
+    RightStickDown,
+    LeftTrigger,
+    RightTrigger,
+    Count
+};
+inline constexpr int kButtonControls = int(PadControl::DpadRight);  // A..DpadRight
+
+struct Binding {
+    Key keys[2] = {Key::None, Key::None};
+    PadControl pad = PadControl::None;
+    bool operator==(const Binding&) const = default;
+    bool uses(Key k) const { return k != Key::None && (keys[0] == k || keys[1] == k); }
+};
+struct Action {
+    std::string id;
+    Binding defaults;
+};
+
+// Replaces the list; every binding goes back to its default.
+void registerActions(std::vector<Action> list);
+const std::vector<Action>& actions();
+Binding binding(const std::string& id);  // empty for an id not registered
+void setBinding(const std::string& id, const Binding& b);
+void resetBindings();
+bool actionHeld(const std::string& id);
+bool actionDown(const std::string& id);  // went down this frame
+bool actionUp(const std::string& id);    // went up this frame
+// 0..1: 1 for a key or button, a stick direction or trigger as far as it stands (dead zone off).
+float actionAmount(const std::string& id);
+// pos minus neg, -1..1, for a pair such as steering.
+float actionAxis(const std::string& neg, const std::string& pos);
+// Emulated tilt (no accelerometer) eases from this pair instead of "Horizontal"; empty ids
+// restore "Horizontal".
+void setTiltActions(const std::string& neg, const std::string& pos);
+
+// Waiting for a new binding. While capturing, and afterwards until everything pressed meanwhile
+// is let go, every action reads as idle, so the key that ends the wait does nothing else.
+void beginCapture();
+void endCapture();
+bool capturing();  // also true while the keys of the wait are still held
+// The first keyboard key or active-pad control that went down this frame (a pad with nothing
+// active becomes the active pad by pressing).
+struct Press {
+    Key key = Key::None;
+    PadControl pad = PadControl::None;
+};
+Press firstPressThisFrame();
+
+// Names. keyName and keyFromName use SDL's key names ("Left", "A", "Left Shift", "F11");
+// padControlName is a stable name for storing ("a", "dpleft", "leftx-", "righttrigger");
+// padControlLabel is for the screen, in the active pad's own layout where SDL knows it.
+std::string keyName(Key k);
+Key keyFromName(const std::string& name);  // None for a name that is no key of ours
+std::string padControlName(PadControl c);
+PadControl padControlFromName(const std::string& name);  // None when unknown
+std::string padControlLabel(PadControl c);
+
+// The active pad: its instance id (-1: none) and its name ("" when none).
+int activePad();
+std::string activePadName();
+// Rumbles the active pad (strengths 0..1, for ms); false when none is active or it cannot.
+bool rumble(float low, float high, int ms);
+
 // --- scripted input: a timed list played back as frames run. Times are seconds from start();
 // an entry plays at the first frame that begins at or after its time.
 enum class Clock { Game, Real };
@@ -179,5 +273,13 @@ void uninstall(World& w);
 
 // Forgets every key, touch, tilt, gamepad value and the script (tests).
 void reset();
+
+// --- the whole snapshot as bytes, for recorded rides: what loadState() puts back reads exactly
+// as the saved state did. The eased axes' clock is kept relative to the current world frame,
+// so a state saved in one world loads into another at the same point of its frame. loadState()
+// returns false, changing nothing, on bytes that are not a saved state. The script is not part
+// of it.
+std::string saveState();
+bool loadState(const std::string& bytes);
 
 }  // namespace ls::input

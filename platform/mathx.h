@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 
 namespace ls {
 
@@ -75,6 +76,11 @@ Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
                 float maxSpeed = 1e30f);
 // Rounded, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 float roundHalfEven(float x);
+// A sum or difference of stored ints, taken wide and brought back to 32 bits at the limit it
+// passed, so an edited or ancient value never wraps round.
+constexpr int saturatedInt(long long v) {
+    return v < -2147483647LL - 1 ? -2147483647 - 1 : v > 2147483647LL ? 2147483647 : int(v);
+}
 int roundToInt(float x);
 float sign(float x);  // 1 for x >= 0, else -1
 
@@ -93,6 +99,10 @@ int range(int a, int b);
 // Uniform on [a, b].
 float range(float a, float b);
 float value();  // [0, 1]
+// The generator's whole state as text, and back (false, state unchanged, on text that is not
+// one), so a recorded ride can start from the draws its original started from.
+std::string state();
+bool setState(const std::string& text);
 }  // namespace Random
 
 }  // namespace ls

@@ -488,5 +488,39 @@ bool hasGpu();
 // false without one.
 bool softwareRenderer();
 
+// The shader warm-up, on llvmpipe only: while the window opens, a thread of its own draws once
+// what a start's first frame will draw, so that frame finds the machine code in Mesa's shader
+// cache. The game says which starts are worth it (scene names; "" is a start with no --scene)
+// and lists the draws of that frame from first to last, by kind. Set before the window opens;
+// with no plan there is no warm-up.
+enum class WarmUpDraw {
+    PanelOpaque,     // an opaque flat panel of the interface
+    Text,            // the interface's text
+    Panel,           // a see-through flat panel
+    Sprite,          // an interface image
+    BlobShadow,      // a round shadow under a body
+    Backdrop,        // unfogged flat-shaded geometry that writes depth without testing it
+    Flat,            // unfogged flat-shaded geometry
+    Textured,        // unfogged textured geometry (a rider's skin)
+    Sky,             // the sky dome
+    SunGlow,         // the sun's glow over it
+    FoggedFlat,      // flat-shaded geometry inside linear fog
+    SeeThrough,      // see-through flat-shaded geometry
+    SkidMarks,       // skid marks on the ground
+    Particles,       // blended particles (dust, smoke)
+    AddedParticles,  // particles that add light (fire)
+};
+struct ShaderWarmUp {
+    std::vector<std::string> scenes;
+    std::vector<WarmUpDraw> draws;
+    // What the frame the player most likely goes on to (the first ride, from the garage) draws
+    // beyond the first frame, first to last; warmed after it.
+    std::vector<WarmUpDraw> next;
+};
+// Sets the plan for the starts it names, in place of any they had.
+void setShaderWarmUp(ShaderWarmUp plan);
+// Whether a start in `scene` warms up.
+bool shaderWarmUpFor(const std::string& scene);
+
 }  // namespace render
 }  // namespace ls

@@ -11,13 +11,21 @@
 // - A write that meets a lock held by someone else (another program, another copy of the game
 //   on the same folder) waits a few milliseconds at most, then is kept in a queue: reads see it
 //   at once, flush() (called every frame by the app) writes the queue when the lock clears, and
-//   close() waits a bounded time for it before giving up with a logged line.
+//   close() waits a bounded time for it before giving up with a logged line. A lock already
+//   held when the game starts is not waited for: the session starts on defaults (status()
+//   .locked), and once the lock clears the file is read, checked and takes the queue.
+// - A write that fails for another reason (the file turned read-only, a full disk) is kept for
+//   reads too, but the session reports that it is not saving, and close() does not wait.
 // - Used before open(): an in-memory store (with one logged warning), so tests never touch the
 //   player's data. A file that cannot be read as the game's database (garbage, truncated, a
 //   table of another shape, foreign triggers, views or tables, a directory or a dangling link
-//   where one of its files goes) is moved aside to "<name>.corrupt-<timestamp>" and a fresh one
-//   is made. A file that can only be read is read: the session runs on a copy in memory and
-//   its changes are not saved. Failures are logged, never thrown.
+//   where one of its files goes) is moved aside to "<name>.corrupt-<timestamp>", exactly as it
+//   was found, and a fresh one is made; copies of the game starting together take turns, so one
+//   of them does it. A file that can only be read (its own mode or owner, or its folder's) is
+//   read: the session runs on a copy in memory and its changes are not saved. Failures are
+//   logged, never thrown.
+// - A stored value of the wrong type for its kind (a NULL or text where a number goes) reads as
+//   absent, and an int beyond 32 bits saturates.
 // - The connection runs no trigger or view stored in the file.
 // - open() keeps a shared lock on "<name>.lock" for the session; a copy that finds another
 //   holding it reports status().shared (both save to the file; the later write of a key wins).
@@ -46,6 +54,9 @@ public:
         std::string why;      // when not saving: why, in a sentence for the player
         int pending = 0;      // writes waiting for a lock to clear
         bool shared = false;  // another running copy of the game uses the same database
+        // Another program held the file when the session started: nothing of it is read yet
+        // (keys read as their defaults), and every write waits in the queue until it is free.
+        bool locked = false;
     };
     static Status status();
     // Tries once, without waiting, to write the queued writes; cheap when nothing is queued.

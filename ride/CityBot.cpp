@@ -19,7 +19,8 @@ namespace ls {
 namespace {
 
 constexpr float kRayHeight = 0.8f;
-constexpr float kArrive = 9;  // units from a corner at which the next leg starts
+constexpr float kArrive = 9;         // units from a corner at which the next leg starts
+constexpr float kHungPitch = 0.15f;  // sine of the nose's climb: the city's streets are flat
 
 Vec3 flat(Vec3 v) {
     return {v.x, 0, v.z};
@@ -130,6 +131,14 @@ void CityBot::drive(BikeControl& bike) {
         float e = signedAngle(fwd, aimBack - at, kUp);
         write(0, -1, e >= 0 ? -1.0f : 1.0f);
         return;
+    }
+    // Hung up nose high (a wheel up on the rails, say): the front wheel no longer touches and
+    // steering does nothing, so the bike would ride straight on wherever it points. Put it back
+    // on its wheels, as the player's key for it does.
+    if (std::abs(bike.transform().forward().y) < kHungPitch || !camera) hungSince_ = now;
+    if (now - hungSince_ > 1.5f) {
+        camera->RestBike();
+        hungSince_ = now;
     }
     if (bike.speed > 4 || bike.accelFwd <= 0) stuckSince_ = now;
     if (now - stuckSince_ > 2.5f) {

@@ -2,9 +2,9 @@
 // street corners through the same entry points as a player's controls, looks ahead along its
 // heading with ray casts (barrels aside: it rides into those to end the police chase),
 // brakes for what stands in its way and steers round it when it stays
-// blocked, backs off when lodged, and waits at the train view for a few seconds before
-// getting back on the bike. On its tour it also opens the map view once and pauses once, as
-// a newcomer would.
+// blocked, backs off when lodged, puts the bike back on its wheels when it hangs nose high, and
+// waits at the train view for a few seconds before getting back on the bike. On its tour it also
+// opens the map view once and pauses once, as a newcomer would.
 //
 // Rules of use: one per city ride, created with the scene; `route` is in world coordinates on
 // the road surface, in riding order, and closes on itself.
@@ -52,7 +52,7 @@ private:
     std::size_t next(std::size_t i) const { return i + 1 < route.size() ? i + 1 : loopFrom; }
 
     int leg_ = 0;
-    float stuckSince_ = 0, reverseUntil_ = -1;
+    float stuckSince_ = 0, reverseUntil_ = -1, hungSince_ = 0;
     float blockedSince_ = -1, dodgeUntil_ = -1, dodge_ = 0;
     float trainSince_ = -1;
     bool mapShown_ = false, mapClosed_ = false, paused_ = false, resumed_ = false;

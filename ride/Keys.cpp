@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <string_view>
 
 #include "platform/store.h"
@@ -127,6 +128,20 @@ void unlockSkin(int n) {
 
 bool skinUnlocked(int n) {
     return n == 1 || SettingsStore::hasKey(skinUnlockKey(n));
+}
+
+void countRestart() {
+    long long n = static_cast<long long>(SettingsStore::getInt(RESTART_COUNT)) + 1;
+    int stored = static_cast<int>(std::min<long long>(n, std::numeric_limits<int>::max()));
+    SettingsStore::setInt(RESTART_COUNT, stored);
+    SettingsStore::save();
+    int shows = SettingsStore::getInt(SHOWS_COUNT);
+    if (n > shows) {
+        SettingsStore::setInt(RESTART_COUNT, 0);
+        return;
+    }
+    if (shows == 200) return;
+    SettingsStore::setInt(RESTART_COUNT, stored);
 }
 
 }  // namespace ls::keys

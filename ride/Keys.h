@@ -47,8 +47,9 @@ inline constexpr const char* Switch_0 = "Switch_0";
 inline constexpr const char* Switch_1 = "Switch_1";
 
 // --- Desktop options beyond the phone's settings (ints, absent = off unless noted)
-inline constexpr const char* reducedMotion = "reducedMotion";  // 1: no camera shake, wobble or FOV kick
-inline constexpr const char* ghostOff = "ghostOff";            // 1: no ghost of the best Race
+inline constexpr const char* reducedMotion =
+    "reducedMotion";                                 // 1: no camera shake, wobble or FOV kick
+inline constexpr const char* ghostOff = "ghostOff";  // 1: no ghost of the best Race
 inline constexpr const char* firstRideDone = "firstRideDone";  // set once the first ride has ended
 
 // --- Play time: minutes (int), taps towards the hidden grant (int), grant used (flag)
@@ -198,6 +199,11 @@ void chooseMusic(const char* musicKey);
 void chooseCameraView(const char* switchKey);
 // Skin n (1..34) becomes the one worn in rides.
 void chooseSkin(int n);
+
+// Counts one restart of a ride in "RESTART_COUNT" (saved at once) and returns to 0 once it
+// passes "SHOWS_COUNT". Counted wide: a stored count at the int limit goes one past it (and so
+// past any "SHOWS_COUNT"), which makes it an interstitial point instead of a wrap.
+void countRestart();
 
 // Skin n (2..34) unlocked; skin 1 always is.
 void unlockSkin(int n);

@@ -2,9 +2,9 @@
 #include "ride/Manager.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "bike/BikeControl.h"
+#include "frontend/Bindings.h"
 #include "frontend/offCanvasGif.h"
 #include "frontend/returnButton.h"
 #include "platform/log.h"
@@ -96,6 +96,8 @@ void Manager::lookUpSceneObjects() {
     countDownText = need("count down text");
     bestDistanceText = need("best");
     closePassText = need("ClosePass_Text");
+    closePassComboText = optional("ClosePass_Combo");
+    resetConfirm = optional(kResetConfirmName);
     slowdown_dialog = need("Dialog_SlowDown");
     jumpBonus_dialog = need("Dialog_JumpBonus");
     slowdown_1KM = need("Dialog_1KM");
@@ -111,10 +113,10 @@ void Manager::lookUpSceneObjects() {
 }
 
 void Manager::applyInitialStates() {
-    for (auto* o :
-         {&loadingScreen, &bestDistanceLabel, &bestDistanceLabelDem, &gameOverPanel, &videoRetry,
-          &optionsPanel, &closePassText, &slowdown_dialog, &jumpBonus_dialog, &slowdown_1KM,
-          &speedlimit_flash, &cooldriver_dialog, &coinsParticle, &timerLabel, &timerText})
+    for (auto* o : {&loadingScreen, &bestDistanceLabel, &bestDistanceLabelDem, &gameOverPanel,
+                    &videoRetry, &optionsPanel, &closePassText, &slowdown_dialog, &jumpBonus_dialog,
+                    &slowdown_1KM, &speedlimit_flash, &cooldriver_dialog, &coinsParticle,
+                    &timerLabel, &timerText, &resetConfirm})
         show(*o, false);
 }
 
@@ -141,6 +143,7 @@ void Manager::raceStep(float dt) {
 }
 
 void Manager::Crash() {
+    bindings::rumbleEvent(true);
     AdShow::AdWin();
     gameOver = true;
     ++run.crashes;
@@ -233,7 +236,7 @@ void Manager::restart() {
     ++run.restarts;
     run.furthestKm = std::max(run.furthestKm, distance);
     run.bestScore = std::max(run.bestScore, scorePoints);
-    distance = scorePoints = scoreDemolishionPoints = 0;
+    clearRideScores();
     if (offCanvasGif::Instance) offCanvasGif::Instance->Switch_off_canvas();
     AudioListener::setVolume(
         SettingsStore::hasKey(keys::volume) ? SettingsStore::getFloat(keys::volume) : 1.0f);
@@ -251,7 +254,7 @@ Sequence Manager::reloadAfterDelay() {
 
 void Manager::garage() {
     AdShow::AdLoad();
-    distance = scorePoints = scoreDemolishionPoints = 0;
+    clearRideScores();
     show(loadingScreen, true);
     if (offCanvasGif::Instance) offCanvasGif::Instance->Switch_off_canvas();
     world().loadSceneAsync("Garage");
@@ -260,19 +263,7 @@ void Manager::garage() {
 }
 
 void Manager::ShowAdmobInterstitial() {
-    // Counted wide: a stored count at the int limit goes one past it (and so past any
-    // "SHOWS_COUNT"), which makes it an interstitial point instead of a wrap.
-    long long n = static_cast<long long>(SettingsStore::getInt(keys::RESTART_COUNT)) + 1;
-    int stored = static_cast<int>(std::min<long long>(n, std::numeric_limits<int>::max()));
-    SettingsStore::setInt(keys::RESTART_COUNT, stored);
-    SettingsStore::save();
-    int shows = SettingsStore::getInt(keys::SHOWS_COUNT);
-    if (n > shows) {
-        SettingsStore::setInt(keys::RESTART_COUNT, 0);
-        return;
-    }
-    if (shows == 200) return;
-    SettingsStore::setInt(keys::RESTART_COUNT, stored);
+    keys::countRestart();
 }
 
 void Manager::changeCameraPosition() {

@@ -23,7 +23,7 @@ namespace ls {
 // What the rides of one run add up to, for the run summary.
 struct RideRunFigures {
     int rides = 0, crashes = 0, continues = 0, restarts = 0, wrecks = 0, demolitionEnds = 0,
-        coolDrivers = 0, coins = 0, jumps = 0;
+        coolDrivers = 0, coins = 0, jumps = 0, closePasses = 0;
     std::vector<int> milestones;  // km of each milestone reached, in order
     float furthestKm = 0, bestScore = 0;
 };
@@ -51,6 +51,8 @@ public:
     static constexpr const char* kCoinsParticleName = "coins_particle";
     // Purpose sent with the continue's rewarded video.
     static constexpr const char* kVideoContinue = "ContinueRide";
+    // The reset's confirmation over the options panel (its name is ours).
+    static constexpr const char* kResetConfirmName = "reset confirm panel";
 
     // --- found at Start
     Ref<AudioSource> audioS;
@@ -60,7 +62,7 @@ public:
         button_handbrake, buttonsArrows, countDownText, bestDistanceText, closePassText,
         slowdown_dialog, jumpBonus_dialog, slowdown_1KM, speedlimit_flash, cooldriver_dialog,
         coinsParticle, policeSiren, timerLabel, timerText, demolishionScore, scoreDemolishionText,
-        scoreDemolishionEndText, gameOverDemolishionPanel;
+        scoreDemolishionEndText, gameOverDemolishionPanel, closePassComboText, resetConfirm;
     Ref<ui::Image> button_wheelie_image;
 
     // --- per ride
@@ -80,6 +82,9 @@ public:
     bool timerStart = false;
     bool stopMassBlinking = false;
     // Milestones reached in this ride
+    // Close passes in a row (each within kComboSeconds of the one before)
+    static constexpr float kComboSeconds = 3;
+    int closePassCombo = 0;
     bool dist1KM = false, dist2KM = false, dist5KM = false, dist10KM = false, dist15KM = false,
          dist20KM = false, dist50KM = false;
 
@@ -95,6 +100,8 @@ public:
     void ContinueAfterWatchVideo();
     void restart();
     void garage();
+    // The class-wide distance and scores back to 0, as every way into a new ride needs.
+    static void clearRideScores() { distance = scorePoints = scoreDemolishionPoints = 0; }
     void ShowAdmobInterstitial();
     void changeCameraPosition();
     bool isDemolition() const { return demolition_; }
@@ -106,6 +113,8 @@ public:
     void _showDialog_JumpBonus();
     void _showDialog_SlowDown();
     void CoolDriverFake();
+    // What the close pass notice's combo line says after `passes` passes in a row.
+    static std::string comboText(int passes);
     void AddPoints_JumpBonus() { scorePoints += 25; }
     void AddPoints_1KM() { scorePoints += 5; }
     void AddPoints_2KM() { scorePoints += 10; }
@@ -130,10 +139,15 @@ public:
     // --- pause, options and ride buttons
     void openOptionsPanel();
     void closeOptionsPanel();
-    void resetAllSettings();  // the options panel's reset action
-    // The options panel's volume slider moved: the player hears the new volume at once, and it
-    // stays in force for the rest of the ride (the resume keeps it). The stored "volume" is
-    // written only by the reset action and the garage.
+    void resetAllSettings();       // the reset action, once confirmed; closes the confirmation
+    void askToResetAllSettings();  // the options panel's reset button
+    void cancelReset();
+    // The back key while paused: closes the confirmation when it is up, else resumes.
+    void backWhilePaused();
+    // A panel (pause, game over, continue, Demolition's end, the confirmation) has the keys.
+    bool panelUp() const;
+    // The options panel's volume slider moved: the player hears the new volume at once and it
+    // is stored, as the garage's slider stores it; the resume plays at the stored "volume".
     void VolumeSliderChanged(float value);
     void WheelieEnabled();
     void WheelieDisabled();
@@ -174,7 +188,7 @@ private:
     bool* milestoneFlag(int index);
 
     bool demolition_ = false;
-    float sliderVolume_ = -1;  // the slider's volume this ride; below 0: not moved
+    float lastClosePass_ = 0;
     GameObject* mainCamera() const;
 };
 

@@ -33,6 +33,7 @@ void Manager::openOptionsPanel() {
 }
 
 void Manager::closeOptionsPanel() {
+    show(resetConfirm, false);
     if (gameOver) {
         show(optionsPanel, false);
         return;
@@ -42,22 +43,45 @@ void Manager::closeOptionsPanel() {
     Time::setTimeScale(1);
     playOnce(sound_plop);
     if (returnButton::Instance) returnButton::Instance->ImInGamePlay();
-    if (sliderVolume_ >= 0)
-        AudioListener::setVolume(sliderVolume_);
-    else
-        AudioListener::setVolume(
-            SettingsStore::hasKey(keys::volume) ? SettingsStore::getFloat(keys::volume) : 1.0f);
+    AudioListener::setVolume(
+        SettingsStore::hasKey(keys::volume) ? SettingsStore::getFloat(keys::volume) : 1.0f);
 }
 
 void Manager::VolumeSliderChanged(float value) {
-    sliderVolume_ = clamp(value, 0.0f, 1.0f);
-    AudioListener::setVolume(sliderVolume_);
+    const float v = clamp(value, 0.0f, 1.0f);
+    SettingsStore::setFloat(keys::volume, v);
+    AudioListener::setVolume(v);
 }
 
 void Manager::resetAllSettings() {
     float v = volumeSlider ? volumeSlider->value() : SettingsStore::getFloat(keys::volume, 1.0f);
     SettingsStore::deleteAll();
     SettingsStore::setFloat(keys::volume, v);
+    show(resetConfirm, false);
+}
+
+void Manager::askToResetAllSettings() {
+    playOnce(sound_plop);
+    show(resetConfirm, true);
+}
+
+void Manager::cancelReset() {
+    playOnce(sound_plop);
+    show(resetConfirm, false);
+}
+
+void Manager::backWhilePaused() {
+    if (resetConfirm && resetConfirm->activeSelf())
+        cancelReset();
+    else
+        closeOptionsPanel();
+}
+
+bool Manager::panelUp() const {
+    for (const Ref<GameObject>* p :
+         {&optionsPanel, &gameOverPanel, &gameOverDemolishionPanel, &resetConfirm})
+        if (*p && (*p)->activeInHierarchy()) return true;
+    return false;
 }
 
 void Manager::WheelieEnabled() {

@@ -3,6 +3,7 @@
 // Every notice is a sequence in game time; several may run at once and share the score
 // text, so whichever sets its colour last wins.
 #include "bike/BikeControl.h"
+#include "frontend/Bindings.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
 #include "ride/Manager.h"
@@ -19,8 +20,21 @@ void Manager::scoreTextColorBasic() {
 }
 
 void Manager::AddPoints_ClosePass() {
+    bindings::rumbleEvent(false);
     scorePoints += 20;
+    // Passes in a row, each within kComboSeconds of the last, count up a combo.
+    const float now = Time::timeSinceLevelLoad();
+    closePassCombo =
+        closePassCombo > 0 && now - lastClosePass_ <= kComboSeconds ? closePassCombo + 1 : 1;
+    lastClosePass_ = now;
+    setText(closePassComboText, comboText(closePassCombo));
+    ++run.closePasses;
     startSequence(showClosePassText());
+}
+
+std::string Manager::comboText(int passes) {
+    if (passes <= 1) return "+1";
+    return std::string("+1   ") + pick("连击 x", "COMBO x") + std::to_string(passes);
 }
 
 Sequence Manager::showClosePassText() {
@@ -76,7 +90,7 @@ Sequence Manager::showDialog_JumpBonus() {
     ++run.jumps;
     show(jumpBonus_dialog, true);
     playOnce(sound_jumpbonus);
-    scorePoints += 25;
+    AddPoints_JumpBonus();
     setColor(scoreText, kFlashRed);
     co_await wait::seconds(0.5f);
     scoreTextColorBasic();
@@ -107,7 +121,7 @@ Sequence Manager::showDialog_CoolDriver() {
     show(speedlimit_flash, true);
     co_await wait::seconds(0.1f);
     show(speedlimit_flash, false);
-    scorePoints += 40;
+    AddPoints_CoolDrive();
     setColor(scoreText, kFlashRed);
     co_await wait::seconds(0.4f);
     scoreTextColorBasic();
@@ -137,36 +151,14 @@ Sequence Manager::showMilestone(int index) {
     show(slowdown_1KM, true);
     setText(slowdown_1KM, pick(m.chinese, m.english));
     setColor(scoreText, kFlashRed);
-    scorePoints += float(m.points);
+    (this->*m.addPoints)();
     playOnce(sound_jumpbonus);
     // Looked at now, so a reward bought meanwhile in the garage is not granted twice.
     bool owned = SettingsStore::hasKey(m.rewardKey);
     co_await wait::seconds(2.0f);
     if (!owned) {
         playOnce(sound_unlockeWheelie);
-        switch (index) {
-            case 0:
-                Unlock_Wheelie();
-                break;
-            case 1:
-                Unlock_Handbrake();
-                break;
-            case 2:
-                Unlock_Trucker();
-                break;
-            case 3:
-                Unlock_Robber();
-                break;
-            case 4:
-                Unlock_Chick();
-                break;
-            case 5:
-                Unlock_Emo();
-                break;
-            default:
-                Unlock_Firefigher();
-                break;
-        }
+        (this->*m.unlock)();
         scoreTextColorBasic();
         co_await wait::seconds(2.0f);
     }

@@ -1,5 +1,6 @@
 // The ride's part of a run: --mode writes the next ride's mode before the first scene, as the
-// garage's level choice would, and --summary gets the ride's figures.
+// garage's level choice would, --bot asks for the autopilot, and --summary gets the ride's
+// figures.
 //
 // Figures: distance_km and score are the furthest and the highest of the run's rides (the
 // current one included); rides (ride scenes started), crashes, continues, restarts, milestones and
@@ -21,6 +22,11 @@ namespace {
 const app::OptionRegistration modeOption({"mode",
                                           {"race", "demolition", "city"},
                                           "race, demolition or city for the next ride"});
+
+// Read by the ride scenes, which then put an autopilot on the bike.
+const app::OptionRegistration botOption({.name = "bot",
+                                         .help = "let an autopilot ride",
+                                         .flag = true});
 
 const app::StartHook writeMode([](const app::Config& cfg, World&) {
     if (cfg.option("mode") == "race")

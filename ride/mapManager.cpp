@@ -49,6 +49,8 @@ void mapManager::pauseMap() {
     Time::setTimeScale(0);
     if (audioSmap && sound_plopMap) audioSmap->playOneShot(sound_plopMap);
     AudioListener::setVolume(0);
+    // Recorded, so the back key on the open panel resumes instead of pausing again.
+    if (returnButton::Instance) returnButton::Instance->ImInPaused();
 }
 
 void mapManager::unpauseMap() {
@@ -57,6 +59,7 @@ void mapManager::unpauseMap() {
     Time::setTimeScale(1);
     if (audioSmap && sound_plopMap) audioSmap->playOneShot(sound_plopMap);
     AudioListener::setVolume(storedVolume());
+    if (returnButton::Instance) returnButton::Instance->ImInGamePlay();
 }
 
 void mapManager::restartMap() {
@@ -83,16 +86,7 @@ void mapManager::garageMap() {
 }
 
 void mapManager::ShowAdmobInterstitial() {
-    int n = SettingsStore::getInt(keys::RESTART_COUNT) + 1;
-    SettingsStore::setInt(keys::RESTART_COUNT, n);
-    SettingsStore::save();
-    int shows = SettingsStore::getInt(keys::SHOWS_COUNT);
-    if (n > shows) {
-        SettingsStore::setInt(keys::RESTART_COUNT, 0);
-        return;
-    }
-    if (shows == 200) return;
-    SettingsStore::setInt(keys::RESTART_COUNT, n);
+    keys::countRestart();
 }
 
 void mapManager::WheelieEnabledMap() {

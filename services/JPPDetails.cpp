@@ -108,6 +108,13 @@ void JPPDetails::hide() {
     if (View) View->setActive(false);
 }
 
+bool JPPDetails::closeIfOpen() {
+    JPPDetails* v = Instance.get();
+    if (!v || !v->isOpen()) return false;
+    v->hide();
+    return true;
+}
+
 void JPPDetails::showText(const std::string& text) {
     if (text != "-1" && contetText) contetText->text = text;
     if (View) View->setActive(true);

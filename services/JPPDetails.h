@@ -50,6 +50,9 @@ public:
 
     void show();
     void hide();
+    bool isOpen() const { return View && View->activeInHierarchy(); }
+    // Escape's first stop on any screen: closes the view when it is open (true then).
+    static bool closeIfOpen();
     // What the text callback does.
     void showText(const std::string& text);
 };

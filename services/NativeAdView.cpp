@@ -103,10 +103,12 @@ Sequence NativeAdView::pictureSequence(std::string url, Ref<ui::Image> target,
                   " is not an http or https address");
         co_return;
     }
-    // Shared with the callback: the sequence may be stopped before the answer comes.
+    // Shared with the callback: the sequence may be stopped before the answer comes. The
+    // picture is decoded on the picture worker from the moment it arrives: a large one would
+    // hold a frame up for tens of milliseconds.
     struct Answer {
         bool done = false, ok = false;
-        std::string body;
+        std::shared_ptr<image::Decoding> picture;
     };
     auto answer = std::make_shared<Answer>();
     http::Request r;
@@ -116,21 +118,23 @@ Sequence NativeAdView::pictureSequence(std::string url, Ref<ui::Image> target,
     r.owner = life();
     http::get(std::move(r), [answer](bool ok, std::string body) {
         answer->ok = ok;
-        answer->body = std::move(body);
+        if (ok) answer->picture = image::decodeLater(std::move(body));
         answer->done = true;
     });
     // A plain pointer in the condition: the frame keeps the answer alive, and the compiler is
     // known to mishandle a lambda owning a shared_ptr inside co_await.
     const Answer* pending = answer.get();
-    co_await wait::until([pending] { return pending->done; });
+    co_await wait::until([pending] {
+        return pending->done && (!pending->picture || pending->picture->done.load());
+    });
     if (!answer->ok) co_return;  // the HTTP layer logged why
-    image::Picture pic;
-    std::string why;
-    if (!image::decode(answer->body, pic, why)) {
-        log::warn("native advert: picture " + http::forLog(url) + " unusable: " + why);
+    const image::Decoding& decoded = *answer->picture;
+    if (!decoded.ok) {
+        log::warn("native advert: picture " + http::forLog(url) + " unusable: " + decoded.why);
         co_return;
     }
     if (generation != generation_ || !target) co_return;  // a newer advert took the view
+    const image::Picture& pic = decoded.picture;
     render::TextureParams params;
     params.repeat = false;
     target->texture = std::make_shared<Texture>("native advert", pic.width, pic.height, 4,

@@ -4,7 +4,9 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/time.h"
 #include "ride/Keys.h"
+#include "ride/Manager.h"
 #include "traffic/MoveObject.h"
 #include "world/ScrollTexture.h"
 #include "world/WorldFigures.h"
@@ -18,14 +20,30 @@ void CarSpawner::Awake() {
 
 void CarSpawner::OnDestroy() {
     Instance.clear(this);
+    noteRideEnded();
 }
 
 void CarSpawner::Start() {
     if (SettingsStore::hasKey(keys::Demolishion_Gameplay)) {
         maxCarSpawnWait = 10;
         minCarSpawnWait = 5;
+    } else {
+        gentleSpan_ =
+            SettingsStore::hasKey(keys::firstRideDone) ? gentleSeconds : gentleFirstRideSeconds;
     }
     startSequence(CarSpawning());
+}
+
+void CarSpawner::noteRideEnded() {
+    if (gentleSpan_ > 0 && !SettingsStore::hasKey(keys::firstRideDone))
+        SettingsStore::setInt(keys::firstRideDone, 1);
+}
+
+float CarSpawner::gentleFactor(float seconds) const {
+    if (seconds >= gentleSpan_ || gentleGapFactor <= 1) return 1;
+    const float ease = gentleSpan_ * 2 / 3;
+    if (seconds <= ease) return gentleGapFactor;
+    return gentleGapFactor + (1 - gentleGapFactor) * (seconds - ease) / (gentleSpan_ - ease);
 }
 
 float CarSpawner::gapFor(float r, float bikeSpeed) {
@@ -50,6 +68,10 @@ Sequence CarSpawner::CarSpawning() {
         ++placed;
         carSpawnWait =
             gapFor(Random::range(minCarSpawnWait, maxCarSpawnWait), ScrollTexture::bikeSpeedScroll);
+        // Sparser, but never longer than the slow start's own gaps.
+        carSpawnWait = std::min(carSpawnWait * gentleFactor(Time::timeSinceLevelLoad()),
+                                std::max(carSpawnWait, 8.0f));
+        if (Manager::gameOver) noteRideEnded();
         co_await wait::seconds(carSpawnWait);
     }
 }

@@ -2,8 +2,12 @@
 // spawn points that travel with the rider, with a gap that shrinks as the bike goes faster.
 // Holds the road's traffic directions, which new vehicles and their lane changes obey.
 //
-// Scene data: the fields down to `cars`. Spawn points: x is an offset from the rider's x (keep
-// it within 15 behind and 320 ahead), y the height, z the lane (-6, -2, 2 or 6).
+// A gentle start: for the first gentleSeconds of a Race (gentleFirstRideSeconds on the first
+// ride on this computer, until "firstRideDone" is stored) the gaps are gentleGapFactor times
+// longer, easing back to the full density over the span's last third. Demolition has none.
+//
+// Scene data: the fields down to `gentleGapFactor`. Spawn points: x is an offset from the rider's x
+// (keep it within 15 behind and 320 ahead), y the height, z the lane (-6, -2, 2 or 6).
 #pragma once
 #include <vector>
 
@@ -26,6 +30,9 @@ public:
     Vec3 carSpawnPos1{-250, 0, -6}, carSpawnPos2{-250, 0, -2}, carSpawnPos3{-250, 0, 2},
         carSpawnPos4{-250, 0, 6};
     std::vector<TemplateRef> cars;
+    float gentleSeconds = 0;  // 0: no gentle start
+    float gentleFirstRideSeconds = 0;
+    float gentleGapFactor = 1;
     int carsPerWave = 0;
     float carSpawnWait = 0;
     Vec3 randomPos{0, 0, 0};
@@ -40,9 +47,13 @@ public:
 
     // The gap after a vehicle for a base draw r at this bike speed: r x 10 / speed, at most 8 s.
     static float gapFor(float r, float bikeSpeed);
+    // How much longer the gaps are `seconds` into the ride (1 after the gentle start).
+    float gentleFactor(float seconds) const;
 
 private:
     Sequence CarSpawning();
+    void noteRideEnded();
+    float gentleSpan_ = 0;
 };
 
 }  // namespace ls

@@ -1,13 +1,16 @@
 #include "content/city/CityHud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
 #include "bike/DesktopControls.h"
+#include "frontend/Bindings.h"
 #include "platform/app.h"
 #include "platform/input.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "services/LanguageManager.h"
 #include "traffic/CityFigures.h"
@@ -31,11 +34,20 @@ void CityHud::OnDestroy() {
 void CityHud::Update() {
     if (BikeControl* b = BikeControl::Instance.get()) {
         distanceKm += double(b->speed) * Time::deltaTime() / 3600.0;
+        bikeSpeedMax = std::max(bikeSpeedMax, double(b->speed));
+        bikeSpeedLimit = std::max(bikeSpeedLimit, double(b->bikeSetting.LimitForwardSpeed));
         if (b->crash && !wasCrashed_) ++crashes;
         wasCrashed_ = b->crash;
     }
+    // Every moving body, twice a second: whatever runs away shows in the summary.
+    if ((sinceBodies_ += Time::deltaTime()) >= 0.5f) {
+        sinceBodies_ = 0;
+        for (Rigidbody* rb : world().findObjectsOfType<Rigidbody>())
+            if (!rb->isKinematic)
+                bodySpeedMax = std::max(bodySpeedMax, double(length(rb->velocity())) * 2.7);
+    }
     streetHeading();
-    if (input::getKeyDown(input::Key::M) && camera && Time::timeScale() > 0) {
+    if (input::actionDown(bindings::kMap) && camera && Time::timeScale() > 0) {
         if (mapCam && mapCam->activeSelf()) {
             camera->MapCam_Off();
         } else {
@@ -43,7 +55,7 @@ void CityHud::Update() {
             camera->MapCam();
         }
     }
-    if (input::getKeyDown(input::Key::T) && train && train->isTrainOn) train->Train_Off();
+    if (input::actionDown(bindings::kTrain) && train && train->isTrainOn) train->Train_Off();
 
     // A train view that starts while the map is up takes over from it, as the map does from
     // the train view.
@@ -111,6 +123,9 @@ const app::SummaryHook cityFigures([](nlohmann::json& s) {
         {"map_view_at", CityFigures::map_view_at},
         {"paused_at", CityFigures::paused_at},
         {"live_objects_max", WorldFigures::live_objects_max},
+        {"bike_speed_max", CityHud::bikeSpeedMax},
+        {"bike_speed_limit", CityHud::bikeSpeedLimit},
+        {"body_speed_max", CityHud::bodySpeedMax},
     };
 });
 }  // namespace

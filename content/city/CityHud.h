@@ -36,6 +36,9 @@ public:
     static inline double distanceKm = 0;
     static inline int crashes = 0;
     static inline bool rode = false;
+    // Game speed units: the ridden bike's fastest and its governor's limit; the fastest of any
+    // moving body, sampled twice a second.
+    static inline double bikeSpeedMax = 0, bikeSpeedLimit = 0, bodySpeedMax = 0;
 
     void Start() override;
     void Update() override;
@@ -44,6 +47,7 @@ public:
 private:
     void streetHeading();
     bool mapOn_ = false, fogWas_ = true, wasCrashed_ = false, trainWas_ = false;
+    float sinceBodies_ = 0;
     int shownMetres_ = -1;
     std::int64_t shownBusted_ = -1, shownTrains_ = -1;
 };

@@ -87,6 +87,13 @@ void buildGround(World& w) {
     for (const MeshRef& piece : streetPieces())
         addModel(*child(*road, "street piece"), piece, false, 0);
     box(*road, {3600, 1, 1800}, {-600, -0.5f, 0});
+    // The avenue's gates open onto the plain: the plain's rim is walled (unseen, far beyond the
+    // haze), so nothing rides or is thrown off its edge into a fall that never ends.
+    GameObject* rim = w.create("plain rim");
+    for (float side : {-1.0f, 1.0f}) {
+        box(*rim, {2, 12, 1804}, {-600 + side * 1801, 6, 0});
+        box(*rim, {3604, 12, 2}, {-600, 6, side * 901});
+    }
 }
 
 // --- blocks

@@ -158,9 +158,11 @@ void buildBikeLab(World& world) {
     auto* d = driver->addComponent<BikeLabDriver>();
     d->bike = bike;
     const app::Config& cfg = app::config();
-    d->scripted = cfg.headless || cfg.bot;
+    d->scripted = cfg.headless || cfg.has("bot");
 
-    addRideCamera(world, *bikeObj);
+    // The lab tries every control, whatever the rides have unlocked.
+    if (auto* keys = addRideCamera(world, *bikeObj).camera->getComponent<DesktopControls>())
+        keys->obeyUnlocks = false;
     if (app::config().bench) addBenchLoad(world, true);  // the frame-time benchmark's load
 
     GameObject* sun = world.create("Sun");
@@ -194,6 +196,32 @@ const app::SummaryHook gSummary([](nlohmann::json& s) {
     }
     s["lane_change_m"] = lane;
     s["heading_after_press_deg"] = heading;
+    // Taps of the right arrow at each speed (above the ridden bike's governor, lifted for
+    // the run).
+    nlohmann::json taps = nlohmann::json::array();
+    for (float kmh : kLaneTapSpeeds)
+        for (float tap : kLaneTapLengths) {
+            LaneTap m = measureLaneTap(roster, kmh, tap);
+            auto opt = [](float v) { return v >= 0 ? nlohmann::json(v) : nlohmann::json(); };
+            taps.push_back({{"tap_s", tap},
+                            {"kmh", kmh},
+                            {"start_kmh", m.startKmh},
+                            {"moved", m.moved},
+                            {"settle_s", opt(m.settleSeconds)},
+                            {"overshoot", m.overshoot},
+                            {"lag_s", opt(m.lagSeconds)},
+                            {"off_road", m.offRoad}});
+        }
+    s["lane_taps"] = taps;
+    // The tilt's stand-in on a computer: a 0.3 s tap of the left arrow at 70.
+    TiltTap tilt = measureTiltTap(roster, 70, 0.3f);
+    s["tilt_tap"] = {{"tap_s", 0.3f},
+                     {"kmh", 70},
+                     {"moved", tilt.moved},
+                     {"max_heading_deg", tilt.maxHeadingDeg},
+                     {"heading_deg", tilt.headingDeg},
+                     {"off_road", tilt.offRoad},
+                     {"crashed", tilt.crashed}};
 });
 
 }  // namespace
@@ -202,32 +230,52 @@ const BikeLabFigures& bikeLabFigures() {
     return gFigures;
 }
 
-LaneChange measureLaneChange(int roster, float speed) {
-    constexpr float kStep = 0.02f;
-    LaneChange out;
-    World w;
-    input::install(w);
-    input::simulateKey(input::Key::RightArrow, false);
-    GameObject* road = w.create("road");
-    road->tag = "street";
-    road->transform().setPosition({-3000, -0.5f, 0});
-    road->addComponent<BoxCollider>()->size = {8000, 1, kRoadWidth};
-    GameObject* sand = w.create("sand");
-    sand->tag = "sand";
-    sand->transform().setPosition({-3000, -0.52f, 0});
-    sand->addComponent<BoxCollider>()->size = {8000, 1, 400};
-    constexpr float kLane = 2;
-    GameObject* obj = spawnBike(w, roster, {0, kRideHeight, kLane}, euler(0, 270, 0));
-    auto* bike = obj->getComponent<BikeControl>();
-    bike->activeControl = true;
-    GameObject* camObj = w.create("Main Camera");
-    auto* cam = camObj->addComponent<BikeCamera>();
-    cam->moto1 = cam->moto2 = cam->moto3 = obj;
-    cam->targetObj = obj;
-    camObj->addComponent<DesktopControls>();
-    auto* rb = obj->getComponent<Rigidbody>();
+namespace {
 
-    auto steps = [&](float seconds, auto each) {
+// One bike on a lab road of its own, ridden by the desktop controls from the keys; for the
+// measured lane changes. Not copyable: its world holds the bike.
+struct LaneRig {
+    static constexpr float kStep = 0.02f;
+    World w;
+    GameObject* obj = nullptr;
+    BikeControl* bike = nullptr;
+    Rigidbody* rb = nullptr;
+    bool offRoad = false;
+    float maxHeadingDeg = 0;
+
+    LaneRig(int roster, float lane) {
+        input::install(w);
+        input::simulateKey(input::Key::RightArrow, false);
+        input::simulateKey(input::Key::LeftArrow, false);
+        GameObject* road = w.create("road");
+        road->tag = "street";
+        road->transform().setPosition({-3000, -0.5f, 0});
+        road->addComponent<BoxCollider>()->size = {8000, 1, kRoadWidth};
+        GameObject* sand = w.create("sand");
+        sand->tag = "sand";
+        sand->transform().setPosition({-3000, -0.52f, 0});
+        sand->addComponent<BoxCollider>()->size = {8000, 1, 400};
+        obj = spawnBike(w, roster, {0, kRideHeight, lane}, euler(0, 270, 0));
+        bike = obj->getComponent<BikeControl>();
+        bike->activeControl = true;
+        GameObject* camObj = w.create("Main Camera");
+        auto* cam = camObj->addComponent<BikeCamera>();
+        cam->moto1 = cam->moto2 = cam->moto3 = obj;
+        cam->targetObj = obj;
+        camObj->addComponent<DesktopControls>()->lanes.assign(kRoadLanes.begin(), kRoadLanes.end());
+        rb = obj->getComponent<Rigidbody>();
+    }
+    ~LaneRig() { input::uninstall(w); }
+    LaneRig(const LaneRig&) = delete;
+    LaneRig& operator=(const LaneRig&) = delete;
+
+    float z() const { return obj->transform().position().z; }
+    float headingDeg() const {
+        return std::fabs(deltaAngle(270, obj->transform().eulerAngles().y));
+    }
+
+    template <class Each>
+    void steps(float seconds, Each each) {
         for (int i = 0, n = int(std::lround(seconds / kStep)); i < n; ++i) {
             each();
             w.step(kStep);
@@ -235,35 +283,121 @@ LaneChange measureLaneChange(int roster, float speed) {
             for (auto& wc : bike->wheels)
                 if (wc.collider && wc.collider->getGroundHit(hit) && hit.collider &&
                     hit.collider->gameObject().tag != "street")
-                    out.offRoad = true;
-            float off = std::fabs(deltaAngle(270, obj->transform().eulerAngles().y));
-            out.maxHeadingDeg = std::max(out.maxHeadingDeg, off);
+                    offRoad = true;
+            maxHeadingDeg = std::max(maxHeadingDeg, headingDeg());
         }
-    };
-    steps(0.5f, [] {});  // on its wheels
-    // Up to speed on the throttle, held on a rail along the lane, then a second and a half free.
-    for (int i = 0; i < 3000 && bike->speed < speed - 1; ++i)
-        steps(kStep, [&] {
+    }
+
+    // Up to speed on the throttle, held on a rail along the lane, then a second and a half free
+    // on a throttle that holds it.
+    void upToSpeed(float speed, float lane) {
+        steps(0.5f, [] {});  // on its wheels
+        auto rail = [&] {
             Vec3 p = obj->transform().position();
-            obj->transform().setPosition({p.x, p.y, kLane});
+            obj->transform().setPosition({p.x, p.y, lane});
             obj->transform().setRotation(euler(0, 270, 0));
             Vec3 v = rb->velocity();
             rb->setVelocity({v.x, v.y, 0});
             rb->setAngularVelocity({0, 0, 0});
             bike->accelFwd = 1;
-        });
-    steps(1.5f, [&] { bike->accelFwd = holdThrottle(*bike, speed); });
-    out.maxHeadingDeg = 0;
-    out.offRoad = false;
-    out.startSpeed = bike->speed;
-    const float z0 = obj->transform().position().z;
+        };
+        for (int i = 0; i < 3000 && bike->speed < speed - 1; ++i) steps(kStep, rail);
+        steps(1.5f, [&] { bike->accelFwd = holdThrottle(*bike, speed); });
+        maxHeadingDeg = 0;
+        offRoad = false;
+    }
+};
+
+}  // namespace
+
+LaneChange measureLaneChange(int roster, float speed) {
+    constexpr float kLane = 2;
+    LaneRig r(roster, kLane);
+    LaneChange out;
+    r.upToSpeed(speed, kLane);
+    out.startSpeed = r.bike->speed;
+    const float z0 = r.z();
+    auto hold = [&] { r.bike->accelFwd = holdThrottle(*r.bike, speed); };
     input::simulateKey(input::Key::RightArrow, true);
-    steps(kLaneChangePressSeconds, [&] { bike->accelFwd = holdThrottle(*bike, speed); });
+    r.steps(kLaneChangePressSeconds, hold);
     input::simulateKey(input::Key::RightArrow, false);
-    steps(kLaneChangeAfterSeconds, [&] { bike->accelFwd = holdThrottle(*bike, speed); });
-    out.sideways = obj->transform().position().z - z0;
-    out.headingDeg = std::fabs(deltaAngle(270, obj->transform().eulerAngles().y));
-    input::uninstall(w);
+    r.steps(kLaneChangeAfterSeconds, hold);
+    out.sideways = r.z() - z0;
+    out.headingDeg = r.headingDeg();
+    out.maxHeadingDeg = r.maxHeadingDeg;
+    out.offRoad = r.offRoad;
+    return out;
+}
+
+TiltTap measureTiltTap(int roster, float kmh, float tapSeconds) {
+    constexpr float kLane = 2;
+    LaneRig r(roster, kLane);
+    r.bike->controlMode = ControlMode::tilt;
+    TiltTap out;
+    r.upToSpeed(kmh, kLane);
+    const float z0 = r.z();
+    auto hold = [&] { r.bike->accelFwd = holdThrottle(*r.bike, kmh); };
+    input::simulateKey(input::Key::LeftArrow, true);
+    r.steps(tapSeconds, hold);
+    input::simulateKey(input::Key::LeftArrow, false);
+    r.steps(kLaneTapWatchSeconds - tapSeconds, hold);
+    out.moved = z0 - r.z();
+    out.headingDeg = r.headingDeg();
+    out.maxHeadingDeg = r.maxHeadingDeg;
+    out.offRoad = r.offRoad;
+    out.crashed = r.bike->crash;
+    return out;
+}
+
+LaneTap measureLaneTap(int roster, float kmh, float tapSeconds, float secondTapAt) {
+    constexpr float kLane = -2, kLaneWidth = 4;
+    LaneRig r(roster, kLane);
+    LaneTap out;
+    out.tapSeconds = tapSeconds;
+    out.kmh = kmh;
+    BikeSetting& set = r.bike->bikeSetting;
+    if (set.LimitForwardSpeed < kmh + 10) {
+        // Past this bike's governor: lift it and give the engine what it takes to get there.
+        set.LimitForwardSpeed = kmh + 10;
+        set.bikePower *= 3;
+    }
+    r.upToSpeed(kmh, kLane);
+    out.startKmh = r.bike->speed;
+    const float z0 = r.z();
+    float t = 0, furthest = 0, settledSince = -1;
+    auto watch = [&] {
+        r.bike->accelFwd = holdThrottle(*r.bike, kmh);
+        const float moved = r.z() - z0;
+        furthest = std::max(furthest, moved);
+        if (out.lagSeconds < 0 && std::fabs(moved) >= 0.1f) out.lagSeconds = t;
+        const float lane = kLane + kLaneWidth * std::round((r.z() - kLane) / kLaneWidth);
+        const bool settled =
+            std::fabs(r.z() - lane) <= kLaneTapSettleUnits && r.headingDeg() <= kLaneTapSettleDeg;
+        if (!settled)
+            settledSince = -1;
+        else if (settledSince < 0)
+            settledSince = t;
+        t += LaneRig::kStep;
+    };
+    input::simulateKey(input::Key::RightArrow, true);
+    r.steps(tapSeconds, watch);
+    input::simulateKey(input::Key::RightArrow, false);
+    if (secondTapAt > tapSeconds) {
+        r.steps(secondTapAt - tapSeconds, watch);
+        input::simulateKey(input::Key::RightArrow, true);
+        r.steps(kSecondTapSeconds, watch);
+        input::simulateKey(input::Key::RightArrow, false);
+        r.steps(kLaneTapWatchSeconds - secondTapAt - kSecondTapSeconds, watch);
+    } else {
+        r.steps(kLaneTapWatchSeconds - tapSeconds, watch);
+    }
+    out.moved = r.z() - z0;
+    // Settled from the first moment of the last settled stretch, when that stretch is more than
+    // the instant the bike crossed a lane centre on its way.
+    out.settleSeconds = settledSince >= 0 && t - settledSince >= 0.5f ? settledSince : -1;
+    const float endLane = kLaneWidth * std::round(out.moved / kLaneWidth);
+    out.overshoot = std::max(0.0f, furthest - endLane);
+    out.offRoad = r.offRoad;
     return out;
 }
 

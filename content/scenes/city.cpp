@@ -14,11 +14,13 @@
 #include "content/ui/ride_help.h"
 #include "content/world/WorldFiguresProbe.h"
 #include "content/world/kit.h"
+#include "frontend/MenuFocus.h"
 #include "frontend/returnButton.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "ride/CityBot.h"
+#include "ride/StuckRescue.h"
 #include "ride/mapManager.h"
 #include "ride/timeInGame.h"
 #include "traffic/passThroughCar.h"
@@ -118,9 +120,14 @@ void buildCity(World& w) {
     hud->train = view;
 
     w.create("returnButton")->addComponent<returnButton>();
+    Ref<GameObject> pause(screen.pausePanel);
+    w.create("MenuFocus")->addComponent<MenuFocus>()->when = [pause] {
+        return pause && pause->activeInHierarchy();
+    };
     w.create("timeInGame")->addComponent<timeInGame>();
+    w.create("StuckRescue")->addComponent<StuckRescue>();  // the map never ends at a wall
     w.create("WorldFiguresProbe")->addComponent<WorldFiguresProbe>();
-    if (app::config().bot) {
+    if (app::config().has("bot")) {
         auto* bot = w.create("CityBot")->addComponent<CityBot>();
         bot->camera = rig.bikeCamera;
         bot->route = city::botRoute();

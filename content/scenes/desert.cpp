@@ -16,6 +16,7 @@
 #include "content/ui/ride_screen.h"
 #include "content/world/templates.h"
 #include "frontend/AddCar.h"
+#include "frontend/MenuFocus.h"
 #include "frontend/offCanvasGif.h"
 #include "frontend/returnButton.h"
 #include "frontend/skinsControllerLevel.h"
@@ -26,6 +27,7 @@
 #include "ride/Keys.h"
 #include "ride/Manager.h"
 #include "ride/RideBot.h"
+#include "ride/StuckRescue.h"
 #include "ride/smartBannerSeparator.h"
 #include "ride/timeInGame.h"
 
@@ -38,6 +40,12 @@ namespace {
 // The start: lane z = 2 (right of the centre line), facing along the road (yaw 270, toward -x).
 constexpr Vec3 kStart{0, kRideHeight, 2};
 constexpr float kStartYaw = 270;
+
+// The chase view of the ride: higher and flatter than the defaults, so the road ahead fills the
+// middle of the screen rather than its top edge.
+constexpr float kChaseDistance = 5.5f;
+constexpr float kChaseHeight = 1.6f;
+constexpr float kChasePitch = 9;
 
 Manager* addManager(World& w) {
     GameObject* o = w.create("Manager");
@@ -70,6 +78,9 @@ void buildDesert(World& w) {
     RideScreen screen = buildRideScreen(w);
     RideCameraRig rig = addChaseCamera(w, *bikes.ridden, bikes.moto1(), bikes.moto2(),
                                        bikes.moto3(), screen.gameUI);
+    rig.bikeCamera->distance = kChaseDistance;
+    rig.bikeCamera->height = kChaseHeight;
+    rig.bikeCamera->Angle = kChasePitch;
     wireRideScreen(screen, *manager, rig.bikeCamera);
     addFirstRideHelp(w);
 
@@ -81,12 +92,19 @@ void buildDesert(World& w) {
 
     addMusic(w);
     w.create("returnButton")->addComponent<returnButton>();
+    // The keyboard and pad work the ride's panels as they do the garage's menus.
+    w.create("MenuFocus")->addComponent<MenuFocus>()->when = [] {
+        return Manager::Instance && Manager::Instance->panelUp();
+    };
     w.create("timeInGame")->addComponent<timeInGame>();  // rides count as play time
+    // Demolition never ends at an obstacle, so a bike stuck against one is put back.
+    if (SettingsStore::hasKey(keys::Demolishion_Gameplay))
+        w.create("StuckRescue")->addComponent<StuckRescue>();
     auto* gif = w.create("offCanvasGif")->addComponent<offCanvasGif>();
     gif->canvasGif = screen.gifCanvas;
     w.create("smartBannerSeparator")->addComponent<smartBannerSeparator>()->separator =
         screen.separator;
-    if (app::config().bot) {
+    if (app::config().has("bot")) {
         auto* bot = w.create("RideBot")->addComponent<RideBot>();
         bot->camera = rig.bikeCamera;
         bot->ignoreLayers = Layers::mask(kRampLayer);  // ramps are ridden, not avoided
@@ -95,6 +113,21 @@ void buildDesert(World& w) {
 
 const app::SceneRegistration kDesert(kDesertScene, kDesertIndex, buildDesert);
 
+// A ride started directly has the engine compile its first frame's draws while the window opens.
+const bool kWarmUp = [] {
+    render::setShaderWarmUp({{kDesertScene, kCityScene}, rideWarmUpDraws(), {}});
+    return true;
+}();
+
 }  // namespace
+
+const std::vector<render::WarmUpDraw>& rideWarmUpDraws() {
+    using D = render::WarmUpDraw;
+    static const std::vector<D> draws = {
+        D::Sky,       D::SunGlow,    D::Flat,       D::FoggedFlat, D::Textured,
+        D::SkidMarks, D::BlobShadow, D::SeeThrough, D::Particles,  D::AddedParticles,
+        D::Panel,     D::Sprite,     D::Text,       D::PanelOpaque};
+    return draws;
+}
 
 }  // namespace content

@@ -4,6 +4,8 @@
 // rate rule and the back key; the music; and keyboard and gamepad focus.
 #include "frontend/garage.h"
 
+#include <algorithm>
+
 #include "bike/BikeControl.h"
 #include "content/bikes/bikes.h"
 #include "content/rider/rider.h"
@@ -26,6 +28,7 @@
 #include "platform/social.h"
 #include "ride/timeInGame.h"
 #include "services/GPautentication.h"
+#include "services/JPPDetails.h"
 
 namespace content {
 
@@ -129,10 +132,15 @@ GameObject* addCamera(World& w, const char* name, Vec3 at, Vec3 look) {
 void escape(garage& g) {
     returnButton* r = returnButton::Instance.get();
     auto showing = [](const Ref<GameObject>& o) { return o && o->activeSelf(); };
+    // The topmost dialog first, whatever screen is recorded under it.
+    if (JPPDetails::closeIfOpen()) return;
     for (const char* social : {"leaderboards panel", "achievements panel"})
         if (GameObject* o = world().find(social)) return o->setActive(false);
     if (showing(g.crashlyticsTest)) return g.crashlyticsTest->setActive(false);
     if (showing(g.loading)) return;
+    if (showing(g.logoutPanel)) return g.Exit_LogOut_Panel();
+    if (showing(g.quitPanel)) return g.Exit_Quit_Panel();
+    if (showing(g.ratePanel)) return g.Exit_Rate_Panel();
     if (!r) return;
     if (r->inMotoChoose) return g.MainMenu();
     if (r->inLocation) return g.backFromLocation();
@@ -141,7 +149,7 @@ void escape(garage& g) {
     if (r->inSettings) return g.MainMenu();
     if (r->inPP) return g.Exit_PP_Panel();
     if (r->inCredits) return g.Exit_Credits_Panel();
-    if (r->inQuit) return showing(g.logoutPanel) ? g.Exit_LogOut_Panel() : g.Exit_Quit_Panel();
+    if (r->inQuit) return g.Exit_Quit_Panel();
     if (r->inRate) return g.Exit_Rate_Panel();
     if (r->inSkins) return g.Exit_Skins_Panel();
     g.Open_Quit_Panel();
@@ -231,6 +239,21 @@ void buildGarage(World& w) {
 }
 
 const app::SceneRegistration kGarage(kGarageScene, kGarageIndex, buildGarage);
+
+// What the garage's first frame draws, first to last: the rider's skin, the bikes, the room
+// behind them, their shadows, then the menu. A start on the way here (no --scene, the splash or
+// the garage itself) has the engine compile these while the window opens, then what the first
+// ride draws beyond them, ready for RIDE.
+const bool kWarmUp = [] {
+    using D = render::WarmUpDraw;
+    std::vector<D> ride;
+    const std::vector<D> garage = {D::Textured, D::Flat,  D::Backdrop, D::BlobShadow,
+                                   D::Sprite,   D::Panel, D::Text,     D::PanelOpaque};
+    for (D d : rideWarmUpDraws())
+        if (std::find(garage.begin(), garage.end(), d) == garage.end()) ride.push_back(d);
+    render::setShaderWarmUp({{"", kStartScene, kGarageScene}, garage, ride});
+    return true;
+}();
 
 }  // namespace
 }  // namespace content

@@ -19,6 +19,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "services/GPautentication.h"
+#include "services/JPPDetails.h"
 #include "services/serverConnector.h"
 
 namespace content {
@@ -229,7 +230,8 @@ void buildStart(World& w) {
         if (c) c->setActive(false);
         if (f) f->begin();
     };
-    w.create("MenuFocus")->addComponent<MenuFocus>();
+    // Escape closes the policy text when it is up; the consent itself needs an answer.
+    w.create("MenuFocus")->addComponent<MenuFocus>()->back = [] { JPPDetails::closeIfOpen(); };
 }
 
 const app::SceneRegistration kStart(kStartScene, kStartIndex, buildStart);

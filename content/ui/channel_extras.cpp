@@ -7,10 +7,12 @@
 #include <string>
 
 #include "platform/app.h"
+#include "platform/device.h"
 #include "platform/host.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "ride/autoHide.h"
+#include "services/LanguageTextComponent.h"
 #include "services/LoadFromFileExample.h"
 
 namespace content {
@@ -36,6 +38,21 @@ ui::Text* label(GameObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec
     return t;
 }
 
+// A label that shows its Chinese text in the Chinese game.
+ui::Text* label(GameObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size, int font,
+                Color c, ui::Align align, const std::string& en, const std::string& zh) {
+    ui::Text* t = label(parent, name, anchor, pos, size, font, c, align, en);
+    auto* lang = t->gameObject().addComponent<LanguageTextComponent>();
+    lang->EnglishText = en;
+    lang->ChineseText = zh;
+    return t;
+}
+
+// The policy the desktop's stand-in SDK answers with, in the player's language.
+constexpr const char* kPolicyEn =
+    "Lanesplit keeps its settings on this computer and sends no personal data anywhere.";
+constexpr const char* kPolicyZh = "Lanesplit 只把设置保存在这台电脑上，不向任何地方发送个人数据。";
+
 JPPDetails* buildPolicy(World& w) {
     GameObject* canvas = ui::createCanvas(w, "PolicyTextCanvas", {1024, 576}, 1, kSortingOrder);
     w.dontDestroyOnLoad(canvas);
@@ -47,7 +64,7 @@ JPPDetails* buildPolicy(World& w) {
     back->sprite = "rounded";
     back->color = kCard;
     label(*card, "Title", {0.5f, 1}, {0, -36}, {600, 40}, 26, kGold, ui::Align::MiddleCenter,
-          "Privacy policy")
+          "Privacy policy", "隐私政策")
         ->fontStyle = ui::FontStyle::Bold;
 
     GameObject* viewport =
@@ -99,8 +116,8 @@ JPPDetails* buildPolicy(World& w) {
 
 // A banner along the top edge for a few seconds (over whatever screen is up): what an operation
 // event shows on the desktop.
-TemplateRef banner(const char* name, const char* text, Color colour) {
-    return makeTemplate(name, [text, colour](GameObject& root) {
+TemplateRef banner(const char* name, const char* text, const char* zh, Color colour) {
+    return makeTemplate(name, [text, zh, colour](GameObject& root) {
         GameObject* canvas = ui::createCanvas(root.world(), root.name + " canvas", {1024, 576}, 1,
                                               kSortingOrder - 1);
         canvas->transform().setParent(&root.transform(), false);
@@ -110,7 +127,7 @@ TemplateRef banner(const char* name, const char* text, Color colour) {
         img->color = colour;
         img->raycastTarget = false;
         label(*b, "Text", {0.5f, 0.5f}, {0, 0}, {400, 44}, 24, {0.1f, 0.08f, 0.05f, 1},
-              ui::Align::MiddleCenter, text)
+              ui::Align::MiddleCenter, text, zh)
             ->fontStyle = ui::FontStyle::Bold;
         root.addComponent<autoHide>()->seconds = 4;
     });
@@ -120,8 +137,8 @@ JOperateFunction* buildOperations(World& w) {
     GameObject* o = w.create("JOperateFunction");
     w.dontDestroyOnLoad(o);
     auto* f = o->addComponent<JOperateFunction>();
-    f->LBR = banner("LuckyBagRain", "Lucky bag rain!", kGold);
-    f->RP = banner("RandomProps", "Random props!", {0.55f, 0.85f, 0.6f, 1});
+    f->LBR = banner("LuckyBagRain", "Lucky bag rain!", "福袋雨！", kGold);
+    f->RP = banner("RandomProps", "Random props!", "随机道具！", {0.55f, 0.85f, 0.6f, 1});
     return f;
 }
 
@@ -137,7 +154,7 @@ void buildPackages(World& w) {
     lens->backgroundColor = {0.16f, 0.11f, 0.08f, 1};
     GameObject* canvas = ui::createCanvas(w, "LoaderCanvas", {1024, 576}, 1, 10);
     label(*canvas, "Title", {0.5f, 0.5f}, {0, 60}, {800, 50}, 30, kGold, ui::Align::MiddleCenter,
-          "Loading content")
+          "Loading content", "正在加载内容")
         ->fontStyle = ui::FontStyle::Bold;
     GameObject* track =
         createElement(*canvas, "Track", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {600, 28});
@@ -150,7 +167,8 @@ void buildPackages(World& w) {
     fill->fillAmount = 0;
     ui::Text* note = label(*canvas, "Failure", {0.5f, 0.5f}, {0, -70}, {800, 60}, 20, kLight,
                            ui::Align::MiddleCenter,
-                           "A content package could not be loaded. The log names it and why.");
+                           "A content package could not be loaded. The log names it and why.",
+                           "有一个内容包无法加载。日志里写明了是哪一个以及原因。");
     note->gameObject().setActive(false);
     auto* loader = canvas->addComponent<LoadFromFileExample>();
     loader->LodingImage = fill;
@@ -160,7 +178,15 @@ void buildPackages(World& w) {
 
 const app::SceneRegistration kPackages("Packages", kPackagesIndex, buildPackages);
 
-const app::StartHook kBuild([](const app::Config&, World& world) { buildChannelExtras(world); });
+const app::StartHook kBuild([](const app::Config& cfg, World& world) {
+    buildChannelExtras(world);
+    // A text given on the command line stands; else the game's own, in the player's language.
+    if (!cfg.options.contains("policy-text"))
+        host::setPolicyText(LanguageManager::languageFor(device::systemLanguage()) ==
+                                    Language::Chinese
+                                ? kPolicyZh
+                                : kPolicyEn);
+});
 
 }  // namespace
 

@@ -4,7 +4,10 @@
 
 #include "content/ui/garage_layout.h"
 #include "content/ui/garage_rosters.h"
+#include "content/ui/settings_pages.h"
 #include "frontend/AdShowView.h"
+#include "frontend/ControlsPage.h"
+#include "frontend/DisplayPage.h"
 #include "frontend/MenuFocus.h"
 #include "frontend/RateDialogController.h"
 #include "frontend/checkVer.h"
@@ -326,6 +329,22 @@ void buildSettings(GameObject& canvas, const GarageControllers& c) {
                      kFrontGrey, call(g, &garage::GiveMeMinutes), 20)
              ->gameObject();
     g->button_cheat->setActive(false);
+    // The second page of settings: controls and display, on a canvas of their own.
+    SettingsPages pages = buildSettingsPages(p->world());
+    Ref<ControlsPage> controls(pages.controls);
+    Ref<DisplayPage> display(pages.display);
+    frontButton(
+        *p, "ControlsButton", "CONTROLS", "按键", {{0.5f, 0.5f}, {150, 282}, {180, 44}}, kFrontTeal,
+        [controls] {
+            if (controls) controls->open();
+        },
+        20);
+    frontButton(
+        *p, "DisplayButton", "DISPLAY", "显示", {{0.5f, 0.5f}, {345, 282}, {180, 44}}, kFrontTeal,
+        [display] {
+            if (display) display->open();
+        },
+        20);
 
     auto* ver =
         codeText(*p, "version", {{0.5f, 0.5f}, {0, -175}, {600, 34}}, 22, {0.8f, 0.75f, 0.65f, 1});

@@ -2,6 +2,7 @@
 
 #include "platform/app.h"
 #include "platform/ui.h"
+#include "services/LanguageTextComponent.h"
 
 namespace content {
 
@@ -75,8 +76,11 @@ GameObject* closeIcon(GameObject& card, const char* name, float size) {
 GameObject* adTag(GameObject& card, Vec2 pos) {
     GameObject* t = createElement(card, "AdTag", {0, 1}, {0, 1}, pos, {40, 22});
     image(*t, {0, 0, 0, 0.45f}, "rounded", false);
-    text(*t, "Label", {0.5f, 0.5f}, {0, 0}, {40, 22}, 14, kDim, ui::Align::MiddleCenter, false,
-         "AD");
+    ui::Text* label = text(*t, "Label", {0.5f, 0.5f}, {0, 0}, {40, 22}, 14, kDim,
+                           ui::Align::MiddleCenter, false, "AD");
+    auto* lang = label->gameObject().addComponent<LanguageTextComponent>();
+    lang->EnglishText = "AD";
+    lang->ChineseText = "广告";
     return t;
 }
 

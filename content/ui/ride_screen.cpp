@@ -11,9 +11,13 @@
 #include "bike/BikeCamera.h"
 #include "content/ui/controls.h"
 #include "content/ui/hud_kit.h"
+#include "content/ui/settings_pages.h"
+#include "frontend/ControlsPage.h"
+#include "frontend/DisplayPage.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
 #include "ride/Manager.h"
+#include "ride/NoticeStack.h"
 #include "ride/autoHide.h"
 
 namespace content {
@@ -36,50 +40,6 @@ constexpr Color kTeal{0.16f, 0.55f, 0.56f, 1};
 constexpr Color kControl{1, 1, 1, 0.55f};
 constexpr Color kScoreYellow{0.917f, 0.862f, 0.254f, 1};
 constexpr Color kHudPlate{0.07f, 0.06f, 0.05f, 0.62f};
-
-// Icons of the ride's own buttons, white on clear, drawn from distance functions (pixels of a
-// 64 x 64 image, negative inside) so their edges are smooth at any size.
-void registerIcon(const char* name, const std::function<float(float, float)>& inside) {
-    constexpr int kSize = 64;
-    std::vector<std::uint8_t> rgba(kSize * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            float a = std::clamp(0.5f - inside(float(x) + 0.5f, float(y) + 0.5f), 0.0f, 1.0f);
-            std::uint8_t* p = &rgba[std::size_t(y * kSize + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = std::uint8_t(a * 255);
-        }
-    ui::registerSprite(name, kSize, kSize, rgba);
-}
-
-float box(float x, float y, float cx, float cy, float hw, float hh, float r = 0) {
-    float dx = std::fabs(x - cx) - hw + r, dy = std::fabs(y - cy) - hh + r;
-    return std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) + std::min(std::max(dx, dy), 0.0f) -
-           r;
-}
-
-float disc(float x, float y, float cx, float cy, float r) {
-    return std::hypot(x - cx, y - cy) - r;
-}
-
-void registerRideIcons() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    // A camera: body and viewfinder bump, a lens inside a clear ring (rows run downward).
-    registerIcon("camera", [](float x, float y) {
-        float body = std::min(box(x, y, 32, 36, 24, 16, 5), box(x, y, 24, 18, 8, 4, 2));
-        return std::min(std::max(body, -disc(x, y, 32, 36, 11.5f)), disc(x, y, 32, 36, 7.5f));
-    });
-    // A police lamp: a dome on its base with three rays above.
-    registerIcon("siren", [](float x, float y) {
-        float dome = std::max(disc(x, y, 32, 42, 16), y - 42);
-        float base = box(x, y, 32, 47, 21, 4, 1.5f);
-        float rays = std::min({box(x, y, 32, 11, 2.5f, 6, 2.5f), box(x, y, 12, 18, 2.5f, 5, 2.5f),
-                               box(x, y, 52, 18, 2.5f, 5, 2.5f)});
-        return std::min({dome, base, rays});
-    });
-}
 
 ui::Image* image(GameObject& o, const char* sprite, Color c, bool catchesPointers = true) {
     auto* img = o.addComponent<ui::Image>();
@@ -174,30 +134,44 @@ void buildRiding(GameObject& canvas, RideScreen& s) {
           Align::MiddleCenter, {0.996f, 1, 0.619f, 1});
 }
 
-// The notices show over the world in the band between the top of the screen's display and the
-// rider: the close pass highest, the dialogs under it, the coins to the left.
+// The notices keep off the road ahead: its vanishing point is high on the screen, so they sit
+// above it in the band between the distance plate and the buttons (whose middle lies 47 units
+// left of the screen's), stacked when several show at once. The close pass and its combo hang
+// under the buttons at the right, the coins under the plate at the left.
+constexpr Vec2 kNoticeSize{370, 60};
+constexpr float kNoticeX = -47;
 void buildNotices(GameObject& canvas) {
     GameObject* notices = fill(canvas, "Notices");
-    GameObject* closePass = plate(*notices, "ClosePass_Text", {{0.5f, 0.5f}, {0, 150}, {440, 90}});
-    GameObject* cpText = fill(*closePass, "Text");
-    text(*cpText, "CLOSE PASS!\n+20", 34, Align::MiddleCenter, kSand);
-    auto notice = [&](const char* name, const std::string& s, Color back, float y) {
-        GameObject* d = node(*notices, name, {{0.5f, 0.5f}, {0, y}, {440, 120}});
+    GameObject* closePass = plate(*notices, "ClosePass_Text", {{1, 1}, {-180, -215}, {320, 110}});
+    GameObject* cpText = node(*closePass, "Text", {{0.5f, 1}, {0, -37}, {300, 70}});
+    text(*cpText, "CLOSE PASS!\n+20", 28, Align::MiddleCenter, kSand);
+    GameObject* combo = node(*closePass, "ClosePass_Combo", {{0.5f, 0}, {0, 20}, {300, 32}});
+    text(*combo, "+1", 24, Align::MiddleCenter, kScoreYellow);
+
+    std::vector<Ref<GameObject>> stacked;
+    auto notice = [&](const char* name, const std::string& s, Color back) {
+        GameObject* d =
+            node(*notices, name, {{0.5f, 1}, {kNoticeX, -4 - kNoticeSize.y / 2}, kNoticeSize});
         image(*d, "rounded", back, false);
         GameObject* cap = fill(*d, "Text");
-        text(*cap, s, 36, Align::MiddleCenter, kInk);
+        text(*cap, s, 24, Align::MiddleCenter, kInk);
+        stacked.emplace_back(d);
         return d;
     };
-    notice("Dialog_SlowDown", "SLOW DOWN!", {0.75f, 0.2f, 0.12f, 0.85f}, 40);
-    notice("Dialog_JumpBonus", "JUMP BONUS!\n+25", {0.2f, 0.5f, 0.2f, 0.85f}, 40);
-    notice("Dialog_1KM", "1KM!\n+5 POINTS", {0.1f, 0.1f, 0.1f, 0.8f}, 40);
-    notice("Dialog_CoolDriver", "COOL DRIVER!\n+40", {0.15f, 0.35f, 0.6f, 0.85f}, 40);
+    notice("Dialog_SlowDown", "SLOW DOWN!", {0.75f, 0.2f, 0.12f, 0.85f});
+    notice("Dialog_JumpBonus", "JUMP BONUS!\n+25", {0.2f, 0.5f, 0.2f, 0.85f});
+    notice("Dialog_1KM", "1KM!\n+5 POINTS", {0.1f, 0.1f, 0.1f, 0.8f});
+    notice("Dialog_CoolDriver", "COOL DRIVER!\n+40", {0.15f, 0.35f, 0.6f, 0.85f});
+    auto* stack = notices->addComponent<NoticeStack>();
+    stack->notices = stacked;
+    for (int i = 0; i < 2; ++i)
+        stack->slots.push_back({kNoticeX, -4 - kNoticeSize.y / 2 - float(i) * (kNoticeSize.y + 4)});
     GameObject* flash = fill(*notices, "ImageFlash");
     image(*flash, "white", {1, 1, 1, 0.9f}, false);
     GameObject* coins =
-        plate(*notices, Manager::kCoinsParticleName, {{0.5f, 0.5f}, {-300, 40}, {120, 60}});
+        plate(*notices, Manager::kCoinsParticleName, {{0, 1}, {80, -255}, {120, 56}});
     GameObject* coinText = fill(*coins, "Text");
-    text(*coinText, "+10", 36, Align::MiddleCenter, kScoreYellow);
+    text(*coinText, "+10", 34, Align::MiddleCenter, kScoreYellow);
     coins->addComponent<autoHide>()->seconds = 0.6f;
 
     GameObject* count = label(*notices, "count down text", "3", 150,
@@ -246,7 +220,7 @@ void buildDemolitionEnd(GameObject& canvas, RideScreen& s) {
 }
 
 void buildOptions(GameObject& canvas, RideScreen& s) {
-    GameObject* p = panel(canvas, "options panel", "PAUSED", {760, 600});
+    GameObject* p = panel(canvas, "options panel", "PAUSED", {760, 690});
     label(*p, "VolumeCaption", "VOLUME", 28, {{0.5f, 1}, {0, -140}, {400, 40}});
     GameObject* sl = node(*p, "Volume slider", {{0.5f, 1}, {0, -195}, {520, 40}});
     image(*sl, "rounded", {0.25f, 0.22f, 0.2f, 1});
@@ -268,6 +242,33 @@ void buildOptions(GameObject& canvas, RideScreen& s) {
                          kTeal, "rounded", 26);
     s.reset = button(*p, "ButtonReset", "RESET ALL PROGRESS", {{0.5f, 1}, {0, -505}, {420, 70}},
                      {0.45f, 0.12f, 0.1f, 1}, "rounded", 24);
+    // The controls and display pages of the garage's settings, over the paused ride: below the
+    // ride's own buttons, so the focus still opens on RESUME.
+    SettingsPages pages = buildSettingsPages(canvas.world());
+    Ref<ControlsPage> controls(pages.controls);
+    Ref<DisplayPage> display(pages.display);
+    button(*p, "ButtonControls", "CONTROLS", {{0.5f, 1}, {-115, -610}, {210, 70}}, kTeal, "rounded",
+           22)
+        ->onClick.addListener([controls] {
+            if (controls) controls->open();
+        });
+    button(*p, "ButtonDisplay", "DISPLAY", {{0.5f, 1}, {115, -610}, {210, 70}}, kTeal, "rounded",
+           22)
+        ->onClick.addListener([display] {
+            if (display) display->open();
+        });
+
+    // One click must not wipe the save: the reset asks first, over the options.
+    // A dim over the whole screen keeps the options under it out of reach until answered.
+    GameObject* dim = fill(canvas, Manager::kResetConfirmName);
+    image(*dim, "white", {0, 0, 0, 0.55f});
+    GameObject* ask = panel(*dim, "ResetCard", "RESET ALL PROGRESS?", {760, 400});
+    label(*ask, "ResetQuestion", "Bikes, skins, bests and settings\nwill all be lost.", 30,
+          {{0.5f, 0.5f}, {0, 30}, {680, 100}});
+    s.resetYes = button(*ask, "ButtonResetYes", "RESET", {{0.5f, 0}, {-170, 80}, {300, 90}},
+                        {0.45f, 0.12f, 0.1f, 1});
+    s.resetNo = button(*ask, "ButtonResetNo", "CANCEL", {{0.5f, 0}, {170, 80}, {300, 90}}, kTeal);
+    dim->setActive(false);
 }
 
 // The screen's fixed captions in Chinese; the values the ride writes have none.
@@ -296,7 +297,15 @@ const std::map<std::string, std::string>& chineseCaptions() {
         {"VOLUME", "音量"},
         {"RESUME", "继续"},
         {"RESET ALL PROGRESS", "重置全部进度"},
+        {"CONTROLS", "按键"},
+        {"DISPLAY", "显示"},
+        {"RESET ALL PROGRESS?", "重置全部进度？"},
+        {"Bikes, skins, bests and settings\nwill all be lost.",
+         "摩托车、皮肤、最佳成绩和设置\n都将丢失。"},
+        {"RESET", "重置"},
+        {"CANCEL", "取消"},
         {"LOADING...", "加载中..."},
+        {"BEST SCORE: 0", "最佳分数: 0"},
     };
     return m;
 }
@@ -313,7 +322,6 @@ void buildLoading(World& w) {
 }  // namespace
 
 RideScreen buildRideScreen(World& w) {
-    registerRideIcons();
     RideScreen s;
     s.canvas = ui::createCanvas(w, "Ride UI", kReference, 1, 10);
     buildRiding(*s.canvas, s);
@@ -344,7 +352,9 @@ void wireRideScreen(const RideScreen& s, Manager& m, BikeCamera* camera) {
         b->onClick.addListener(call(&Manager::restart), owner);
     for (auto* b : {s.garage, s.garageDem, s.garageOpt})
         b->onClick.addListener(call(&Manager::garage), owner);
-    s.reset->onClick.addListener(call(&Manager::resetAllSettings), owner);
+    s.reset->onClick.addListener(call(&Manager::askToResetAllSettings), owner);
+    s.resetYes->onClick.addListener(call(&Manager::resetAllSettings), owner);
+    s.resetNo->onClick.addListener(call(&Manager::cancelReset), owner);
     s.continueVideo->onClick.addListener(call(&Manager::StartWatchingVideoAd), owner);
     s.skip->onClick.addListener(call(&Manager::SkipContinue), owner);
 

@@ -35,6 +35,8 @@ struct RideScreen {
     // Options
     ls::ui::Button *resume = nullptr, *restartOpt = nullptr, *garageOpt = nullptr, *reset = nullptr;
     ls::ui::Slider* volume = nullptr;
+    // The reset's confirmation ("reset confirm panel") over the options
+    ls::ui::Button *resetYes = nullptr, *resetNo = nullptr;
 };
 
 RideScreen buildRideScreen(ls::World& world);

@@ -281,8 +281,11 @@ void desertLook(World& w) {
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::Linear;
     RenderSettings::fogColor = {0.9f, 0.78f, 0.62f, 1};
-    RenderSettings::fogStartDistance = 90;
-    RenderSettings::fogEndDistance = 430;
+    // Clear air to 190: a car is in full colour 2.5 s ahead at 270 km/h (7 s at 100), and the
+    // haze is thick enough at the traffic's spawn (260) and the scenery's (300) to hide them
+    // arriving.
+    RenderSettings::fogStartDistance = kFogStart;
+    RenderSettings::fogEndDistance = kFogEnd;
     RenderSettings::ambientLight = {0.5f, 0.44f, 0.4f, 1};
     if (RenderSettings::skybox) {
         RenderSettings::skybox->setColor("_SkyTint", {0.72f, 0.62f, 0.5f, 1});

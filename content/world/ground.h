@@ -19,5 +19,7 @@ Ground buildGround(ls::World& world);
 
 // Haze, ambient light, the sky and the sun of the desert.
 void desertLook(ls::World& world);
+// The desert's haze: clear to kFogStart units from the camera, opaque at kFogEnd.
+inline constexpr float kFogStart = 190, kFogEnd = 470;
 
 }  // namespace content

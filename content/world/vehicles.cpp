@@ -102,10 +102,14 @@ MeshRef model(const Spec& s, bool taxi, bool far = false) {
     // Bumpers, lamps, wheels.
     lit(mb).box({w + 0.04f, 0.2f, 0.15f}, trim, {{0, sill + 0.1f, hl}});
     mb.box({w + 0.04f, 0.2f, 0.15f}, trim, {{0, sill + 0.1f, -hl}});
-    for (float x : {-hw + 0.3f, hw - 0.3f}) {
+    // Tail lights wide and tall enough to read a car's back from a few seconds off, and on the
+    // tall boxy backs a third lamp up high, where the rider sees it over the car in front.
+    for (float x : {-hw + 0.32f, hw - 0.32f}) {
         glowing(mb).box({0.4f, 0.2f, 0.06f}, pal::headlight, {{x, sill + 0.4f, hl + 0.02f}});
-        glowing(mb).box({0.4f, 0.22f, 0.06f}, pal::taillight, {{x, sill + 0.45f, -hl - 0.02f}});
+        glowing(mb).box({0.52f, 0.3f, 0.06f}, pal::taillight, {{x, sill + 0.45f, -hl - 0.02f}});
     }
+    if (s.shape == Shape::Van || s.shape == Shape::Bus || s.shape == Shape::Truck)
+        glowing(mb).box({w * 0.3f, 0.1f, 0.05f}, pal::taillight, {{0, h - 0.12f, -hl - 0.03f}});
     float axle = hl - wheelR - 0.35f;
     auto wheel = [&](float x, float z) {
         if (far)

@@ -1,11 +1,15 @@
 #include "platform/app.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "platform/device.h"
@@ -32,6 +36,14 @@ std::vector<std::function<void(nlohmann::json&)>>& summaryHooks() {
     static std::vector<std::function<void(nlohmann::json&)>> h;
     return h;
 }
+std::vector<std::function<void(World&)>>& exitHooks() {
+    static std::vector<std::function<void(World&)>> h;
+    return h;
+}
+FrameStepper& frameStepper() {
+    static FrameStepper f;
+    return f;
+}
 Runner& windowRunner() {
     static Runner r;
     return r;
@@ -39,6 +51,23 @@ Runner& windowRunner() {
 
 Config gConfig;
 bool gQuit = false;
+// A SIGINT, SIGTERM or SIGHUP (a closed terminal, a logout, a service stop): the game quits as
+// when its window closes, ending the scene (its play time is counted) and saving.
+volatile std::sig_atomic_t gSignal = 0;
+
+extern "C" void onQuitSignal(int sig) {
+    gSignal = sig;
+}
+
+// Before the window exists: SDL then keeps these handlers instead of installing its own. A
+// second signal during the quit ends the process as it would have.
+void catchQuitSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
 
 std::vector<Option>& addedOptions() {
     static std::vector<Option> o;
@@ -92,6 +121,20 @@ SummaryHook::SummaryHook(std::function<void(nlohmann::json&)> fn) {
     summaryHooks().push_back(std::move(fn));
 }
 
+ExitHook::ExitHook(std::function<void(World&)> fn) {
+    exitHooks().push_back(std::move(fn));
+}
+
+void setFrameStepper(FrameStepper stepper) {
+    frameStepper() = std::move(stepper);
+}
+void stepFrame(World& world, float realDt) {
+    if (frameStepper())
+        frameStepper()(world, realDt);
+    else
+        world.step(realDt);
+}
+
 nlohmann::json& summary() {
     static nlohmann::json j = nlohmann::json::object();
     return j;
@@ -104,6 +147,9 @@ std::string Config::option(const std::string& name) const {
     auto it = options.find(name);
     return it == options.end() ? "" : it->second;
 }
+bool Config::has(const std::string& name) const {
+    return options.count(name) != 0;
+}
 
 void addOption(Option option) {
     for (const Option& o : addedOptions())
@@ -114,29 +160,46 @@ void addOption(Option option) {
 std::string usage() {
     std::string added;
     for (const Option& o : addedOptions()) {
-        std::string line = "  --" + o.name + " " + (o.valueName.empty() ? "VALUE" : o.valueName);
-        line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
-        added += line + o.help + "\n";
+        std::string line = "  --" + o.name;
+        if (!o.flag) line += " " + (o.valueName.empty() ? "VALUE" : o.valueName);
+        // The help in a column from 22, wrapped before 80; a long option name gets a line
+        // of its own.
+        if (line.size() + 2 > 22) {
+            added += line + "\n";
+            line.clear();
+        }
+        std::size_t at = 0;
+        while (at < o.help.size()) {
+            line.resize(22, ' ');
+            std::size_t end = o.help.size();
+            if (end - at > 80 - 22) {
+                end = o.help.rfind(' ', at + 80 - 22);
+                if (end == std::string::npos || end <= at) end = o.help.find(' ', at + 1);
+                if (end == std::string::npos) end = o.help.size();
+            }
+            added += line + o.help.substr(at, end - at) + "\n";
+            line.clear();
+            at = end < o.help.size() ? end + 1 : end;
+        }
+        if (!line.empty()) added += line + "\n";
     }
-    return "Usage: lanesplit [options]\n"
-           "Ride a motorbike through traffic on an endless desert highway.\n\n"
+    const device::Application& a = device::application();
+    return "Usage: " + a.id + " [options]\n" + (a.description.empty() ? "" : a.description + "\n") +
+           "\n"
            "Options:\n"
            "  --scene NAME        start in scene NAME (default: the first scene)\n"
            "  --headless          no window and no audio device, fixed frame time\n"
-           "  --seconds N         run N seconds of game time, then quit (up to 604800)\n"
+           "  --seconds N         run N seconds of game time, then quit (up to 604800;\n"
+           "                      0: no limit; default 10 headless, no limit in a window)\n"
            "  --seed N            seed of the random draws, 0 to 18446744073709551615\n"
            "                      (default 1)\n"
            "  --data-dir DIR      keep the saved game in DIR\n"
-           "  --summary           print a JSON summary at exit\n"
-           "  --bot               let an autopilot ride\n" +
+           "  --summary           print a JSON summary at exit\n" +
            added +
            "  --screenshot FILE   write a PNG of the frame at --at seconds\n"
            "  --at SECONDS        when to take the screenshot (default 1; up to 604800)\n"
            "  --warp SECONDS      in a window, run this much game time undrawn first\n"
            "                      (up to 604800)\n"
-           "  --lang en|zh        display language (default: the system's)\n"
-           "  --sdk grant|refuse|interactive  how the stand-in advert SDK answers videos\n"
-           "                      (default: interactive in a window, grant headless)\n"
            "  --width N --height N --fullscreen  window size (320 to 7680 each)\n"
            "  --fps N             frame cap, 0 to 1000 (default 60; 0 uncapped)\n"
            "  --bench             add the scene's benchmark load\n"
@@ -154,7 +217,8 @@ static const Option* findAdded(const std::string& flag) {
 
 bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exitCode) {
     auto bad = [&](const std::string& m) {
-        message = "lanesplit: " + m + "\nTry 'lanesplit --help'.";
+        const std::string& id = device::application().id;
+        message = id + ": " + m + "\nTry '" + id + " --help'.";
         exitCode = 2;
         return false;
     };
@@ -172,35 +236,24 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
             exitCode = 0;
             return false;
         } else if (a == "--version") {
-            message = "lanesplit " + device::appVersion();
+            message = device::application().id + " " + device::appVersion();
             exitCode = 0;
             return false;
         } else if (a == "--headless") {
             c.headless = true;
         } else if (a == "--summary") {
             c.summary = true;
-        } else if (a == "--bot") {
-            c.bot = true;
         } else if (a == "--fullscreen") {
             c.fullscreen = true;
+            c.fullscreenGiven = true;
         } else if (a == "--bench") {
             c.bench = true;
-        } else if (a == "--scene" || a == "--data-dir" || a == "--screenshot" || a == "--lang" ||
-                   a == "--sdk") {
+        } else if (a == "--scene" || a == "--data-dir" || a == "--screenshot") {
             if (!value(v)) return bad(a + " needs a value");
             if (v.empty()) return bad(a + " needs a value, not an empty one");
             if (a == "--scene") c.scene = v;
             if (a == "--data-dir") c.dataDir = v;
             if (a == "--screenshot") c.screenshot = v;
-            if (a == "--lang") {
-                if (v != "en" && v != "zh") return bad("--lang takes en or zh");
-                c.lang = v;
-            }
-            if (a == "--sdk") {
-                if (v != "grant" && v != "refuse" && v != "interactive")
-                    return bad("--sdk takes grant, refuse or interactive");
-                c.sdk = v;
-            }
         } else if (a == "--seconds" || a == "--at" || a == "--warp") {
             const std::string range = a +
                                       " takes seconds of game time, a decimal number from 0 to " +
@@ -238,9 +291,12 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
             if (n < lo || n > hi) return bad(range + " (got '" + v + "')");
             if (a == "--width") c.width = int(n);
             if (a == "--height") c.height = int(n);
-            if (a == "--fps") c.fps = int(n);
+            if (a == "--fps") c.fps = int(n), c.fpsGiven = true;
+            if (a == "--width" || a == "--height") c.sizeGiven = true;
             if (a == "--count-frames") c.countFrames = int(n);
-        } else if (const Option* o = findAdded(a)) {
+        } else if (const Option* o = findAdded(a); o && o->flag) {
+            c.options[o->name] = "";
+        } else if (o) {
             std::string choices;
             for (std::size_t k = 0; k < o->choices.size(); ++k)
                 choices += (k == 0                       ? ""
@@ -267,8 +323,15 @@ void prepare(const Config& cfg, World& world) {
     gQuit = false;
     device::setHeadless(cfg.headless);
     device::setScreen(cfg.width, cfg.height, 96);
+    Display d;
+    d.mode = cfg.fullscreen ? WindowMode::Borderless : WindowMode::Windowed;
+    d.width = cfg.width, d.height = cfg.height;
+    d.fpsCap = cfg.fps;
+    d.vsync = cfg.fps > 0;
+    setDisplay(d);
     if (!cfg.dataDir.empty()) device::setDataDir(cfg.dataDir);
-    if (!cfg.lang.empty()) device::overrideLanguage(cfg.lang);
+    for (const Option& o : addedOptions())
+        if (o.apply) o.apply(cfg, cfg.option(o.name));
     Random::seed(cfg.seed);
     if (cfg.storeFile.empty())
         SettingsStore::openInMemory();
@@ -300,17 +363,20 @@ bool startFirstScene(World& world, const Config& cfg) {
 int runHeadless(const Config& cfg, World& world) {
     auto t0 = std::chrono::steady_clock::now();
     if (!startFirstScene(world, cfg)) {
-        std::fprintf(stderr, "lanesplit: no scene named '%s'\n", cfg.scene.c_str());
+        std::fprintf(stderr, "%s: no scene named '%s'\n", device::application().id.c_str(),
+                     cfg.scene.c_str());
         return 2;
     }
+    const bool limited = cfg.seconds != 0;
     float seconds = cfg.seconds > 0 ? cfg.seconds : 10.0f;
     double endGame = world.time().time + seconds;
     // Paused time still ends the run after as much real (simulated) time.
     double endReal = world.time().realtime + seconds * 4 + 60;
     double longestStepMs = 0;
-    while (!gQuit && world.time().time < endGame - 1e-6 && world.time().realtime < endReal) {
+    while (!quitRequested() &&
+           (!limited || (world.time().time < endGame - 1e-6 && world.time().realtime < endReal))) {
         auto s0 = std::chrono::steady_clock::now();
-        world.step(cfg.frameDt);
+        stepFrame(world, cfg.frameDt);
         afterStep();
         longestStepMs = std::max(longestStepMs, std::chrono::duration<double, std::milli>(
                                                     std::chrono::steady_clock::now() - s0)
@@ -336,6 +402,7 @@ void afterStep() {
 
 int run(const Config& cfg) {
     int code = 0;
+    catchQuitSignals();
     {
         World world;
         prepare(cfg, world);
@@ -349,7 +416,11 @@ int run(const Config& cfg) {
             gConfig = c;
             code = runHeadless(c, world);
         }
+        for (auto& h : exitHooks()) h(world);
     }
+    if (gSignal)
+        log::info(std::string("stopped by signal ") + strsignal(gSignal) +
+                  ", as when the window closes");
     SettingsStore::close();
     return code;
 }
@@ -358,7 +429,7 @@ void requestQuit() {
     gQuit = true;
 }
 bool quitRequested() {
-    return gQuit;
+    return gQuit || gSignal != 0;
 }
 
 nlohmann::json finishSummary(World& world, double wallSeconds) {

@@ -62,7 +62,7 @@ std::string SaveNotice::textFor(const SettingsStore::Status& s, double pendingSe
         if (!s.why.empty()) return zh ? "存档不可用：本次游戏的进度不会保存。" : s.why;
         return zh ? "进度不会保存。" : "Progress is not being saved.";
     }
-    if (s.pending > 0 && pendingSeconds >= kPendingGrace)
+    if ((s.pending > 0 && pendingSeconds >= kPendingGrace) || s.locked)
         return zh ? "存档被其他程序锁定：进度将在解锁后保存。"
                   : "The saved game is locked by another program: progress is saved once it "
                     "is free.";

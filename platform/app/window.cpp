@@ -25,6 +25,7 @@
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/device.h"
+#include "platform/input.h"
 #include "platform/input/sdl_feed.h"
 #include "platform/log.h"
 #include "platform/render/internal.h"
@@ -156,11 +157,9 @@ struct Window {
         }
         audio::warmUp();  // the clips are made while the window and the driver load
         // After the variable above: the warm-up's driver reads it too. It compiles what the
-        // first frames of the garage and of a ride draw (a ride started directly: the ride's
-        // alone), while the window opens and the scene is built; a second driver instance
-        // costs some 7 MB while it runs.
-        bool garageFirst = cfg.scene.empty() || cfg.scene == "Start" || cfg.scene == "Garage";
-        render::detail::startShaderWarmUp(!garageFirst);
+        // game's plan for this start lists (a second driver instance costs some 7 MB while it
+        // runs, so only the starts the game names have one).
+        if (render::shaderWarmUpFor(cfg.scene)) render::detail::startShaderWarmUp(cfg.scene);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -170,9 +169,9 @@ struct Window {
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window = SDL_CreateWindow("Lanesplit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(cfg.width, 64), std::max(cfg.height, 64), flags);
+        const Display d = display();
+        window = SDL_CreateWindow(device::application().name.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, d.width, d.height, flags);
         if (!window) {
             log::error(std::string("window: cannot open: ") + SDL_GetError());
             return false;
@@ -183,12 +182,8 @@ struct Window {
             return false;
         }
         SDL_GL_MakeCurrent(window, gl);
-        // Vsync paces frames where the display does; the sleep cap below paces them everywhere
-        // else (Xvfb returns from a swap at once). Benchmarks run uncapped.
-        if (cfg.fps > 0)
-            SDL_GL_SetSwapInterval(1);
-        else
-            SDL_GL_SetSwapInterval(0);
+        applied = -1;
+        applyDisplay();
         gpu = render::detail::createGles3();
         if (!gpu) return false;
         render::detail::setGpu(gpu);
@@ -196,6 +191,70 @@ struct Window {
         input::openDevices();
         updateScreen();
         return true;
+    }
+
+    int applied = -1;  // the display request last applied
+
+    // The modes of the screen the window is on, largest first, each size once.
+    void listModes() {
+        std::vector<std::pair<int, int>> modes;
+        int screen = SDL_GetWindowDisplayIndex(window);
+        for (int i = 0; screen >= 0 && i < SDL_GetNumDisplayModes(screen); ++i) {
+            SDL_DisplayMode m{};
+            if (SDL_GetDisplayMode(screen, i, &m) != 0) continue;
+            std::pair<int, int> size{m.w, m.h};
+            if (std::find(modes.begin(), modes.end(), size) == modes.end()) modes.push_back(size);
+        }
+        std::sort(modes.begin(), modes.end(), std::greater<>());
+        setDisplayModes(std::move(modes));
+    }
+
+    // Brings the window to the requested display, once per request.
+    void applyDisplay() {
+        if (applied == displayRequests()) return;
+        applied = displayRequests();
+        const Display d = display();
+        listModes();
+        if (d.mode == WindowMode::Fullscreen) {
+            SDL_DisplayMode want{0, d.width, d.height, 0, nullptr}, got{};
+            int screen = std::max(0, SDL_GetWindowDisplayIndex(window));
+            if (SDL_GetClosestDisplayMode(screen, &want, &got))
+                SDL_SetWindowDisplayMode(window, &got);
+            if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+                log::warn(std::string("window: no fullscreen mode: ") + SDL_GetError());
+        } else if (d.mode == WindowMode::Borderless) {
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window, 0);
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            if (w != d.width || h != d.height) SDL_SetWindowSize(window, d.width, d.height);
+        }
+        // Vsync paces frames where the display does; the frame cap paces them everywhere else
+        // (Xvfb returns from a swap at once). Benchmarks run uncapped, without vsync.
+        if (SDL_GL_SetSwapInterval(d.vsync ? 1 : 0) != 0 && d.vsync)
+            log::info(std::string("window: no vsync: ") + SDL_GetError());
+        updateScreen();
+    }
+
+    // What the window is now, told to the listener when it is not what was asked.
+    void reportDisplay() {
+        Display d = display();
+        Uint32 f = SDL_GetWindowFlags(window);
+        d.mode = (f & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP
+                     ? WindowMode::Borderless
+                 : (f & SDL_WINDOW_FULLSCREEN) ? WindowMode::Fullscreen
+                                               : WindowMode::Windowed;
+        if (d.mode == WindowMode::Windowed) SDL_GetWindowSize(window, &d.width, &d.height);
+        displayChanged(d);
+    }
+
+    void toggleFullscreen() {
+        Display d = display();
+        d.mode = d.mode == WindowMode::Windowed ? WindowMode::Borderless : WindowMode::Windowed;
+        setDisplay(d);
+        applyDisplay();
+        displayChanged(d);
     }
 
     void updateScreen() {
@@ -254,7 +313,14 @@ void handle(const SDL_Event& e, Window& win, World& world, Pause& pause) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    win.updateScreen();
+                    break;
                 case SDL_WINDOWEVENT_RESIZED:
+                    win.updateScreen();
+                    win.reportDisplay();
+                    break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    win.listModes();
                     win.updateScreen();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -267,13 +333,6 @@ void handle(const SDL_Event& e, Window& win, World& world, Pause& pause) {
                     break;
                 default:
                     break;
-            }
-            break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                bool full = SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                win.updateScreen();
             }
             break;
         default:
@@ -304,7 +363,8 @@ int runWindow(const Config& cfg, World& world) {
         return runHeadless(c, world);
     }
     if (!startFirstScene(world, cfg)) {
-        std::fprintf(stderr, "lanesplit: no scene named '%s'\n", cfg.scene.c_str());
+        std::fprintf(stderr, "%s: no scene named '%s'\n", device::application().id.c_str(),
+                     cfg.scene.c_str());
         win.close();
         return 2;
     }
@@ -323,9 +383,12 @@ int runWindow(const Config& cfg, World& world) {
     const bool counting = cfg.countFrames > 0;
     if (counting) endGame = endReal = -1;
     int drawn = 0;
-    auto period = cfg.fps > 0 ? std::chrono::duration_cast<Clock::duration>(
-                                    std::chrono::duration<double>(1.0 / cfg.fps))
-                              : Clock::duration::zero();
+    auto periodOf = [](int fps) {
+        return fps > 0 ? std::chrono::duration_cast<Clock::duration>(
+                             std::chrono::duration<double>(1.0 / fps))
+                       : Clock::duration::zero();
+    };
+    auto period = periodOf(display().fpsCap);
     if (cfg.warp > 0) {
         // Straight to the moment a screenshot or a test wants, at the headless frame time (so a
         // seed replays as it does headless), drawing nothing on the way.
@@ -344,16 +407,24 @@ int runWindow(const Config& cfg, World& world) {
     }
     auto last = Clock::now();
     auto deadline = last;
-    float dt = counting ? cfg.frameDt : cfg.fps > 0 ? 1.0f / float(cfg.fps) : 1.0f / 60.0f;
+    float dt = counting               ? cfg.frameDt
+               : display().fpsCap > 0 ? 1.0f / float(display().fpsCap)
+                                      : 1.0f / 60.0f;
 
     while (!quitRequested()) {
         auto frameStart = Clock::now();
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e, win, world, pause);
         if (quitRequested()) break;
+        if (!fullscreenAction().empty() && input::actionDown(fullscreenAction()))
+            win.toggleFullscreen();
+        if (win.applied != displayRequests()) {
+            win.applyDisplay();
+            period = periodOf(display().fpsCap);
+        }
         auto eventsDone = Clock::now();
 
-        world.step(dt);
+        stepFrame(world, dt);
         afterStep();
         auto stepDone = Clock::now();
         if (pause.minimised) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -14,7 +15,18 @@ float gDpi = 96;
 std::string gLangOverride;
 std::string gDataDir;
 bool gHeadless = false;
+Application& record() {
+    static Application a;
+    return a;
+}
 }  // namespace
+
+void setApplication(Application app) {
+    record() = std::move(app);
+}
+const Application& application() {
+    return record();
+}
 
 int screenWidth() {
     return gWidth;
@@ -85,12 +97,13 @@ std::string dataDir() {
     if (gDataDir.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
+        const std::string& id = application().id;
         if (xdg && *xdg)
-            gDataDir = std::string(xdg) + "/lanesplit";
+            gDataDir = std::string(xdg) + "/" + id;
         else if (home && *home)
-            gDataDir = std::string(home) + "/.local/share/lanesplit";
+            gDataDir = std::string(home) + "/.local/share/" + id;
         else
-            gDataDir = "./lanesplit-data";
+            gDataDir = "./" + id + "-data";
     }
     std::error_code ec;
     std::filesystem::create_directories(gDataDir, ec);

@@ -5,6 +5,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/device.h"
+
 namespace ls::log {
 namespace {
 // Downloads log from their own threads: the kept lines are shared.
@@ -24,7 +26,8 @@ void write(Level level, const std::string& line) {
     auto& l = lines();
     l.push_back(std::string(tag) + ": " + line);
     if (l.size() > 2000) l.pop_front();
-    if (!gQuiet) std::fprintf(stderr, "[lanesplit] %s: %s\n", tag, line.c_str());
+    if (!gQuiet)
+        std::fprintf(stderr, "[%s] %s: %s\n", device::application().id.c_str(), tag, line.c_str());
 }
 
 void setQuiet(bool quiet) {

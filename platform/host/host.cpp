@@ -28,12 +28,7 @@ public:
 };
 PumpSystem gPump;
 
-const app::StartHook gStart([](const app::Config& cfg, World& world) {
-    // A player in a window sees the stand-in video; tests and headless runs get an answer.
-    VideoPolicy policy = cfg.headless ? VideoPolicy::Grant : VideoPolicy::Interactive;
-    if (!cfg.sdk.empty() && !parseVideoPolicy(cfg.sdk, policy))
-        log::warn("sdk: unknown video policy '" + cfg.sdk + "', using the default");
-    setVideoPolicy(policy);
+const app::StartHook gStart([](const app::Config&, World& world) {
     if (!world.system<PumpSystem>()) world.addSystem(&gPump);
 });
 

@@ -3,7 +3,6 @@
 // of --native-ad) and shows alerts as toasts; its own adverts are only recorded, and the
 // reports of the game's native advert views are logged.
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,13 +22,12 @@ namespace {
 constexpr const char* kChannelInfo =
     R"({"channelName":"Null","platform":"Pc","mail":"","moreGames":false,"ysclBtn":true,)"
     R"("showMail":false,"showAdIcon":false,"showExit":true,"showLogout":false,"showSideCard":false})";
-constexpr const char* kPolicyText =
-    "Lanesplit keeps its settings on this computer and sends no personal data anywhere.";
 
 VideoPolicy gPolicy = VideoPolicy::Grant;
-// Set by --native-ad and --policy-text: what the stand-in answers instead of its defaults.
+// The native advert the stand-in hands out (none by default) and the policy text it answers
+// (the game's own, set at start-up; empty until then).
 std::optional<std::string> gNativeAd, gPolicyText;
-std::vector<std::string> gPackages;  // set by --packages: the answer to "onAbPath"
+std::vector<std::string> gPackages;  // the answer to "onAbPath"
 // Whether each view shows the advert: from its show report to its close report. An advert on
 // screen is not handed out again, so a menu's next advert request neither restarts its
 // picture downloads nor counts a second show.
@@ -98,9 +96,9 @@ void sdk::receive(const std::string& method, const std::string& param) {
     else if (m == "ADShowAlert")
         toast(param);
     else if (m == "YinSiZhengCe") {
-        if (!gPolicyPresenter || !gPolicyPresenter()) toast(gPolicyText.value_or(kPolicyText));
+        if (!gPolicyPresenter || !gPolicyPresenter()) toast(gPolicyText.value_or(""));
     } else if (m == "YinSiZhengCeVal")
-        queueAnswer("callYSVal", gPolicyText.value_or(kPolicyText));
+        queueAnswer("callYSVal", gPolicyText.value_or(""));
     else if (m == "ADShowNative" && gNativeAd) {
         // One advert serves both views, so a player sees each.
         if (!gLargeUp) queueAnswer("callNaviteData", *gNativeAd);
@@ -142,70 +140,6 @@ void setPolicyText(std::optional<std::string> text) {
 void setPackagePaths(std::vector<std::string> paths) {
     gPackages = std::move(paths);
 }
-
-namespace {
-
-// The files of --native-ad and --policy-text, read whole at start-up; a file that cannot be
-// read leaves the stand-in's default with a logged line.
-std::optional<std::string> readAnswerFile(const std::string& flag, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) {
-        constexpr std::size_t kMax = std::size_t(32) << 20;
-        text.resize(kMax + 1);
-        in.read(text.data(), std::streamsize(text.size()));
-        text.resize(std::size_t(in.gcount()));
-        if (text.size() > kMax) {
-            log::warn("sdk: " + flag + " file '" + path + "' is larger than 32 MiB; not used");
-            return std::nullopt;
-        }
-        if (!in.bad()) return text;
-    }
-    log::warn("sdk: cannot read the " + flag + " file '" + path + "'");
-    return std::nullopt;
-}
-
-const app::OptionRegistration kNativeAdOption(
-    {.name = "native-ad",
-     .help = "the stand-in SDK hands out the native advert in FILE (its JSON)",
-     .valueName = "FILE"});
-const app::OptionRegistration kPolicyTextOption(
-    {.name = "policy-text",
-     .help = "the stand-in SDK answers the policy text with FILE",
-     .valueName = "FILE"});
-
-const app::OptionRegistration kPackagesOption(
-    {.name = "packages",
-     .help = "content packages (files or http(s) addresses, comma-separated) for the start-up "
-             "loader of --scene Packages",
-     .valueName = "PATHS"});
-
-const app::OptionRegistration kOperationOption(
-    {.name = "operation-event",
-     .choices = {"Lucky bag rain", "Random props"},
-     .help = "the stand-in SDK starts this operation event as the game starts",
-     .valueName = "TYPE"});
-
-const app::StartHook kAnswerFiles([](const app::Config& cfg, World&) {
-    // Delivered with the first frame's answers, when the game's objects are all there.
-    if (std::string type = cfg.option("operation-event"); !type.empty())
-        queueAnswer("callAcceptOperate", type);
-    if (std::string list = cfg.option("packages"); !list.empty()) {
-        std::vector<std::string> paths;
-        for (std::size_t at = 0; at <= list.size();) {
-            std::size_t comma = std::min(list.find(',', at), list.size());
-            paths.push_back(list.substr(at, comma - at));
-            at = comma + 1;
-        }
-        setPackagePaths(std::move(paths));
-    }
-    if (std::string f = cfg.option("native-ad"); !f.empty())
-        setNativeAdvert(readAnswerFile("--native-ad", f));
-    if (std::string f = cfg.option("policy-text"); !f.empty())
-        setPolicyText(readAnswerFile("--policy-text", f));
-});
-
-}  // namespace
 
 void setVideoPolicy(VideoPolicy policy) {
     gPolicy = policy;

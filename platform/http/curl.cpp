@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/http.h"
 #include "platform/log.h"
 
@@ -134,7 +135,7 @@ void run(Request req, Done done) {
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(c, CURLOPT_USERAGENT, "lanesplit");
+        curl_easy_setopt(c, CURLOPT_USERAGENT, device::application().id.c_str());
         CURLcode rc = curl_easy_perform(c);
         long status = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

@@ -28,58 +28,54 @@ std::map<int, Pad>& pads() {
 SDL_Sensor* accelerometer = nullptr;
 constexpr float kTriggerKey = 0.3f;  // a trigger pressed this far holds its key
 
+struct KeyCode {
+    SDL_Keycode sdl;
+    Key key;
+};
+// Keys of ours that are no letter, digit or F key; the first entry of a key names it.
+constexpr KeyCode kSpecialKeys[] = {
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_AC_BACK, Key::Escape},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_RETURN, Key::Return},
+    {SDLK_KP_ENTER, Key::Return},
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_DELETE, Key::Delete},
+    {SDLK_UP, Key::UpArrow},
+    {SDLK_DOWN, Key::DownArrow},
+    {SDLK_LEFT, Key::LeftArrow},
+    {SDLK_RIGHT, Key::RightArrow},
+    {SDLK_INSERT, Key::Insert},
+    {SDLK_HOME, Key::Home},
+    {SDLK_END, Key::End},
+    {SDLK_PAGEUP, Key::PageUp},
+    {SDLK_PAGEDOWN, Key::PageDown},
+    {SDLK_LSHIFT, Key::LeftShift},
+    {SDLK_RSHIFT, Key::RightShift},
+    {SDLK_LCTRL, Key::LeftControl},
+    {SDLK_RCTRL, Key::RightControl},
+    {SDLK_LALT, Key::LeftAlt},
+    {SDLK_RALT, Key::RightAlt},
+};
+
 Key keyFor(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Alpha0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
-    switch (k) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return Key::Escape;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return Key::Return;
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_TAB:
-            return Key::Tab;
-        case SDLK_DELETE:
-            return Key::Delete;
-        case SDLK_UP:
-            return Key::UpArrow;
-        case SDLK_DOWN:
-            return Key::DownArrow;
-        case SDLK_LEFT:
-            return Key::LeftArrow;
-        case SDLK_RIGHT:
-            return Key::RightArrow;
-        case SDLK_INSERT:
-            return Key::Insert;
-        case SDLK_HOME:
-            return Key::Home;
-        case SDLK_END:
-            return Key::End;
-        case SDLK_PAGEUP:
-            return Key::PageUp;
-        case SDLK_PAGEDOWN:
-            return Key::PageDown;
-        case SDLK_LSHIFT:
-            return Key::LeftShift;
-        case SDLK_RSHIFT:
-            return Key::RightShift;
-        case SDLK_LCTRL:
-            return Key::LeftControl;
-        case SDLK_RCTRL:
-            return Key::RightControl;
-        case SDLK_LALT:
-            return Key::LeftAlt;
-        case SDLK_RALT:
-            return Key::RightAlt;
-        default:
-            return Key::None;
-    }
+    for (const KeyCode& c : kSpecialKeys)
+        if (c.sdl == k) return c.key;
+    return Key::None;
+}
+
+SDL_Keycode sdlKeyFor(Key k) {
+    int v = int(k);
+    if (v >= int(Key::A) && v <= int(Key::Z)) return SDLK_a + (v - int(Key::A));
+    if (v >= int(Key::Alpha0) && v <= int(Key::Alpha9)) return SDLK_0 + (v - int(Key::Alpha0));
+    if (v >= int(Key::F1) && v <= int(Key::F12)) return SDLK_F1 + (v - int(Key::F1));
+    for (const KeyCode& c : kSpecialKeys)
+        if (c.key == k) return c.sdl;
+    return SDLK_UNKNOWN;
 }
 
 Key keyForButton(int b) {
@@ -111,6 +107,9 @@ Key keyForButton(int b) {
 // d-pad and a trigger share Up), set once each so no key flickers.
 void refreshPadKeys(int instance) {
     Pad& p = pads()[instance];
+    p.axes.buttons = 0;
+    for (int b : p.buttons)
+        if (b >= 0 && b < kButtonControls) p.axes.buttons |= 1u << b;
     std::set<Key> held;
     for (int b : p.buttons) held.insert(keyForButton(b));
     if (p.axes.rightTrigger > kTriggerKey) held.insert(Key::UpArrow);
@@ -134,6 +133,10 @@ void openPad(int deviceIndex) {
     }
     pads()[id].gc = gc;
     detail::setPad(id, {});
+    // Whatever the pad holds as it connects (a trigger resting half way) is its rest, not a press.
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (SDL_GameControllerGetButton(gc, SDL_GameControllerButton(b)))
+            pads()[id].buttons.insert(b);
     const char* name = SDL_GameControllerName(gc);
     log::info(std::string("input: gamepad connected: ") + (name ? name : "unnamed"));
 }
@@ -167,7 +170,150 @@ float axisValue(Sint16 v) {
     return v < 0 ? float(v) / 32768.f : float(v) / 32767.f;
 }
 
+struct PadName {
+    PadControl control;
+    const char* stored;
+};
+// Stored names: SDL's own for buttons, SDL's axis name and a sign for stick directions.
+constexpr PadName kPadNames[] = {
+    {PadControl::A, "a"},
+    {PadControl::B, "b"},
+    {PadControl::X, "x"},
+    {PadControl::Y, "y"},
+    {PadControl::Back, "back"},
+    {PadControl::Guide, "guide"},
+    {PadControl::Start, "start"},
+    {PadControl::LeftStick, "leftstick"},
+    {PadControl::RightStick, "rightstick"},
+    {PadControl::LeftShoulder, "leftshoulder"},
+    {PadControl::RightShoulder, "rightshoulder"},
+    {PadControl::DpadUp, "dpup"},
+    {PadControl::DpadDown, "dpdown"},
+    {PadControl::DpadLeft, "dpleft"},
+    {PadControl::DpadRight, "dpright"},
+    {PadControl::LeftStickLeft, "leftx-"},
+    {PadControl::LeftStickRight, "leftx+"},
+    {PadControl::LeftStickUp, "lefty-"},
+    {PadControl::LeftStickDown, "lefty+"},
+    {PadControl::RightStickLeft, "rightx-"},
+    {PadControl::RightStickRight, "rightx+"},
+    {PadControl::RightStickUp, "righty-"},
+    {PadControl::RightStickDown, "righty+"},
+    {PadControl::LeftTrigger, "lefttrigger"},
+    {PadControl::RightTrigger, "righttrigger"},
+};
+
+SDL_GameController* activeController() {
+    auto it = pads().find(detail::activePadId());
+    return it == pads().end() ? nullptr : it->second.gc;
+}
+
 }  // namespace
+
+std::string keyName(Key k) {
+    SDL_Keycode c = sdlKeyFor(k);
+    if (c == SDLK_UNKNOWN) return "";
+    return SDL_GetKeyName(c);
+}
+
+Key keyFromName(const std::string& name) {
+    if (name.empty()) return Key::None;
+    return keyFor(SDL_GetKeyFromName(name.c_str()));
+}
+
+std::string padControlName(PadControl c) {
+    for (const PadName& n : kPadNames)
+        if (n.control == c) return n.stored;
+    return "";
+}
+
+PadControl padControlFromName(const std::string& name) {
+    for (const PadName& n : kPadNames)
+        if (name == n.stored) return n.control;
+    return PadControl::None;
+}
+
+std::string padControlLabel(PadControl c) {
+    SDL_GameControllerType type = SDL_CONTROLLER_TYPE_UNKNOWN;
+    if (SDL_GameController* gc = activeController()) type = SDL_GameControllerGetType(gc);
+    const bool ps = type == SDL_CONTROLLER_TYPE_PS3 || type == SDL_CONTROLLER_TYPE_PS4 ||
+                    type == SDL_CONTROLLER_TYPE_PS5;
+    const bool nintendo = type == SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO;
+    switch (c) {
+        case PadControl::None:
+            return "";
+        case PadControl::A:
+            return ps ? "Cross" : nintendo ? "B" : "A";
+        case PadControl::B:
+            return ps ? "Circle" : nintendo ? "A" : "B";
+        case PadControl::X:
+            return ps ? "Square" : nintendo ? "Y" : "X";
+        case PadControl::Y:
+            return ps ? "Triangle" : nintendo ? "X" : "Y";
+        case PadControl::Back:
+            return ps ? "Share" : nintendo ? "-" : "Back";
+        case PadControl::Start:
+            return ps ? "Options" : nintendo ? "+" : "Start";
+        case PadControl::Guide:
+            return ps ? "PS" : "Guide";
+        case PadControl::LeftShoulder:
+            return ps ? "L1" : nintendo ? "L" : "LB";
+        case PadControl::RightShoulder:
+            return ps ? "R1" : nintendo ? "R" : "RB";
+        case PadControl::LeftTrigger:
+            return ps ? "L2" : nintendo ? "ZL" : "LT";
+        case PadControl::RightTrigger:
+            return ps ? "R2" : nintendo ? "ZR" : "RT";
+        case PadControl::LeftStick:
+            return ps ? "L3" : "Left stick press";
+        case PadControl::RightStick:
+            return ps ? "R3" : "Right stick press";
+        case PadControl::DpadUp:
+            return "D-pad up";
+        case PadControl::DpadDown:
+            return "D-pad down";
+        case PadControl::DpadLeft:
+            return "D-pad left";
+        case PadControl::DpadRight:
+            return "D-pad right";
+        case PadControl::LeftStickLeft:
+            return "Left stick left";
+        case PadControl::LeftStickRight:
+            return "Left stick right";
+        case PadControl::LeftStickUp:
+            return "Left stick up";
+        case PadControl::LeftStickDown:
+            return "Left stick down";
+        case PadControl::RightStickLeft:
+            return "Right stick left";
+        case PadControl::RightStickRight:
+            return "Right stick right";
+        case PadControl::RightStickUp:
+            return "Right stick up";
+        case PadControl::RightStickDown:
+            return "Right stick down";
+        default:
+            return "";
+    }
+}
+
+int activePad() {
+    return detail::activePadId();
+}
+
+std::string activePadName() {
+    SDL_GameController* gc = activeController();
+    const char* n = gc ? SDL_GameControllerName(gc) : nullptr;
+    return gc ? (n ? n : "Gamepad") : "";
+}
+
+bool rumble(float low, float high, int ms) {
+    SDL_GameController* gc = activeController();
+    if (!gc) return false;
+    auto strength = [](float v) { return Uint16(std::clamp(v, 0.f, 1.f) * 65535.f); };
+    return SDL_GameControllerRumble(gc, strength(low), strength(high), Uint32(std::max(ms, 0))) ==
+           0;
+}
 
 void openDevices() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
@@ -275,6 +421,12 @@ void feedSdlEvent(const void* sdlEvent) {
                 case SDL_CONTROLLER_AXIS_LEFTY:
                     a.leftY = -v;
                     break;  // SDL's y points down
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    a.rightX = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTY:
+                    a.rightY = -v;
+                    break;
                 case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
                     a.leftTrigger = v;
                     break;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -27,6 +28,7 @@ struct TouchRec {
 struct State {
     std::map<int, std::bitset<kKeys>> held;  // per source
     std::bitset<kKeys> down, up;
+    std::bitset<kKeys> kbDown, kbUp;  // the same, counting the keyboard and simulation only
 
     std::vector<TouchRec> touches;
     bool pointerHeld = false, pointerDownEdge = false, pointerUpEdge = false;
@@ -34,12 +36,16 @@ struct State {
     bool mouseHeld[3] = {}, mouseDown[3] = {}, mouseUp[3] = {};
 
     std::map<int, detail::PadAxes> pads;
+    std::map<int, std::uint32_t> padControls;  // per pad: bit per PadControl held
+    int activePad = -1;
+    std::uint32_t padDownEdges = 0, padUpEdges = 0;  // the active pad's, this frame
     Vec3 sensor{0, -1, 0};
     bool sensorPresent = false;
     bool overrideSet = false;
     Vec3 overrideAccel{0, -1, 0};
 
     float horizontal = 0, vertical = 0;  // eased key axes
+    float tilt = 0;                      // eased keys of the tilt actions
     std::uint64_t easedFrame = 0;
     double easedReal = 0;
     std::set<std::string> unknownNames;
@@ -54,6 +60,33 @@ bool effective(int k) {
     for (auto& [src, bits] : st().held)
         if (bits[std::size_t(k)]) return true;
     return false;
+}
+
+bool effectiveKeyboard(int k) {
+    for (auto& [src, bits] : st().held)
+        if (src < detail::kGamepadBase && bits[std::size_t(k)]) return true;
+    return false;
+}
+
+constexpr float kStickControl = 0.5f, kTriggerControl = 0.3f;  // how far holds a control
+
+// The controls a pad holds now, as bits (1 << control).
+std::uint32_t controlsOf(const detail::PadAxes& a) {
+    std::uint32_t m = a.buttons << 1;
+    auto set = [&](PadControl c, bool on) {
+        if (on) m |= 1u << int(c);
+    };
+    set(PadControl::LeftStickLeft, a.leftX < -kStickControl);
+    set(PadControl::LeftStickRight, a.leftX > kStickControl);
+    set(PadControl::LeftStickUp, a.leftY > kStickControl);
+    set(PadControl::LeftStickDown, a.leftY < -kStickControl);
+    set(PadControl::RightStickLeft, a.rightX < -kStickControl);
+    set(PadControl::RightStickRight, a.rightX > kStickControl);
+    set(PadControl::RightStickUp, a.rightY > kStickControl);
+    set(PadControl::RightStickDown, a.rightY < -kStickControl);
+    set(PadControl::LeftTrigger, a.leftTrigger > kTriggerControl);
+    set(PadControl::RightTrigger, a.rightTrigger > kTriggerControl);
+    return m;
 }
 
 bool validKey(Key k) {
@@ -137,6 +170,7 @@ void catchUp() {
     s.horizontal =
         ease(s.horizontal, keyTarget(Key::LeftArrow, Key::A, Key::RightArrow, Key::D), dt);
     s.vertical = ease(s.vertical, keyTarget(Key::DownArrow, Key::S, Key::UpArrow, Key::W), dt);
+    if (detail::tiltActionsSet()) s.tilt = ease(s.tilt, detail::tiltKeyTarget(), dt);
 }
 
 enum class Axis { Horizontal, Vertical, Unknown };
@@ -165,11 +199,13 @@ namespace detail {
 void setKey(int source, Key k, bool isDown) {
     if (!validKey(k)) return;
     State& s = st();
-    bool before = effective(int(k));
+    bool before = effective(int(k)), beforeKb = effectiveKeyboard(int(k));
     s.held[source][std::size_t(k)] = isDown;
-    bool after = effective(int(k));
+    bool after = effective(int(k)), afterKb = effectiveKeyboard(int(k));
     if (!before && after) s.down[std::size_t(k)] = true;
     if (before && !after) s.up[std::size_t(k)] = true;
+    if (!beforeKb && afterKb) s.kbDown[std::size_t(k)] = true;
+    if (beforeKb && !afterKb) s.kbUp[std::size_t(k)] = true;
 }
 
 void releaseAll(int source) {
@@ -226,12 +262,108 @@ void mouseButton(int button, bool isDown) {
 }
 
 void setPad(int instance, const PadAxes& axes) {
-    st().pads[instance] = axes;
+    State& s = st();
+    s.pads[instance] = axes;
+    std::uint32_t before = s.padControls[instance], now = controlsOf(axes);
+    s.padControls[instance] = now;
+    // The first pad to press something while none is active takes over.
+    if (s.activePad < 0 && (now & ~before)) {
+        s.activePad = instance;
+        before = 0;
+    }
+    if (instance != s.activePad) return;
+    s.padDownEdges |= now & ~before;
+    s.padUpEdges |= before & ~now;
 }
 
 void removePad(int instance) {
-    st().pads.erase(instance);
+    State& s = st();
+    if (instance == s.activePad) {
+        s.padUpEdges |= s.padControls[instance];
+        s.activePad = -1;
+    }
+    s.pads.erase(instance);
+    s.padControls.erase(instance);
     releaseAll(kGamepadBase + instance);
+}
+
+bool keyboardHeld(Key k) {
+    return validKey(k) && effectiveKeyboard(int(k));
+}
+bool keyboardDown(Key k) {
+    return validKey(k) && st().kbDown[std::size_t(k)];
+}
+bool keyboardUp(Key k) {
+    return validKey(k) && st().kbUp[std::size_t(k)];
+}
+Key firstKeyboardDown() {
+    for (int k = 1; k < kKeys; ++k)
+        if (st().kbDown[std::size_t(k)]) return Key(k);
+    return Key::None;
+}
+
+namespace {
+std::uint32_t activeControls() {
+    State& s = st();
+    auto it = s.padControls.find(s.activePad);
+    return it == s.padControls.end() ? 0 : it->second;
+}
+bool bit(std::uint32_t m, PadControl c) {
+    return c != PadControl::None && (m >> int(c)) & 1u;
+}
+}  // namespace
+
+bool padHeld(PadControl c) {
+    return bit(activeControls(), c);
+}
+bool padDown(PadControl c) {
+    return bit(st().padDownEdges, c);
+}
+bool padUp(PadControl c) {
+    return bit(st().padUpEdges, c);
+}
+float padAmount(PadControl c) {
+    State& s = st();
+    auto it = s.pads.find(s.activePad);
+    if (it == s.pads.end() || c == PadControl::None) return 0;
+    const PadAxes& a = it->second;
+    switch (c) {
+        case PadControl::LeftStickLeft:
+            return std::max(0.f, -deadZone(a.leftX));
+        case PadControl::LeftStickRight:
+            return std::max(0.f, deadZone(a.leftX));
+        case PadControl::LeftStickUp:
+            return std::max(0.f, deadZone(a.leftY));
+        case PadControl::LeftStickDown:
+            return std::max(0.f, -deadZone(a.leftY));
+        case PadControl::RightStickLeft:
+            return std::max(0.f, -deadZone(a.rightX));
+        case PadControl::RightStickRight:
+            return std::max(0.f, deadZone(a.rightX));
+        case PadControl::RightStickUp:
+            return std::max(0.f, deadZone(a.rightY));
+        case PadControl::RightStickDown:
+            return std::max(0.f, -deadZone(a.rightY));
+        case PadControl::LeftTrigger:
+            return clamp(a.leftTrigger, 0.f, 1.f);
+        case PadControl::RightTrigger:
+            return clamp(a.rightTrigger, 0.f, 1.f);
+        default:
+            return padHeld(c) ? 1.f : 0.f;
+    }
+}
+PadControl firstPadDown() {
+    for (int c = 1; c < int(PadControl::Count); ++c)
+        if (bit(st().padDownEdges, PadControl(c))) return PadControl(c);
+    return PadControl::None;
+}
+int activePadId() {
+    return st().activePad;
+}
+bool nothingHeld() {
+    for (auto& [src, bits] : st().held)
+        if (src < kGamepadBase && bits.any()) return false;
+    return activeControls() == 0;
 }
 
 void setSensor(Vec3 g, bool present) {
@@ -326,6 +458,10 @@ Vec3 acceleration() {
     if (s.overrideSet) return s.overrideAccel;
     if (s.sensorPresent) return s.sensor;
     float x = getAxis("Horizontal");
+    if (detail::tiltActionsSet()) {
+        catchUp();
+        x = clamp(largest(s.tilt, stickX()), -1.f, 1.f);
+    }
     return {x, -std::sqrt(std::max(0.f, 1 - x * x)), 0};
 }
 bool hasAccelerometer() {
@@ -378,6 +514,10 @@ void newFrame(double gameTime, double realTime) {
     State& s = st();
     s.down.reset();
     s.up.reset();
+    s.kbDown.reset();
+    s.kbUp.reset();
+    s.padDownEdges = s.padUpEdges = 0;
+    detail::actionsNewFrame();
     s.pointerDownEdge = s.pointerUpEdge = false;
     for (int b = 0; b < 3; ++b) s.mouseDown[b] = s.mouseUp[b] = false;
     std::erase_if(s.touches, [](const TouchRec& r) {
@@ -428,6 +568,162 @@ void reset() {
     script().clear();
     State& s = st();
     s = State{};
+    detail::actionsReset();
+}
+
+// ------------------------------------------------------------------ saved state
+namespace {
+
+struct Writer {
+    std::string out;
+    template <class T>
+    void put(const T& v) {
+        out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    void keys(const std::bitset<kKeys>& b) {
+        put(std::uint16_t(b.count()));
+        if (b.none()) return;  // most frames: nothing held, nothing pressed
+        for (int k = 0; k < kKeys; ++k)
+            if (b[std::size_t(k)]) put(std::uint16_t(k));
+    }
+};
+
+struct Reader {
+    const std::string& in;
+    std::size_t at = 0;
+    bool ok = true;
+    template <class T>
+    T get() {
+        T v{};
+        if (at + sizeof v > in.size()) {
+            ok = false;
+            return v;
+        }
+        std::memcpy(&v, in.data() + at, sizeof v);
+        at += sizeof v;
+        return v;
+    }
+    std::bitset<kKeys> keys() {
+        std::bitset<kKeys> b;
+        const auto n = get<std::uint16_t>();
+        for (int i = 0; i < n && ok; ++i) {
+            const auto k = get<std::uint16_t>();
+            if (k >= kKeys) ok = false;
+            if (ok) b[k] = true;
+        }
+        return b;
+    }
+};
+
+constexpr std::uint8_t kStateVersion = 1;
+
+}  // namespace
+
+std::string saveState() {
+    const State& s = st();
+    Writer w;
+    w.out.reserve(128);
+    w.put(kStateVersion);
+    w.put(std::uint32_t(s.held.size()));
+    for (auto& [src, bits] : s.held) {
+        w.put(std::int32_t(src));
+        w.keys(bits);
+    }
+    w.keys(s.down);
+    w.keys(s.up);
+    w.put(std::uint32_t(s.touches.size()));
+    for (const TouchRec& r : s.touches) {
+        w.put(std::int32_t(r.t.fingerId));
+        w.put(r.t.position);
+        w.put(r.t.deltaPosition);
+        w.put(std::uint8_t(r.t.phase));
+        w.put(r.source);
+        w.put(std::uint8_t(r.endPending | (r.endCanceled << 1)));
+    }
+    w.put(std::uint8_t(s.pointerHeld | (s.pointerDownEdge << 1) | (s.pointerUpEdge << 2)));
+    w.put(s.mousePos);
+    for (int b = 0; b < 3; ++b)
+        w.put(std::uint8_t(s.mouseHeld[b] | (s.mouseDown[b] << 1) | (s.mouseUp[b] << 2)));
+    w.put(std::uint32_t(s.pads.size()));
+    for (auto& [id, p] : s.pads) {
+        w.put(std::int32_t(id));
+        w.put(p);
+    }
+    w.put(s.sensor);
+    w.put(std::uint8_t(s.sensorPresent | (s.overrideSet << 1)));
+    w.put(s.overrideAccel);
+    w.put(s.horizontal);
+    w.put(s.vertical);
+    const bool inWorld = World::exists();
+    const TimeState* t = inWorld ? &World::current().time() : nullptr;
+    // Only "eased in this frame or not" and a real-time gap below the longest frame change what
+    // the next easing does, so longer gaps are all saved alike (an idle state saves the same).
+    w.put(std::uint8_t(s.easedFrame == 0));
+    w.put(std::uint64_t(
+        t && s.easedFrame != 0 ? std::min<std::uint64_t>(t->frameCount - s.easedFrame, 1) : 0));
+    w.put(double(t ? std::min(t->realtime - s.easedReal, double(t->maximumDeltaTime)) : 0));
+    return w.out;
+}
+
+bool loadState(const std::string& bytes) {
+    Reader r{bytes};
+    State s;
+    if (r.get<std::uint8_t>() != kStateVersion) return false;
+    const auto sources = r.get<std::uint32_t>();
+    for (std::uint32_t i = 0; i < sources && r.ok; ++i) {
+        const auto src = r.get<std::int32_t>();
+        s.held[src] = r.keys();
+    }
+    s.down = r.keys();
+    s.up = r.keys();
+    const auto touches = r.get<std::uint32_t>();
+    for (std::uint32_t i = 0; i < touches && r.ok; ++i) {
+        TouchRec t;
+        t.t.fingerId = r.get<std::int32_t>();
+        t.t.position = r.get<Vec2>();
+        t.t.deltaPosition = r.get<Vec2>();
+        const auto phase = r.get<std::uint8_t>();
+        if (phase > std::uint8_t(TouchPhase::Canceled)) r.ok = false;
+        t.t.phase = TouchPhase(phase);
+        t.source = r.get<std::uint64_t>();
+        const auto flags = r.get<std::uint8_t>();
+        t.endPending = flags & 1;
+        t.endCanceled = flags & 2;
+        s.touches.push_back(t);
+    }
+    const auto pointer = r.get<std::uint8_t>();
+    s.pointerHeld = pointer & 1;
+    s.pointerDownEdge = pointer & 2;
+    s.pointerUpEdge = pointer & 4;
+    s.mousePos = r.get<Vec2>();
+    for (int b = 0; b < 3; ++b) {
+        const auto m = r.get<std::uint8_t>();
+        s.mouseHeld[b] = m & 1;
+        s.mouseDown[b] = m & 2;
+        s.mouseUp[b] = m & 4;
+    }
+    const auto pads = r.get<std::uint32_t>();
+    for (std::uint32_t i = 0; i < pads && r.ok; ++i) {
+        const auto id = r.get<std::int32_t>();
+        s.pads[id] = r.get<detail::PadAxes>();
+    }
+    s.sensor = r.get<Vec3>();
+    const auto sensor = r.get<std::uint8_t>();
+    s.sensorPresent = sensor & 1;
+    s.overrideSet = sensor & 2;
+    s.overrideAccel = r.get<Vec3>();
+    s.horizontal = r.get<float>();
+    s.vertical = r.get<float>();
+    const bool neverEased = r.get<std::uint8_t>();
+    const auto framesAgo = r.get<std::uint64_t>();
+    const auto realAgo = r.get<double>();
+    if (!r.ok || r.at != bytes.size()) return false;
+    const TimeState* t = World::exists() ? &World::current().time() : nullptr;
+    s.easedFrame = neverEased || !t ? 0 : t->frameCount - framesAgo;
+    s.easedReal = t ? t->realtime - realAgo : 0;
+    s.unknownNames = std::move(st().unknownNames);
+    st() = std::move(s);
+    return true;
 }
 
 }  // namespace ls::input

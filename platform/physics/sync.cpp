@@ -208,6 +208,9 @@ bool PhysicsWorld::Impl::unchanged(const ColliderState& cs) const {
 void PhysicsWorld::Impl::sync(bool full) {
     std::uint64_t poses = Transform::anyVersion(), structure = owner->world().structureVersion();
     if (!full && poses == queriedPoses && structure == queriedStructure) return;
+    // An emptied world (a scene load) starts its broadphase afresh: the order in which Bullet
+    // finds new pairs follows its tree, so a scene then plays the same whatever came before it.
+    if (world->getNumCollisionObjects() == 0) broadphase.resetPool(dispatcher.get());
     // Colliders first: they decide which compound each body needs. Most are scenery that has
     // not moved: they are passed over here, without a call (a query's sync leaves field edits
     // to the step).

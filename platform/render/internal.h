@@ -205,15 +205,15 @@ void present();
 // While suspended (a minimised window) frames are planned but not drawn, and present() only
 // empties the queues.
 void setSuspended(bool suspended);
-// Compiles the first frames' shaders into the driver's shader cache on a thread of its own,
+// Compiles the first frame's shaders into the driver's shader cache on a thread of its own,
 // while the window opens (warmup.cpp). The backend hands it the window's format as soon as it
 // has a context; finish stops and joins it.
 struct WindowFormat {
     int red = 8, green = 8, blue = 8, alpha = 0, depth = 24, stencil = 0;
     bool operator==(const WindowFormat&) const = default;
 };
-// ride: the run starts with a ride rather than the garage (its programs come first).
-void startShaderWarmUp(bool ride);
+// Warms up what the plan for a start in `scene` lists (see setShaderWarmUp); none, none.
+void startShaderWarmUp(const std::string& scene);
 void shaderWarmUpWindowFormat(const WindowFormat& format);
 void finishShaderWarmUp();
 }  // namespace ls::render::detail

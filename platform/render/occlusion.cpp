@@ -139,8 +139,8 @@ void OcclusionBuffer::addBox(const Mat4& model, const Bounds& box) {
             float* cells = &cells_[std::size_t(j - 1) * cols_ + i0];
             for (int k = 0; k + 1 < n; ++k) {
                 float deepest =
-                    std::max(std::max(row_[std::size_t(k)], row_[std::size_t(k + 1)]),
-                             std::max(below_[std::size_t(k)], below_[std::size_t(k + 1)]));
+                    std::max(std::max(row_[std::size_t(k)], row_[std::size_t(k) + 1]),
+                             std::max(below_[std::size_t(k)], below_[std::size_t(k) + 1]));
                 if (deepest < cells[k]) cells[k] = deepest, any_ = true;
             }
         }

@@ -15,6 +15,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -30,9 +31,23 @@
 namespace ls::render::detail {
 namespace {
 
+std::vector<ShaderWarmUp>& warmUpPlans() {
+    static std::vector<ShaderWarmUp> p;
+    return p;
+}
+
+// The plan for a start in `scene`; null when none names it.
+const ShaderWarmUp* planFor(const std::string& scene) {
+    for (const ShaderWarmUp& p : warmUpPlans())
+        if (!p.draws.empty() &&
+            std::find(p.scenes.begin(), p.scenes.end(), scene) != p.scenes.end())
+            return &p;
+    return nullptr;
+}
+
 std::thread gWorker;
 std::atomic<bool> gStop{false};
-bool gRideFirst = false;  // set before the worker starts
+ShaderWarmUp gPlan;  // the running start's, copied before the worker starts
 // The window's format, handed over by the main thread.
 std::mutex gLock;
 std::condition_variable gChanged;
@@ -153,8 +168,8 @@ GLuint makeTexture(int size, int channels, bool repeat) {
 
 // One draw of each program in each state the first frame draws it in, from the last of that
 // frame to the first: the main thread compiles from the front as it draws, this one from the
-// back, and the two meet in the middle. Starting at the garage, the ride's follow, ready for
-// the first RIDE.
+// back, and the two meet in the middle. Then the same for the frame the plan says comes next
+// (the first ride's after the garage's), ready for it.
 void warmUp() {
     WindowlessContext egl;
     if (!egl.open()) return;
@@ -173,7 +188,7 @@ void warmUp() {
     GLuint sprites = makeTexture(64, 4, false);
     GLuint glyphs = makeTexture(64, 1, false);
     GLuint white = makeTexture(1, 4, true);
-    // As the backend's own white texture: sampled nearest.
+    // As the backend's own white texture (skid marks): sampled nearest.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 
@@ -225,8 +240,8 @@ void warmUp() {
         return p;
     };
     // The states the backend draws in: Look::Shadow also for skid marks, Look::Blended for
-    // see-through batches and particles, Look::Added for fire; Look::Sky and Look::Glow (the
-    // sun) are painted without the depth test.
+    // see-through batches and particles, Look::Added for added light; Look::Sky and Look::Glow
+    // (the sun) are painted without the depth test.
     enum class Look {
         Opaque,
         Background,
@@ -271,51 +286,55 @@ void warmUp() {
         Look look;
         GLuint texture;
     };
-    // The garage's first frame, then a ride's (what the garage did not already draw), each
-    // from its last draw to its first. A ride started directly warms its own alone, so the
-    // garage's RIDE finds the ride's machine code cached as a direct start does.
-    const Step garageSteps[] = {
-        {ProgramKind::QuadPlain, Look::OverlayOpaque, 0},
-        {ProgramKind::Quad, Look::Overlay, glyphs},
-        {ProgramKind::QuadPlain, Look::Overlay, 0},
-        {ProgramKind::Quad, Look::Overlay, sprites},
-        {ProgramKind::Blob, Look::Shadow, 0},
-        {ProgramKind::SceneFlatUnfogged, Look::Background, 0},  // the garage's room
-        {ProgramKind::SceneFlatUnfogged, Look::Opaque, 0},
-        {ProgramKind::SceneTexUnfogged, Look::Opaque, skin},
-    };
-    // What a ride's first frame draws that the garage's does not.
-    const Step rideSteps[] = {
-        {ProgramKind::Particle, Look::Added, 0},
-        {ProgramKind::Particle, Look::Blended, 0},
-        {ProgramKind::Strip, Look::Shadow, white},  // skid marks
-        {ProgramKind::SceneFlat, Look::Blended, 0},
-        {ProgramKind::SceneFlatVertexFog, Look::Opaque, 0},
-        {ProgramKind::Particle, Look::Glow, 0},  // the sun
-        {ProgramKind::Sky, Look::Sky, 0},
+    auto stepOf = [&](WarmUpDraw d) -> Step {
+        switch (d) {
+            case WarmUpDraw::PanelOpaque:
+                return {ProgramKind::QuadPlain, Look::OverlayOpaque, 0};
+            case WarmUpDraw::Text:
+                return {ProgramKind::Quad, Look::Overlay, glyphs};
+            case WarmUpDraw::Panel:
+                return {ProgramKind::QuadPlain, Look::Overlay, 0};
+            case WarmUpDraw::Sprite:
+                return {ProgramKind::Quad, Look::Overlay, sprites};
+            case WarmUpDraw::BlobShadow:
+                return {ProgramKind::Blob, Look::Shadow, 0};
+            case WarmUpDraw::Backdrop:
+                return {ProgramKind::SceneFlatUnfogged, Look::Background, 0};
+            case WarmUpDraw::Flat:
+                return {ProgramKind::SceneFlatUnfogged, Look::Opaque, 0};
+            case WarmUpDraw::Textured:
+                return {ProgramKind::SceneTexUnfogged, Look::Opaque, skin};
+            case WarmUpDraw::Sky:
+                return {ProgramKind::Sky, Look::Sky, 0};
+            case WarmUpDraw::SunGlow:
+                return {ProgramKind::Particle, Look::Glow, 0};
+            case WarmUpDraw::FoggedFlat:
+                return {ProgramKind::SceneFlatVertexFog, Look::Opaque, 0};
+            case WarmUpDraw::SeeThrough:
+                return {ProgramKind::SceneFlat, Look::Blended, 0};
+            case WarmUpDraw::SkidMarks:
+                return {ProgramKind::Strip, Look::Shadow, white};
+            case WarmUpDraw::Particles:
+                return {ProgramKind::Particle, Look::Blended, 0};
+            case WarmUpDraw::AddedParticles:
+                return {ProgramKind::Particle, Look::Added, 0};
+        }
+        return {ProgramKind::QuadPlain, Look::OverlayOpaque, 0};
     };
     std::vector<Step> steps;
-    if (gRideFirst) {
-        // The ride's overlay first, as it is drawn last; then the rest of its frame.
-        steps.assign(std::begin(garageSteps), std::begin(garageSteps) + 4);
-        steps.insert(steps.end(), std::begin(rideSteps), std::begin(rideSteps) + 3);
-        steps.push_back(garageSteps[4]);  // blob shadows
-        steps.insert(steps.end(), std::begin(rideSteps) + 3, std::begin(rideSteps) + 5);
-        steps.push_back(garageSteps[7]);  // the rider
-        steps.push_back(garageSteps[6]);
-        steps.insert(steps.end(), std::begin(rideSteps) + 5, std::end(rideSteps));
-    } else {
-        steps.assign(std::begin(garageSteps), std::end(garageSteps));
-        steps.insert(steps.end(), std::begin(rideSteps), std::end(rideSteps));
-    }
+    for (const auto* frame : {&gPlan.draws, &gPlan.next})
+        for (auto it = frame->rbegin(); it != frame->rend(); ++it) steps.push_back(stepOf(*it));
     GLuint built[kProgramKinds] = {};
+    for (const Step& step : steps) {
+        GLuint& p = built[int(step.kind)];
+        if (!p && !gStop.load()) p = use(step.kind);
+    }
     auto drawAll = [&] {
         glViewport(0, 0, 64, 64);
         glScissor(0, 0, 64, 64);
         for (const Step& step : steps) {
+            GLuint p = built[int(step.kind)];
             if (gStop.load()) break;
-            GLuint& p = built[int(step.kind)];
-            if (!p) p = use(step.kind);
             if (!p) continue;
             glUseProgram(p);
             state(step.look);
@@ -354,9 +373,10 @@ void warmUp() {
 
 }  // namespace
 
-void startShaderWarmUp(bool ride) {
-    if (gWorker.joinable()) return;
-    gRideFirst = ride;
+void startShaderWarmUp(const std::string& scene) {
+    const ShaderWarmUp* plan = planFor(scene);
+    if (gWorker.joinable() || !plan) return;
+    gPlan = *plan;
     // Nothing to fill when Mesa keeps no shader cache.
     if (envTrue("MESA_SHADER_CACHE_DISABLE") || envTrue("MESA_GLSL_CACHE_DISABLE")) return;
     gStop = false;
@@ -387,3 +407,21 @@ void finishShaderWarmUp() {
 }
 
 }  // namespace ls::render::detail
+
+namespace ls::render {
+
+void setShaderWarmUp(ShaderWarmUp p) {
+    auto& plans = detail::warmUpPlans();
+    for (ShaderWarmUp& q : plans)
+        std::erase_if(q.scenes, [&](const std::string& s) {
+            return std::find(p.scenes.begin(), p.scenes.end(), s) != p.scenes.end();
+        });
+    std::erase_if(plans, [](const ShaderWarmUp& q) { return q.scenes.empty(); });
+    plans.push_back(std::move(p));
+}
+
+bool shaderWarmUpFor(const std::string& scene) {
+    return detail::planFor(scene) != nullptr;
+}
+
+}  // namespace ls::render

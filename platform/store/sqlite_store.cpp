@@ -23,12 +23,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -39,6 +43,7 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/store/internal.h"
 
 namespace ls {
 namespace {
@@ -47,15 +52,22 @@ using Clock = std::chrono::steady_clock;
 
 enum Kind { kInt = 1, kFloat = 2, kString = 3 };
 
-// Not an SQLite code: the file is a database, but not one this game wrote.
+// Not SQLite codes: the file is a database, but not one this game wrote; the file (or its
+// folder) lets this process read it and nothing more.
 constexpr int kWrongShape = -1;
+constexpr int kReadOnly = -2;
 
 // How long the main thread waits for another writer before queueing a write: short enough
 // to vanish inside a frame, long enough that another copy of the game's one-row commit ends.
 constexpr int kWriteBusyMs = 10;
-// Opening waits for each step this long, and retries within the total bound.
-constexpr int kOpenBusyMs = 2000;
-constexpr double kOpenTotalSeconds = 12;
+// Opening waits for each step this long, and retries within the total bound; a lock that lasts
+// longer is another program's, and the session starts without waiting for it (writes are
+// kept and stored once it clears, as for a lock met later).
+constexpr int kOpenBusyMs = 250;
+constexpr double kOpenTotalSeconds = 1;
+// Copies of the game starting together open the file one at a time, each for a few
+// milliseconds; a copy waits this long at most for its turn.
+constexpr double kOpenTurnSeconds = 10;
 // close() waits this long for a lock to clear before giving queued writes up.
 constexpr double kCloseWaitSeconds = 10;
 
@@ -99,6 +111,13 @@ std::string gWhyNotSaving;
 bool gShared = false;
 int gLockFd = -1;
 bool gWaitedOut = false;  // a bounded wait for the lock ran out: close() tries once more only
+// The file was held by another program when the session started: nothing has been read from
+// it yet; the checks and the queued writes run once it clears.
+bool gDeferred = false;
+// The last write failed for a reason other than a lock (a file turned read-only, a full disk):
+// the session is not saving, and nothing waits for the reason to go away.
+std::string gWriteError;
+std::string gStepError;  // SQLite's message for the last failed step, read before the reset
 
 std::string lastError(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
@@ -109,6 +128,7 @@ bool busy(int rc) {
 }
 
 void closeDb(Db& d) {
+    store_detail::closeRideTables(d.db);
     for (sqlite3_stmt* s : {d.get, d.put, d.raise, d.del, d.delAll}) sqlite3_finalize(s);
     if (d.db) sqlite3_close(d.db);
     d = Db{};
@@ -172,6 +192,8 @@ int checkShape(sqlite3* db, std::string& why) {
                 rc = kWrongShape;
                 break;
             }
+        } else if (type == "table" && store_detail::isRideTable(name, columnText(st, 2))) {
+            // the recorded rides' tables (platform/store/ride_tables.cpp)
         } else if (!(type == "table" && name.starts_with("sqlite_"))) {
             // SQLite's own statistics tables are harmless; anything else was put there.
             why = "it holds a foreign " + printable(type) + " '" + printable(name) + "'";
@@ -195,7 +217,8 @@ int prepareStatements(Db& d) {
         {&d.raise,
          "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value "
-         "WHERE prefs.kind != excluded.kind OR prefs.value < excluded.value"},
+         "WHERE prefs.kind != excluded.kind OR typeof(prefs.value) NOT IN ('real', 'integer') "
+         "OR prefs.value < excluded.value"},
         {&d.del, "DELETE FROM prefs WHERE key = ?1"},
         {&d.delAll, "DELETE FROM prefs"},
     };
@@ -208,50 +231,90 @@ int prepareStatements(Db& d) {
 
 enum class Mode { ReadWrite, ReadOnly, Memory };
 
-// Opens and checks a database; on failure returns the SQLite result code (or kWrongShape) and
-// leaves d closed. ReadOnly takes a URI.
+// Checks an open connection's file and makes it the game's: SQLITE_OK, a busy code (another
+// program holds it), kReadOnly, kWrongShape, or SQLite's error. Nothing is written to the file
+// before it passed the checks, so a file set aside is the file as it was found; a busy step
+// leaves the connection as it was, to be settled again later.
+int settle(Db& d, Mode mode, std::string& why) {
+    int rc = SQLITE_OK;
+    if (mode != Mode::Memory) {
+        // A rejected file must not take its WAL in when this connection closes (without one,
+        // the close only tidies the files reading made).
+        std::error_code ec;
+        if (!d.get &&
+            std::filesystem::file_size(std::string(sqlite3_db_filename(d.db, "main")) + "-wal",
+                                       ec) > 0 &&
+            !ec)
+            sqlite3_db_config(d.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (mode == Mode::ReadWrite && sqlite3_db_readonly(d.db, "main") == 1) {
+            why = "the file can only be read";
+            return kReadOnly;
+        }
+        std::string check;
+        // The first statement reads the header: a file of garbage fails here with NOTADB.
+        if ((rc = pragmaText(d.db, "PRAGMA quick_check", check)) != SQLITE_OK) {
+            why = lastError(d.db);
+            return rc;
+        }
+        if (check != "ok") {
+            why = "integrity check: " + printable(check);
+            return SQLITE_CORRUPT;
+        }
+        if ((rc = checkShape(d.db, why)) != SQLITE_OK) {
+            if (rc != kWrongShape) why = lastError(d.db);
+            return rc;
+        }
+    }
+    if (mode == Mode::ReadWrite) {
+        std::string journal;
+        // The switch needs a moment of the file to itself; a reader of a rollback-journal file
+        // holding on leaves it as it is, which saves as safely, only less concurrently.
+        rc = pragmaText(d.db, "PRAGMA journal_mode=WAL", journal);
+        if (rc == SQLITE_READONLY) return kReadOnly;
+        if (rc != SQLITE_OK && !busy(rc)) {
+            why = lastError(d.db);
+            return rc;
+        }
+        execConst(d.db, "PRAGMA synchronous=NORMAL");
+    }
+    if (mode != Mode::ReadOnly) {
+        const std::string create =
+            std::string("CREATE TABLE IF NOT EXISTS") + (kSchema + std::strlen("CREATE TABLE"));
+        if ((rc = execConst(d.db, create.c_str())) != SQLITE_OK) {
+            why = lastError(d.db);
+            return rc == SQLITE_READONLY ? kReadOnly : rc;
+        }
+    }
+    if (!d.get && (rc = prepareStatements(d)) != SQLITE_OK) {
+        why = lastError(d.db);
+        return rc;
+    }
+    if (mode != Mode::ReadOnly) store_detail::openRideTables(d.db);
+    sqlite3_db_config(d.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return SQLITE_OK;
+}
+
+// Opens a database: SQLITE_OK, or a code as settle() gives. A busy ReadWrite open keeps its
+// connection in d (settle it again later); any other failure leaves d closed. ReadOnly takes
+// a URI.
 int tryOpen(const std::string& name, Mode mode, Db& d, std::string& why) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (mode == Mode::ReadOnly) flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
     if (mode == Mode::Memory) flags |= SQLITE_OPEN_MEMORY;
     int rc =
         sqlite3_open_v2(mode == Mode::Memory ? ":memory:" : name.c_str(), &d.db, flags, nullptr);
-    auto fail = [&](int code) {
-        if (code != kWrongShape) why = lastError(d.db);
+    if (rc != SQLITE_OK) {
+        why = lastError(d.db);
         closeDb(d);
-        return code;
-    };
-    if (rc != SQLITE_OK) return fail(rc);
+        return rc;
+    }
     sqlite3_extended_result_codes(d.db, 0);
     harden(d.db);
-    // Before the first statement: switching to WAL needs a moment of the file to itself, and
-    // another copy of the game starting at the same time may have it.
     sqlite3_busy_timeout(d.db, kOpenBusyMs);
-    if (mode != Mode::Memory) {
-        std::string journal;
-        // The first statement reads the header: a file of garbage fails here with NOTADB.
-        if (mode == Mode::ReadWrite) {
-            if ((rc = pragmaText(d.db, "PRAGMA journal_mode=WAL", journal)) != SQLITE_OK)
-                return fail(rc);
-            if ((rc = execConst(d.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
-        }
-        std::string check;
-        if ((rc = pragmaText(d.db, "PRAGMA quick_check", check)) != SQLITE_OK) return fail(rc);
-        if (check != "ok") {
-            closeDb(d);
-            why = "integrity check: " + printable(check);
-            return SQLITE_CORRUPT;
-        }
-        if ((rc = checkShape(d.db, why)) != SQLITE_OK) return fail(rc);
-    }
-    if (mode != Mode::ReadOnly) {
-        const std::string create =
-            std::string("CREATE TABLE IF NOT EXISTS") + (kSchema + std::strlen("CREATE TABLE"));
-        if ((rc = execConst(d.db, create.c_str())) != SQLITE_OK) return fail(rc);
-    }
-    if ((rc = prepareStatements(d)) != SQLITE_OK) return fail(rc);
-    d.path = mode == Mode::ReadWrite ? name : "";
-    return SQLITE_OK;
+    rc = settle(d, mode, why);
+    if (rc != SQLITE_OK && !(busy(rc) && mode == Mode::ReadWrite)) closeDb(d);
+    if (rc == SQLITE_OK || busy(rc)) d.path = mode == Mode::ReadWrite ? name : "";
+    return rc;
 }
 
 // Retries while another connection holds the file, within the total bound of an open.
@@ -260,9 +323,9 @@ int openRetrying(const std::string& path, Db& d, std::string& why) {
                                              std::chrono::duration<double>(kOpenTotalSeconds));
     std::minstd_rand jitter(static_cast<unsigned>(getpid()));
     for (;;) {
-        int rc = tryOpen(path, Mode::ReadWrite, d, why);
+        int rc = d.db ? settle(d, Mode::ReadWrite, why) : tryOpen(path, Mode::ReadWrite, d, why);
+        if (rc != SQLITE_OK && !busy(rc)) closeDb(d);
         if (!busy(rc) || Clock::now() >= deadline) return rc;
-        // Apart, so copies of the game started together do not retry in step.
         std::this_thread::sleep_for(std::chrono::milliseconds(10 + jitter() % 40));
     }
 }
@@ -284,8 +347,7 @@ bool present(const std::string& p) {
 }
 
 // Something where one of the database's files goes that SQLite cannot use as that file: a
-// dangling link (which SQLite would follow to make a file elsewhere) or a directory beside it.
-// A directory where the database itself goes is not ours to move and is left alone.
+// dangling link (which SQLite would follow to make a file elsewhere), a directory, a pipe.
 bool foreignFiles(const std::string& path, std::string& why) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -298,7 +360,7 @@ bool foreignFiles(const std::string& path, std::string& why) {
             why = p + " is a link to nothing";
             return true;
         }
-        if (!side.empty() && !fs::is_regular_file(target)) {
+        if (!fs::is_regular_file(target)) {
             why = p + " is not a file";
             return true;
         }
@@ -417,6 +479,7 @@ void bindKey(sqlite3_stmt* st, const std::string& k) {
 // Steps a write statement to its end and resets it.
 int step(sqlite3_stmt* st) {
     int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) gStepError = sqlite3_errmsg(sqlite3_db_handle(st));
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -474,30 +537,108 @@ void enqueue(const std::vector<Op>& ops) {
     }
 }
 
-bool flushNow() {
-    if (gQueue.ops.empty()) return true;
-    if (!g.db) return false;
+// Why the last try to write the queue failed, for the log line of a loss.
+std::string gLastFailure;
+
+// A write failed for a reason no wait cures: the session says it is not saving (once in the
+// log), keeps the change for its reads, and tries again only as the queue is tried.
+void writeFailed(const std::string& what, int rc) {
+    const std::string reason = sqlite3_errstr(rc);
+    gLastFailure = reason;
+    if (gWriteError == reason) return;
+    gWriteError = reason;
+    log::error("store: " + what + " failed: " + reason + "; this session's changes are not saved");
+}
+
+// Below, with the open.
+bool takeOpeningTurn(double seconds);
+void endOpeningTurn();
+int openFile(const std::string& path, std::string& why);
+bool rejected(int rc);
+
+// A session that started under another program's lock settles its file once the lock is
+// gone: checks it, sets it aside when it is not the game's (a fresh one takes the queue), or
+// plays on a copy in memory when it can only be read. SQLITE_OK when the queue may be written.
+int settleDeferred() {
+    std::string why;
+    int rc = settle(g, Mode::ReadWrite, why);
+    if (busy(rc)) return rc;
+    const std::string path = g.path;
+    if (rc != SQLITE_OK) {
+        closeDb(g);
+        if (rc == kReadOnly && readCopy(path, why)) {
+            gWhyNotSaving =
+                "The saved game can only be read: this session's progress is not saved.";
+            log::warn("store: " + path +
+                      " can only be read; this session's changes will not be saved");
+        } else if (rejected(rc)) {
+            const bool turn = takeOpeningTurn(kOpenTurnSeconds);
+            rc = openFile(path, why);
+            if (turn) endOpeningTurn();
+            if (busy(rc) && g.db) return rc;
+            if (rc != SQLITE_OK) {
+                log::error("store: cannot open " + path + " (" + why + "); keys are kept in " +
+                           "memory only");
+                gWhyNotSaving = "The saved game cannot be opened: nothing is saved.";
+                openMemory();
+            }
+        } else {
+            log::error("store: cannot open " + path + " (" + why +
+                       "); keys are kept in memory only");
+            gWhyNotSaving = "The saved game cannot be opened: nothing is saved.";
+            openMemory();
+        }
+    }
+    if (!g.db) return SQLITE_MISUSE;
+    gDeferred = false;
+    sqlite3_busy_timeout(g.db, kWriteBusyMs);
+    log::info("store: " + path + " is free; reading and saving it from now on");
+    return SQLITE_OK;
+}
+
+// Tries once to write the queue (settling a deferred file first): SQLITE_OK when nothing is
+// left, else the failure.
+int applyQueue() {
+    if (!g.db) return SQLITE_MISUSE;
+    if (gDeferred) {
+        int rc = settleDeferred();
+        if (rc != SQLITE_OK) {
+            gLastFailure = sqlite3_errstr(rc);
+            return rc;
+        }
+    }
+    if (gQueue.ops.empty()) return SQLITE_OK;
     int rc = applyAll(g, gQueue.ops);
-    if (rc != SQLITE_OK) return false;
-    log::info("store: wrote " + std::to_string(gQueue.ops.size()) +
-              " changes that had waited for the database");
+    if (rc != SQLITE_OK) {
+        if (busy(rc))
+            gLastFailure = "locked by another program";
+        else
+            writeFailed("writing " + std::to_string(gQueue.ops.size()) + " changes", rc);
+        return rc;
+    }
+    if (!g.path.empty())
+        log::info("store: wrote " + std::to_string(gQueue.ops.size()) +
+                  " changes that had waited for the database");
     gQueue.clear();
-    return true;
+    gWriteError.clear();
+    return SQLITE_OK;
 }
 
 void submit(std::vector<Op> ops) {
     Db* d = db();
     if (!d) return;
-    if (gQueue.ops.empty()) {
+    if (gQueue.ops.empty() && !gDeferred) {
         int rc = applyAll(*d, ops);
-        if (rc == SQLITE_OK) return;
+        if (rc == SQLITE_OK) {
+            gWriteError.clear();
+            return;
+        }
         if (busy(rc))
             log::warn("store: " + d->path +
                       " is locked by another program; changes are kept and written once it is "
                       "free");
         else
-            log::error("store: " + describe(ops) + " failed: " + lastError(d->db) +
-                       "; kept to try again");
+            writeFailed(describe(ops), rc);
         enqueue(ops);
         return;
     }
@@ -516,17 +657,33 @@ std::optional<Op> queued(const std::string& k) {
     return std::nullopt;
 }
 
+// The value column holds what its kind says: an integer for an int, a number for a float,
+// text (or bytes) for a string. Anything else (a NULL, which is also what SQLite makes of a
+// NaN, or text where a best goes) reads as absent.
+bool holdsKind(sqlite3_stmt* st, int kind) {
+    const int type = sqlite3_column_type(st, 1);
+    switch (kind) {
+        case kInt:
+            return type == SQLITE_INTEGER;
+        case kFloat:
+            return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
+        case kString:
+            return type == SQLITE_TEXT || type == SQLITE_BLOB;
+    }
+    return false;
+}
+
 // Reads a key: calls fn(statement) positioned on its row when it holds `kind`.
 template <class T, class Fn, class FromOp>
 T read(const std::string& k, int kind, T def, Fn fn, FromOp fromOp) {
     if (auto op = queued(k)) return op->type == Op::Put && op->kind == kind ? fromOp(*op) : def;
     Db* d = db();
-    if (!d) return def;
+    if (!d || !d->get) return def;  // a file still held by another program: defaults
     bindKey(d->get, k);
     T out = def;
     int rc = sqlite3_step(d->get);
     if (rc == SQLITE_ROW) {
-        if (sqlite3_column_int(d->get, 0) == kind) out = fn(d->get);
+        if (sqlite3_column_int(d->get, 0) == kind && holdsKind(d->get, kind)) out = fn(d->get);
     } else if (rc != SQLITE_DONE) {
         log::error("store: reading '" + k + "' failed: " + lastError(d->db));
     }
@@ -542,22 +699,85 @@ Op put(const std::string& k, int kind) {
     return op;
 }
 
+// The lock file beside the database. A link there (left by anyone) is not followed: the lock
+// file holds nothing, so a fresh one takes its place.
+int openLockFile(const std::string& path) {
+    const std::string lockPath = path + ".lock";
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno == ELOOP) {
+        log::warn("store: " + lockPath + " is a link; replaced by a lock file of its own");
+        if (::unlink(lockPath.c_str()) == 0)
+            fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    }
+    if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    return fd;
+}
+
 // Another running copy of the game holds the lock beside the database. Every copy keeps a
 // shared lock for its session; one that can briefly make it exclusive is alone.
 bool takeInstanceLock(const std::string& path) {
-    const std::string lockPath = path + ".lock";
-    gLockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (gLockFd < 0) gLockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    gLockFd = openLockFile(path);
     if (gLockFd < 0) return false;
     bool alone = flock(gLockFd, LOCK_EX | LOCK_NB) == 0;
     flock(gLockFd, LOCK_SH);
     return !alone;
 }
 
+// The turn to open: copies of the game started together check, set aside and make the
+// database one at a time, so exactly one of them sets a rejected file aside, whole. A byte
+// lock on the lock file, apart from the session's lock (which is whole-file flock), and tied to
+// this open of the file, so it holds across threads and goes with the process.
+bool takeOpeningTurn(double seconds) {
+    if (gLockFd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(seconds));
+    while (fcntl(gLockFd, F_OFD_SETLK, &fl) != 0) {
+        // A lock file opened only for reading cannot take it (nor can this copy write).
+        if ((errno != EAGAIN && errno != EACCES) || Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void endOpeningTurn() {
+    if (gLockFd < 0) return;
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    fcntl(gLockFd, F_OFD_SETLK, &fl);
+}
+
 void releaseInstanceLock() {
     if (gLockFd >= 0) ::close(gLockFd);
     gLockFd = -1;
     gShared = false;
+}
+
+bool rejected(int rc) {
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == kWrongShape;
+}
+
+// The open, under the turn: the file is looked at, set aside when it is not the game's, and
+// made ready. SQLITE_OK, busy (the session runs deferred), kReadOnly, or another failure.
+int openFile(const std::string& path, std::string& why) {
+    std::optional<FileId> seen = fileId(path);
+    if (foreignFiles(path, why)) {
+        moveAside(path, why, seen);
+        seen = fileId(path);
+    }
+    int rc = openRetrying(path, g, why);
+    if (rejected(rc)) {
+        if (rc != kWrongShape) why = "damaged: " + why;
+        if (moveAside(path, why, seen)) rc = openRetrying(path, g, why);
+    }
+    return rc;
 }
 
 }  // namespace
@@ -572,30 +792,31 @@ bool SettingsStore::open(const std::string& path) {
                   "; both save to it, and the later choice of a setting wins");
 
     std::string why;
-    std::optional<FileId> seen = fileId(path);
-    if (foreignFiles(path, why)) {
-        moveAside(path, why, seen);
-        seen = fileId(path);
-    }
-    int rc = openRetrying(path, g, why);
-    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == kWrongShape) {
-        if (rc != kWrongShape) why = "damaged: " + why;
-        if (moveAside(path, why, seen)) rc = openRetrying(path, g, why);
-    }
+    const bool turn = takeOpeningTurn(kOpenTurnSeconds);
+    int rc = openFile(path, why);
+    if (turn) endOpeningTurn();
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(g.db, kWriteBusyMs);
         return true;
     }
+    if (busy(rc) && g.db) {
+        gDeferred = true;
+        sqlite3_busy_timeout(g.db, kWriteBusyMs);
+        log::warn("store: " + path +
+                  " is locked by another program; starting on defaults, and this session's "
+                  "changes are kept and written once it is free");
+        return true;
+    }
+    closeDb(g);
     std::error_code ec;
-    if (!busy(rc) && std::filesystem::is_regular_file(path, ec) && readCopy(path, why)) {
-        gWhyNotSaving = "The saved game can only be read: changes are not saved.";
+    if (std::filesystem::is_regular_file(path, ec) && readCopy(path, why)) {
+        gWhyNotSaving = "The saved game can only be read: this session's progress is not saved.";
         log::warn("store: " + path +
                   " can only be read; playing on its values, and this session's changes will "
                   "not be saved");
         return false;
     }
-    gWhyNotSaving = busy(rc) ? "The saved game is locked by another program: nothing is saved."
-                             : "The saved game cannot be opened: nothing is saved.";
+    gWhyNotSaving = "The saved game cannot be opened: nothing is saved.";
     log::error("store: cannot open " + path + " (" + why + "); keys are kept in memory only");
     openMemory();
     return false;
@@ -609,13 +830,19 @@ void SettingsStore::openInMemory() {
 }
 
 void SettingsStore::close() {
-    if (!gQueue.ops.empty() && !flushWaiting(gWaitedOut ? 0 : kCloseWaitSeconds)) {
+    // Only a lock is waited for: a file that refuses writes for any other reason is not going
+    // to take them in the next ten seconds either.
+    const bool wait = !gWaitedOut && gWriteError.empty();
+    if (!gQueue.ops.empty() && !flushWaiting(wait ? kCloseWaitSeconds : 0)) {
         log::error("store: " + std::to_string(gQueue.ops.size()) +
-                   " changes could not be written to " + g.path + " (" + lastError(g.db) +
+                   " changes could not be written to " + g.path + " (" + gLastFailure +
                    ") and are lost");
     }
     gQueue.clear();
     gWaitedOut = false;
+    gDeferred = false;
+    gWriteError.clear();
+    gLastFailure.clear();
     closeDb(g);
     releaseInstanceLock();
 }
@@ -626,41 +853,53 @@ std::string SettingsStore::path() {
 
 SettingsStore::Status SettingsStore::status() {
     Status s;
-    s.saving = !g.path.empty();
-    s.why = s.saving ? "" : gWhyNotSaving;
+    s.saving = !g.path.empty() && gWriteError.empty();
+    s.why = s.saving         ? ""
+            : g.path.empty() ? gWhyNotSaving
+                             : "The saved game cannot be written: this session's progress is "
+                               "not saved.";
+    s.locked = gDeferred;
     s.pending = static_cast<int>(gQueue.ops.size());
     s.shared = gShared;
     return s;
 }
 
 void SettingsStore::flush() {
-    if (gQueue.ops.empty() || !g.db) return;
+    if ((gQueue.ops.empty() && !gDeferred) || !g.db) return;
     // Every frame while the lock lasts: a try that never waits.
     sqlite3_busy_timeout(g.db, 0);
-    flushNow();
-    sqlite3_busy_timeout(g.db, kWriteBusyMs);
+    applyQueue();
+    if (g.db) sqlite3_busy_timeout(g.db, kWriteBusyMs);
 }
 
 bool SettingsStore::flushWaiting(double maxSeconds) {
-    if (gQueue.ops.empty()) return true;
+    if (gQueue.ops.empty()) {
+        flush();  // nothing to write; a deferred file is settled if it is free by now
+        return true;
+    }
     if (!g.db) return false;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(maxSeconds));
-    if (flushNow()) return true;
-    log::warn("store: waiting for " + g.path + " to be free to write " +
-              std::to_string(gQueue.ops.size()) + " changes");
-    sqlite3_busy_timeout(g.db, 100);
-    while (!flushNow() && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    sqlite3_busy_timeout(g.db, kWriteBusyMs);
-    gWaitedOut = !gQueue.ops.empty();
-    return !gWaitedOut;
+    int rc = applyQueue();
+    if (rc == SQLITE_OK) return true;
+    if (busy(rc) && maxSeconds > 0) {
+        log::warn("store: waiting for " + g.path + " to be free to write " +
+                  std::to_string(gQueue.ops.size()) + " changes");
+        while (busy(rc) && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (g.db) sqlite3_busy_timeout(g.db, 100);
+            rc = applyQueue();
+        }
+        if (g.db) sqlite3_busy_timeout(g.db, kWriteBusyMs);
+    }
+    gWaitedOut = busy(rc);
+    return rc == SQLITE_OK;
 }
 
 bool SettingsStore::hasKey(const std::string& k) {
     if (auto op = queued(k)) return op->type == Op::Put;
     Db* d = db();
-    if (!d) return false;
+    if (!d || !d->get) return false;
     bindKey(d->get, k);
     bool found = sqlite3_step(d->get) == SQLITE_ROW;
     sqlite3_reset(d->get);
@@ -670,7 +909,13 @@ bool SettingsStore::hasKey(const std::string& k) {
 
 int SettingsStore::getInt(const std::string& k, int def) {
     return read<int>(
-        k, kInt, def, [](sqlite3_stmt* st) { return sqlite3_column_int(st, 1); },
+        k, kInt, def,
+        [](sqlite3_stmt* st) {
+            // A number from an outside edit beyond 32 bits saturates rather than wrapping.
+            return static_cast<int>(std::clamp<sqlite3_int64>(sqlite3_column_int64(st, 1),
+                                                              std::numeric_limits<int>::min(),
+                                                              std::numeric_limits<int>::max()));
+        },
         [](const Op& op) { return op.i; });
 }
 
@@ -704,6 +949,7 @@ void SettingsStore::setFloat(const std::string& k, float v) {
 }
 
 void SettingsStore::raiseFloat(const std::string& k, float v) {
+    if (std::isnan(v)) return;  // no result at all: stored, it would read as absent anyway
     Op op = put(k, kFloat);
     op.f = v;
     op.raise = true;
@@ -726,8 +972,8 @@ void SettingsStore::deleteAll() {
 
 void SettingsStore::save() {
     Db* d = db();
-    if (!d || d->path.empty()) return;
-    flushNow();
+    if (!d || d->path.empty() || gDeferred) return;
+    applyQueue();
     if (execConst(d->db, "PRAGMA wal_checkpoint(FULL)") != SQLITE_OK) {
         // The writes are in the WAL already; another copy of the game reading it only delays
         // the sync to its next checkpoint.

@@ -7,7 +7,7 @@
 namespace camtest {
 namespace {
 
-TEST_F(CameraWorld, FieldOfViewWidensWithSpeedBetween60And90) {
+TEST_F(CameraWorld, FieldOfViewWidensWithSpeedBetween60And90UnlessMotionIsReduced) {
     struct Case {
         float speed, fov;
     } cases[] = {{0, 60}, {100, 70}, {299, 89.9f}, {300, 90}, {1000, 90}};
@@ -17,6 +17,12 @@ TEST_F(CameraWorld, FieldOfViewWidensWithSpeedBetween60And90) {
         world.step(kFrame);
         EXPECT_NEAR(r.lens->fieldOfView, c.fov, 1e-3) << "speed " << c.speed;
     }
+    // Reduced motion: no zoom with speed.
+    SettingsStore::setInt(keys::reducedMotion, 1);
+    r.control->speed = 300;
+    world.step(kFrame);
+    EXPECT_NEAR(r.lens->fieldOfView, 60, 1e-3);
+    SettingsStore::deleteKey(keys::reducedMotion);
 }
 
 TEST_F(CameraWorld, PutsATurnedBikeBackOnItsLaneOnlyWhereTheRulesSay) {

@@ -6,6 +6,7 @@
 #include "content/ride_camera.h"
 #include "content/ui/controls.h"
 #include "fixture.h"
+#include "frontend/Bindings.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "ride/Keys.h"
@@ -156,6 +157,8 @@ TEST_F(ControlsTest, EachButtonPressesAndReleasesItsInput) {
 }
 
 TEST_F(ControlsTest, KeysDriveTheSameInputsAndAnIdleKeyboardLeavesAHeldPedal) {
+    keys::setFlag(keys::UnlockedWheelie);
+    keys::setFlag(keys::UnlockedHandbrake);
     Ride& r = load("Desert");
     auto l = build(r);
     const int finger = input::simulateTouchDown(centre(l.buttons.gas));
@@ -187,12 +190,41 @@ TEST_F(ControlsTest, KeysDriveTheSameInputsAndAnIdleKeyboardLeavesAHeldPedal) {
         world.step(kFrame);
         EXPECT_EQ(c.read(), 0) << int(c.key);
     }
+    // Space and Shift wait for the milestones that show their buttons, as does the gamepad.
+    SettingsStore::deleteKey(keys::UnlockedHandbrake);
+    SettingsStore::deleteKey(keys::UnlockedWheelie);
+    for (input::Key k : {input::Key::Space, input::Key::LeftShift, input::Key::RightShift}) {
+        input::simulateKey(k, true);
+        world.step(kFrame);
+        EXPECT_FALSE(r.control->brake || r.control->shift) << "locked: " << int(k);
+        input::simulateKey(k, false);
+        world.step(kFrame);
+    }
     // Both pedal keys held: each pedal holds its own amount, as with two fingers.
     input::simulateKey(input::Key::W, true);
     input::simulateKey(input::Key::S, true);
     world.step(kFrame);
     EXPECT_EQ(r.control->accelFwd, 1);
     EXPECT_EQ(r.control->accelBack, -1);
+}
+
+// Steering rebound to J and L: those keys steer, the arrow they replaced no longer does.
+TEST_F(ControlsTest, ReboundKeysSteerAndTheReplacedArrowDoesNot) {
+    Ride& r = load("Desert");
+    build(r);
+    bindings::assignKey(bindings::kSteerLeft, 0, input::Key::J);
+    bindings::assignKey(bindings::kSteerRight, 0, input::Key::L);
+    struct Case {
+        input::Key key;
+        float steer;
+    } cases[] = {{input::Key::J, -1}, {input::Key::L, 1}, {input::Key::LeftArrow, 0}};
+    for (const Case& c : cases) {
+        input::simulateKey(c.key, true);
+        world.step(kFrame);
+        EXPECT_EQ(r.control->steerAmount, c.steer) << input::keyName(c.key);
+        input::simulateKey(c.key, false);
+        world.step(kFrame);
+    }
 }
 
 }  // namespace

@@ -25,10 +25,12 @@ std::vector<Tri> triangles(const Mesh& m) {
             std::array<float, 12> c{};
             for (int k = 0; k < 3; ++k) {
                 std::uint32_t v = m.submeshes[s][t + std::size_t(k)];
-                for (int a = 0; a < 3; ++a) p[std::size_t(k * 3 + a)] = m.positions[v][a];
+                for (int a = 0; a < 3; ++a)
+                    p[std::size_t(k) * 3 + std::size_t(a)] = m.positions[v][a];
                 const Color& col = m.colors[v];
                 std::array<float, 4> rgba{col.r, col.g, col.b, col.a};
-                for (int a = 0; a < 4; ++a) c[std::size_t(k * 4 + a)] = rgba[std::size_t(a)];
+                for (int a = 0; a < 4; ++a)
+                    c[std::size_t(k) * 4 + std::size_t(a)] = rgba[std::size_t(a)];
             }
             out.emplace_back(int(s), p, c);
         }

@@ -1,8 +1,11 @@
 // The executable as a command-line user meets it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -118,4 +121,51 @@ TEST(CommandLine, HeadlessRunPrintsItsSummary) {
     EXPECT_TRUE(j.contains("wall_seconds"));
     EXPECT_EQ(j["log_errors"], 0);
     EXPECT_EQ(j["store"], "file");
+}
+
+// A pipe or a folder given as a file the stand-in SDK reads is refused at once with exit 2; a
+// pipe used to hold the start up for ever (run under `timeout`, so a hang fails as 124).
+TEST(CommandLine, AnswerFilesThatAreNotRegularFilesAreRefused) {
+    e2e::TempDir d;
+    const std::string fifo = d / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const char* flag : {"--native-ad", "--policy-text"})
+        for (const std::string& path : {fifo, d.path}) {
+            SCOPED_TRACE(std::string(flag) + " " + path);
+            e2e::Result r = e2e::finish(
+                e2e::Child::start({"timeout", "30", LS_BINARY, "--headless", "--seconds", "0.1",
+                                   "--data-dir", d / "data", flag, path}));
+            EXPECT_EQ(r.code, 2) << r.err;
+            EXPECT_NE(r.err.find("lanesplit: " + std::string(flag) + ": '" + path +
+                                 "' is not a regular file"),
+                      std::string::npos)
+                << r.err;
+        }
+}
+
+// `--seconds 0` means no limit: the run goes on past the ten seconds a headless run takes by
+// default, until a signal. SIGHUP (a closed terminal), SIGTERM and SIGINT each end it as a
+// closed window does: the scene ends, its play time is stored, the summary is printed.
+TEST(CommandLine, SecondsZeroRunsUntilASignalThatQuitsAndSavesLikeClosingTheWindow) {
+    for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        e2e::TempDir d;
+        e2e::Child c = e2e::startGame("--headless --scene Garage --seconds 0 --summary",
+                                      {"--data-dir", d.path});
+        // Headless game time runs far faster than the clock; long enough for a few minutes.
+        std::string err;
+        e2e::Child::waitFor(c.err, "never printed", 6, err);
+        kill(c.pid, sig);
+        e2e::Result r = e2e::finish(c);
+        ASSERT_EQ(r.code, 0) << err << r.err;
+        auto j = r.summary();
+        ASSERT_FALSE(j.is_discarded()) << r.out;
+        const double played = j["game_seconds"];
+        EXPECT_GT(played, 10);
+        EXPECT_EQ(j["store"], "file");
+        const std::string minutes =
+            e2e::sqlite(d / "lanesplit.db", "SELECT value FROM prefs WHERE key='Time_InGame';");
+        ASSERT_FALSE(minutes.empty()) << "the scene's play time was lost";
+        EXPECT_NEAR(std::stod(minutes), played / 60, 1.0);
+    }
 }

@@ -1,6 +1,7 @@
 // `make install` as a desktop sees it: the binary, desktop entry, icons and metainfo in their
 // freedesktop places under the prefix, accepted by the validators; the installed game runs on
-// its own, and uninstall takes it all away again.
+// its own, and uninstall takes it all away again. Both run through the Makefile, with a prefix
+// holding a space: it names one folder, and nothing beside it is touched.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -31,8 +32,20 @@ Result run(const std::vector<std::string>& argv) {
 
 TEST(Install, PutsTheGameInItsDesktopPlacesAndUninstallRemovesIt) {
     const std::string build = fs::path(LS_BINARY).parent_path();
-    TempDir prefix;
-    Result installed = run({"cmake", "--install", build, "--prefix", prefix.path});
+    TempDir root;
+    struct {
+        std::string path;
+        std::string operator/(const std::string& name) const { return path + "/" + name; }
+    } prefix{root / "x sp"};
+    // What an unquoted prefix split in two would have reached: "/x" and "sp".
+    fs::create_directories(root / "x/bin");
+    std::ofstream(root / "x/bin/lanesplit") << "not ours";
+    // `-o build`: the build is there already; only the install runs.
+    auto make = [&](const char* target) {
+        return run({"make", "-s", "-C", LS_SOURCE_DIR, "-o", "build", target, "BUILD=" + build,
+                    "PREFIX=" + prefix.path});
+    };
+    Result installed = make("install");
     ASSERT_EQ(installed.code, 0) << installed.out << installed.err;
 
     const std::string id = "org.lanesplit.Lanesplit";
@@ -60,9 +73,9 @@ TEST(Install, PutsTheGameInItsDesktopPlacesAndUninstallRemovesIt) {
     EXPECT_EQ(j["store"], "file");
     EXPECT_EQ(j["log_errors"], 0) << ride.err;
 
-    Result removed =
-        run({"cmake", "-DPREFIX=" + prefix.path, "-P", build + "/lanesplit_uninstall.cmake"});
+    Result removed = make("uninstall");
     ASSERT_EQ(removed.code, 0) << removed.err;
     for (auto& e : fs::recursive_directory_iterator(prefix.path))
         EXPECT_FALSE(e.is_regular_file()) << e.path() << " is left behind";
+    EXPECT_TRUE(fs::exists(root / "x/bin/lanesplit")) << "uninstall reached beside the prefix";
 }

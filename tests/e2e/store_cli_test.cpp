@@ -109,7 +109,7 @@ TEST(SharedFolder, ASecondCopyOnTheFolderSaysSo) {
 }
 
 // Databases that open but are not the game's, or that carry their own code: each is moved aside
-// and the next ride's best lands in a fresh one holding nothing but the game's table.
+// and the next ride's best lands in a fresh one holding nothing but the game's tables.
 TEST(BrokenDatabase, ForeignShapesAndCraftedTriggersAreMovedAsideAndTheNextBestIsStored) {
     const std::string prefs =
         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT "
@@ -125,6 +125,7 @@ TEST(BrokenDatabase, ForeignShapesAndCraftedTriggersAreMovedAsideAndTheNextBestI
         {"prefs with other columns", sql("CREATE TABLE prefs(name TEXT, data BLOB);")},
         {"prefs as a view", sql("CREATE VIEW prefs AS SELECT 'k' AS key, 1 AS kind, 2 AS value;")},
         {"a foreign table", sql(prefs + "CREATE TABLE extra(x);")},
+        {"a rides table of another shape", sql(prefs + "CREATE TABLE rides(x);")},
         {"a RAISE(ABORT) trigger",
          sql(prefs + "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); "
                      "END;")},
@@ -156,7 +157,7 @@ TEST(BrokenDatabase, ForeignShapesAndCraftedTriggersAreMovedAsideAndTheNextBestI
         EXPECT_EQ(sqlite(d / "lanesplit.db",
                          "SELECT group_concat(type || ' ' || name) FROM "
                          "sqlite_schema;"),
-                  "table prefs\n");
+                  "table prefs,table rides,table ride_schema\n");
         EXPECT_FALSE(fs::exists(d / "gone")) << "followed the link out of the folder";
     }
 }
@@ -224,4 +225,44 @@ TEST(ReadOnlyFolder, TheSavedGameIsReadAndNothingIsWritten) {
     EXPECT_NE(r.err.find("can only be read"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("will not be saved"), std::string::npos) << r.err;
     EXPECT_EQ(sqlite(d / "lanesplit.db", "SELECT key, value FROM prefs;"), before);
+}
+
+// Sixteen copies started together on a save the game rejects: exactly one sets it aside, as
+// it was found byte for byte, every copy saves to the one fresh file, and the fresh file is
+// the game's. Several rounds, since a race shows only now and then.
+TEST(BrokenDatabase, SixteenCopiesStartedTogetherSetTheRejectedFileAsideOnceAndWhole) {
+    constexpr int kCopies = 16, kRounds = 4;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir d;
+        sqlite(d / "lanesplit.db",
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+               "WITHOUT ROWID; CREATE TABLE extra(x); INSERT INTO extra VALUES(randomblob(9000));");
+        std::ifstream in(d / "lanesplit.db", std::ios::binary);
+        const std::string original(std::istreambuf_iterator<char>(in), {});
+        ASSERT_GT(original.size(), 4096u);
+        std::vector<Child> copies;
+        for (int i = 0; i < kCopies; ++i)
+            copies.push_back(startGame("--headless --seconds 0.2 --summary --mode demolition",
+                                       {"--data-dir", d.path}));
+        int moved = 0;
+        for (Child& c : copies) {
+            Result r = finish(c);
+            ASSERT_EQ(r.code, 0) << r.err;
+            auto j = r.summary();
+            ASSERT_FALSE(j.is_discarded()) << r.out;
+            EXPECT_EQ(j["store"], "file") << r.err;
+            moved += lines(r.err, "moved aside");
+        }
+        EXPECT_EQ(moved, 1);
+        auto aside = asideFiles(d);
+        ASSERT_EQ(aside.size(), 1u);
+        std::ifstream a(d / aside[0], std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(a), {}) == original)
+            << "the file set aside is not the file found";
+        EXPECT_EQ(sqlite(d / "lanesplit.db",
+                         "SELECT group_concat(type || ' ' || name) FROM sqlite_schema; SELECT "
+                         "value FROM prefs WHERE key = 'Demolishion_Gameplay';"),
+                  "table prefs,table rides,table ride_schema\ndm\n");
+    }
 }

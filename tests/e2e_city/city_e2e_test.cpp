@@ -44,13 +44,13 @@ protected:
         dir_ = mkdtemp(tmpl);
         app::Config cfg;
         cfg.headless = true;
-        cfg.bot = bot;
+        if (bot) cfg.options["bot"] = "";
         if (*mode) cfg.options["mode"] = mode;
         cfg.scene = "A_MainMap";
         cfg.seed = seed;
         cfg.dataDir = dir_;
-        cfg.sdk = "grant";
-        cfg.lang = lang;
+        cfg.options["sdk"] = "grant";
+        cfg.options["lang"] = lang;
         host::reset();
         WorldFigures::reset();
         CityFigures::reset();
@@ -130,7 +130,7 @@ TEST_F(CityRun, LaterVisitsLeaveCityUnlockedAsItIs) {
     EXPECT_TRUE(shown("Button_arrows"));
 }
 
-TEST_F(CityRun, BackKeyPausesTheMapAndASecondBackPausesAgain) {
+TEST_F(CityRun, BackKeyPausesTheMapAndASecondBackResumes) {
     prepare(false);
     start();
     ASSERT_NE(returnButton::Instance, nullptr);
@@ -140,16 +140,20 @@ TEST_F(CityRun, BackKeyPausesTheMapAndASecondBackPausesAgain) {
     EXPECT_FALSE(shown("Game UI"));
     EXPECT_EQ(Time::timeScale(), 0);
     EXPECT_EQ(AudioListener::volume(), 0);
-    EXPECT_TRUE(returnButton::Instance->inGamePlay) << "the map's pause leaves the record";
-    w().findIncludingInactive("pause panel")->setActive(false);
+    EXPECT_TRUE(returnButton::Instance->inPaused) << "the map's pause is recorded";
     pressBack();
-    EXPECT_TRUE(shown("pause panel")) << "so the key pauses again";
-    click("ButtonResume");
-    frame();
-    EXPECT_FALSE(shown("pause panel"));
+    EXPECT_FALSE(shown("pause panel")) << "the key on the open panel resumes";
     EXPECT_TRUE(shown("Game UI"));
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1) << "no stored volume";
+    // The panel's own button resumes the same way, and the key pauses again after it.
+    pressBack();
+    click("ButtonResume");
+    frame();
+    EXPECT_FALSE(shown("pause panel"));
+    EXPECT_TRUE(returnButton::Instance->inGamePlay);
+    pressBack();
+    EXPECT_TRUE(shown("pause panel"));
 }
 
 TEST_F(CityRun, RestartCountsAndReloadsTheMapBehindTheLoadingScreen) {

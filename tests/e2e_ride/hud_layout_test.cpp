@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/device.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 #include "ride_run.h"
 
@@ -159,6 +160,35 @@ TEST_P(HudLayout, NoTwoTextsOrControlsOverlapAtAnyWindowSize) {
                     for (const Box& b : shownUnder(obj(n))) together.push_back(b);
                 expectApart(together, nullptr, at + " notices with " + d);
             });
+
+        // Any two dialogs at once (the slow-down zone runs into the jump) stack apart, off
+        // the HUD, and above the road's vanishing point, so none covers the road ahead.
+        const char* dialogs[] = {"Dialog_SlowDown", "Dialog_JumpBonus", "Dialog_1KM",
+                                 "Dialog_CoolDriver"};
+        const Camera* cam = Camera::main();
+        ASSERT_NE(cam, nullptr);
+        const Vec3 ahead = bike()->transform().position() + Vec3{-3000, 0, 0};
+        const float horizon = cam->worldToScreenPoint(ahead).y;
+        for (const char* a : dialogs)
+            for (const char* b : dialogs) {
+                if (a == b) continue;
+                withShown({"Notices", a}, [&] {
+                    frame();
+                    withShown({b}, [&] {
+                        frame();
+                        const std::vector<Box> first = shownUnder(obj(a));
+                        const std::vector<Box> second = shownUnder(obj(b));
+                        expectApart(first, &second, at + " " + a + " with " + b);
+                        expectApart(second, &hud, at + " " + b + " after " + a);
+                        for (const auto* set : {&first, &second})
+                            for (const Box& x : *set)
+                                EXPECT_GE(x.r.y, horizon - 0.5f)
+                                    << at << ": over the road ahead: " << describe(x)
+                                    << ", vanishing point at " << horizon;
+                    });
+                });
+            }
+        frame();
 
         // The panels, each on its own over the world.
         for (const char* panel : {"options panel", "gameOverDemolishion panel"})

@@ -1,11 +1,15 @@
 // Whole rides of "Desert", headless: a bot Race, a crash with a continue, restarts, Demolition.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "content/bikes/bikes.h"
 #include "content/skins/skins.h"
+#include "frontend/MenuFocus.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "ride_run.h"
 #include "traffic/MoveObject.h"
 #include "world/StreamedPiece.h"
@@ -192,4 +196,176 @@ TEST_F(Race, TheChosenBikeRidesAndItsRiderWearsTheChosenSkin) {
         EXPECT_EQ(r->sharedMaterials[1], content::skinMaterial(9));
     }
     EXPECT_TRUE(shown("ButtonPolice")) << "the police bike keeps its siren button";
+}
+
+// The speedometer reads the speed however the ride starts: in Demolition (its panel waits
+// behind the count-down) and in a Race that opens in a mounted view, then back in the chase.
+TEST_F(Race, TheSpeedometerReadsTheSpeedWhateverTheRideStartsWith) {
+    struct Case {
+        const char* mode;
+        const char* view;
+    };
+    for (Case c : {Case{"demolition", keys::Switch_0}, Case{"race", keys::Switch_1}}) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.view);
+        TearDown();
+        prepare(c.mode, true);
+        keys::chooseCameraView(c.view);
+        start();
+        run(8);
+        ASSERT_NE(bike(), nullptr);
+        ASSERT_GT(bike()->speed, 20);
+        GameObject* speed = w().findIncludingInactive("BikeSpeedometer");
+        GameObject* gear = w().findIncludingInactive("BikeSpeedometer_Shift");
+        ASSERT_TRUE(speed && gear);
+        const std::string reads = speed->getComponent<ui::Text>()->text;
+        EXPECT_EQ(reads, std::to_string(int(bike()->speed)) + "\nKM/H");
+        EXPECT_NE(gear->getComponent<ui::Text>()->text, "N");
+    }
+}
+
+// The development reload (R) starts a clean ride: no score carried over to be stored as a best.
+TEST_F(Race, TheReloadKeyStartsACleanRide) {
+    prepare("race", true);
+    start();
+    run(2);
+    Manager::scorePoints = 500;  // what a long ride would have earned
+    Ref<Manager> before(Manager::Instance);
+    input::simulateKey(input::Key::R, true);
+    frame();
+    input::simulateKey(input::Key::R, false);
+    ASSERT_TRUE(runUntil(
+        *this, [before] { return !before && Manager::Instance; }, 2));
+    frame();
+    EXPECT_LT(Manager::scorePoints, 1);
+    EXPECT_LT(Manager::distance, 0.001f);
+}
+
+// A stored bike choice out of range gives the ride bike 0, stored so, with one log line.
+TEST_F(Race, AnOutOfRangeBikeChoiceRidesBikeZero) {
+    for (int stored : {7, -1, 5}) {
+        SCOPED_TRACE(stored);
+        TearDown();
+        prepare("race", true);
+        SettingsStore::setInt(keys::selectedCar, stored);
+        log::clear();
+        start();
+        run(5);
+        ASSERT_NE(bike(), nullptr);
+        EXPECT_EQ(bike()->gameObject().name, content::bikeObjectName(0));
+        EXPECT_EQ(SettingsStore::getInt(keys::selectedCar), 0);
+        EXPECT_GT(Manager::distance, 0.02f);
+        int lines = 0;
+        for (const std::string& l : log::recent()) lines += l.find("selectedCar") != l.npos;
+        EXPECT_EQ(lines, 1);
+    }
+}
+
+// Up held through a pause, and through a crash and a granted continue, drives again at once.
+TEST_F(Race, AThrottleKeyHeldThroughAPauseOrAContinueDrivesOnResume) {
+    prepare("race", false);
+    start();
+    input::simulateKey(input::Key::UpArrow, true);
+    run(2);
+    ASSERT_EQ(bike()->accelFwd, 1);
+    Manager::Instance->openOptionsPanel();
+    for (int i = 0; i < 30; ++i) frame();  // game time stands still
+    EXPECT_EQ(bike()->accelFwd, 0) << "the pause releases the controls";
+    Manager::Instance->closeOptionsPanel();
+    frame();
+    EXPECT_EQ(bike()->accelFwd, 1) << "resumed";
+
+    Manager::Instance->Crash();
+    run(0.5f);
+    EXPECT_EQ(bike()->accelFwd, 0);
+    Manager::Instance->ContinueAfterWatchVideo();
+    frame();
+    EXPECT_EQ(bike()->accelFwd, 1) << "continued";
+    input::simulateKey(input::Key::UpArrow, false);
+}
+
+// The ride's panels take the keyboard as the garage's menus do: the frame shows at once on the
+// top-most button, arrows move it, Enter presses it; riding, the arrows are left to the bike.
+TEST_F(Race, TheRidesPanelsTakeTheKeyboard) {
+    prepare("race", false);
+    start();
+    auto* focus = w().findObjectOfType<MenuFocus>();
+    ASSERT_NE(focus, nullptr);
+    auto tap = [&](input::Key k) {
+        input::simulateKey(k, true);
+        frame();
+        input::simulateKey(k, false);
+        frame();
+    };
+    auto focused = [&]() -> std::string {
+        return focus->focused() ? focus->focused()->gameObject().name : "nothing";
+    };
+    run(0.5f);
+    EXPECT_EQ(focused(), "nothing") << "riding: no focus";
+
+    tap(input::Key::Escape);
+    ASSERT_TRUE(shown("options panel"));
+    EXPECT_EQ(focused(), "ButtonResume");
+    EXPECT_TRUE(shown("frame")) << "the focus frame shows without a first arrow";
+    tap(input::Key::DownArrow);
+    EXPECT_NE(focused(), "ButtonResume");
+    tap(input::Key::UpArrow);
+    tap(input::Key::Return);
+    EXPECT_FALSE(shown("options panel"));
+    EXPECT_EQ(Time::timeScale(), 1);
+
+    Manager::Instance->Crash();
+    frame();
+    frame();
+    EXPECT_EQ(focused(), "ButtonContinue") << "the continue offer first";
+    tap(input::Key::DownArrow);
+    EXPECT_EQ(focused(), "ButtonSkip");
+    tap(input::Key::Return);
+    run(0.2f);
+    ASSERT_TRUE(shown("buttons"));
+    EXPECT_EQ(focused(), "ButtonRestart") << "then the way out, RESTART first";
+    tap(input::Key::RightArrow);
+    EXPECT_EQ(focused(), "ButtonGarage");
+    tap(input::Key::LeftArrow);
+    Ref<Manager> before(Manager::Instance);
+    tap(input::Key::Return);
+    EXPECT_TRUE(runUntil(
+        *this, [before] { return !before && Manager::Instance; }, 3))
+        << "Enter on the game-over panel restarts";
+}
+
+TEST_F(Race, TheDemolitionEndPanelTakesTheKeyboard) {
+    prepare("demolition", false);
+    start();
+    run(4);
+    auto* focus = w().findObjectOfType<MenuFocus>();
+    ASSERT_NE(focus, nullptr);
+    Manager::Instance->DemolishionEndScreen();
+    frame();
+    ASSERT_TRUE(shown("gameOverDemolishion panel"));
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_EQ(focus->focused()->gameObject().name, "ButtonRestartDem");
+}
+
+// Demolition never ends at an obstacle: held against a wall at a walk for 3 s, the bike is put
+// back on the road behind it, at rest and still riding.
+TEST_F(Race, ABikeStuckAgainstAWallInDemolitionIsPutBackOnTheRoad) {
+    prepare("demolition", false);
+    start();
+    ASSERT_TRUE(runUntil(
+        *this, [this] { return bike() && bike()->speed > 50; }, 15, fullThrottle));
+    const float wallX = bike()->transform().position().x - 40;
+    wallAt(w(), wallX);
+    log::clear();
+    float slowFor = 0;
+    ASSERT_TRUE(runUntil(
+        *this,
+        [&] {
+            slowFor = bike()->speed < 5 ? slowFor + 1.0f / 60 : 0;
+            return log::contains("stuck");
+        },
+        20, fullThrottle));
+    EXPECT_GE(slowFor, 2.9f) << "only after three seconds stuck";
+    EXPECT_GT(bike()->transform().position().x, wallX + 6) << "behind the wall";
+    EXPECT_LT(std::fabs(bike()->transform().position().z - 2), 3) << "on the road";
+    EXPECT_FALSE(bike()->crash);
 }

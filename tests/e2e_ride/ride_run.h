@@ -41,13 +41,13 @@ protected:
         dir_ = mkdtemp(tmpl);
         app::Config cfg;
         cfg.headless = true;
-        cfg.bot = bot;
+        if (bot) cfg.options["bot"] = "";
         cfg.options["mode"] = mode;
         cfg.storeFile = "lanesplit.db";
         cfg.seed = seed;
         cfg.dataDir = dir_;
-        cfg.sdk = "grant";
-        cfg.lang = lang;
+        cfg.options["sdk"] = "grant";
+        cfg.options["lang"] = lang;
         host::reset();
         resetClassState();
         world_ = std::make_unique<World>();

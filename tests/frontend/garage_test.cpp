@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "content/skins/skins.h"
+#include "content/ui/channel_extras.h"
 #include "content/ui/garage_rosters.h"
 #include "frontend/MenuFocus.h"
 #include "frontend/getOldBanner.h"
@@ -21,6 +24,7 @@
 #include "platform/ui.h"
 #include "ride/Keys.h"
 #include "services/ClientIdeMessage.h"
+#include "services/JPPDetails.h"
 #include "services/LanguageManager.h"
 
 using namespace ls;
@@ -114,6 +118,49 @@ TEST_F(Garage, FreshInstallShowsTheOwnedStarterBikeAndTheDefaultSettings) {
     EXPECT_FALSE(shown(skins->upButton));
 }
 
+// The arrows, clicked as the player does, walk the three bikes and stop at both ends; each locked
+// bike shows its own minutes to go.
+TEST_F(Garage, ArrowsWalkAllThreeBikesAndEachLockedOneShowsItsOwnMinutes) {
+    const int played = 3;
+    ASSERT_NE(content::kGarageBikes[1].minutes, content::kGarageBikes[2].minutes);
+    SettingsStore::setInt(keys::Time_InGame, played);
+    open();
+    auto click = [&](const char* arrow) {
+        GameObject* o = w.findIncludingInactive(arrow);
+        ASSERT_NE(o, nullptr);
+        ASSERT_TRUE(o->activeInHierarchy()) << arrow << " is hidden";
+        o->getComponent<ui::Button>()->onClick.invoke();
+        frames(1);
+    };
+    struct Seen {
+        int bike;
+        bool left, right;
+    };
+    auto expectOn = [&](const Seen& e) {
+        SCOPED_TRACE(e.bike);
+        EXPECT_EQ(SettingsStore::getInt(keys::selectedCar), e.bike);
+        for (int b = 0; b < 3; ++b) EXPECT_EQ(shown(g->cars[std::size_t(b)].carModel), b == e.bike);
+        EXPECT_EQ(text(g->carName), content::kGarageBikes[std::size_t(e.bike)].name);
+        EXPECT_EQ(shown(g->leftButton), e.left);
+        EXPECT_EQ(shown(g->rightButton), e.right);
+        EXPECT_EQ(shown(g->carLock), e.bike != 0);
+        if (e.bike != 0) {
+            EXPECT_EQ(text(g->carPrice),
+                      std::to_string(content::kGarageBikes[std::size_t(e.bike)].minutes - played));
+        }
+    };
+    click("PlayButton");
+    expectOn({0, false, true});
+    click("right");
+    expectOn({1, true, true});
+    click("right");
+    expectOn({2, true, false});
+    click("left");
+    expectOn({1, true, true});
+    click("left");
+    expectOn({0, false, true});
+}
+
 // Out-of-range choices (edited stores, older versions) open on bike 1 with its lock overlay.
 TEST_F(Garage, OutOfRangeSelectedCarIsRepairedToBikeOne) {
     for (int stored : {5, -1}) {
@@ -127,6 +174,21 @@ TEST_F(Garage, OutOfRangeSelectedCarIsRepairedToBikeOne) {
         EXPECT_FALSE(shown(g->raceButton));
         EXPECT_TRUE(shown(g->text_notready_unlock));
         EXPECT_FALSE(shown(g->text_ready_unlock));
+    }
+}
+
+// Stored play time at either end of 32 bits (an outside edit): the minutes left saturate
+// instead of wrapping, so a hugely negative total leaves the bike locked, and a huge one ready.
+TEST_F(Garage, PlayTimeAtTheLimitsOfItsBitsSaturatesTheMinutesLeft) {
+    for (int stored : {INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(stored);
+        SettingsStore::deleteAll();
+        SettingsStore::setInt(keys::Time_InGame, stored);
+        open();
+        g->right();
+        g->CheckTimeAfterPurchase();
+        EXPECT_EQ(g->timeLeftBike, stored == INT_MIN ? INT_MAX : 0);
+        EXPECT_EQ(shown(g->text_notready_unlock), stored == INT_MIN);
     }
 }
 
@@ -391,6 +453,67 @@ TEST_F(Garage, KeyboardMovesTheFocusPressesAndStepsBack) {
     tap(input::Key::Escape);
     EXPECT_TRUE(shown(garage::startPanel));
     EXPECT_TRUE(returnButton::Instance->inMainMenu);
+    ui::uninstall(w);
+}
+
+}  // namespace
+
+namespace {
+
+// A locked skin previewed and left in an earlier visit is still previewed at the next start:
+// it shows its lock and video, never SELECT, and SELECT cannot wear it either.
+TEST_F(Garage, ALockedSkinPreviewedBeforeOffersNoSelectAtAnyEntry) {
+    SettingsStore::setInt(keys::selectedSkin, 19);  // skin 20, locked
+    open();
+    for (int entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE(entry == 0 ? "garage start" : "panel opened");
+        if (entry == 1) g->Open_Skins_Panel();
+        EXPECT_FALSE(shown(skins->select_button));
+        EXPECT_TRUE(shown(skins->skinLock));
+        EXPECT_TRUE(shown(skins->watchVideo_button));
+    }
+    skins->Select_Skin_Button();
+    EXPECT_FALSE(SettingsStore::hasKey("20_choosed"));
+    g->Exit_Skins_Panel();
+    EXPECT_EQ(skins->dressedIn(), 1) << "the rider stays in the worn skin";
+    keys::unlockSkin(20);
+    g->Open_Skins_Panel();
+    EXPECT_TRUE(shown(skins->select_button));
+}
+
+// Escape closes the topmost dialog first: the rate prompt that opened by itself, the policy
+// text over the privacy panel, then the panel under it.
+TEST_F(Garage, EscapeClosesTheTopmostDialogFirst) {
+    device::setScreen(1280, 720, 96);
+    ui::install(w);
+    input::install(w);
+    content::buildChannelExtras(w);
+    keys::setFlag(keys::Prevent_Update_Rating);
+    SettingsStore::setInt(keys::Time_InGame, 10);
+    open();
+    auto tap = [&](input::Key k) {
+        input::simulateKey(k, true);
+        frames(1);
+        input::simulateKey(k, false);
+        frames(1);
+    };
+    ASSERT_TRUE(shown(g->ratePanel)) << "the prompt is due";
+    tap(input::Key::Escape);
+    EXPECT_FALSE(shown(g->ratePanel));
+    EXPECT_FALSE(shown(g->quitPanel)) << "Escape closed the prompt, not asked to leave";
+    EXPECT_TRUE(returnButton::Instance->inMainMenu);
+
+    g->SettingsMenu();
+    g->Open_PP_Panel();
+    ASSERT_NE(JPPDetails::Instance, nullptr);
+    JPPDetails::Instance->showText("The policy.");
+    ASSERT_TRUE(JPPDetails::Instance->isOpen());
+    tap(input::Key::Escape);
+    EXPECT_FALSE(JPPDetails::Instance->isOpen());
+    EXPECT_TRUE(shown(g->ppPanel)) << "one dialog per press";
+    tap(input::Key::Escape);
+    EXPECT_FALSE(shown(g->ppPanel));
+    EXPECT_FALSE(shown(g->quitPanel));
     ui::uninstall(w);
 }
 

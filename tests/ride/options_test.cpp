@@ -54,7 +54,7 @@ TEST_F(Ride, BackKeyActsOnlyInTheRideScenePositions) {
     EXPECT_FALSE(shown("options panel"));
 }
 
-TEST_F(Ride, BackKeyOnTheCityMapPausesAgainAndAgain) {
+TEST_F(Ride, BackKeyOnTheCityMapPausesThenResumes) {
     w.registerScene("A_MainMap", 2, [this](World& wd) {
         wd.create("mapManager")->addComponent<mapManager>()->pausePanel = wd.create("pause");
         back = wd.create("returnButton")->addComponent<returnButton>();
@@ -62,13 +62,16 @@ TEST_F(Ride, BackKeyOnTheCityMapPausesAgainAndAgain) {
     w.loadSceneNow("A_MainMap");
     frame();
     obj("pause")->setActive(false);
-    pressBack();
-    EXPECT_TRUE(shown("pause"));
-    EXPECT_EQ(Time::timeScale(), 0);
-    EXPECT_TRUE(back->inGamePlay) << "the map's pause leaves the record at in play";
-    obj("pause")->setActive(false);
-    pressBack();
-    EXPECT_TRUE(shown("pause")) << "so the key pauses again";
+    for (int round = 0; round < 2; ++round) {
+        pressBack();
+        EXPECT_TRUE(shown("pause"));
+        EXPECT_EQ(Time::timeScale(), 0);
+        EXPECT_TRUE(back->inPaused);
+        pressBack();
+        EXPECT_FALSE(shown("pause")) << "the key on the open panel resumes";
+        EXPECT_EQ(Time::timeScale(), 1);
+        EXPECT_TRUE(back->inGamePlay);
+    }
 }
 
 TEST_F(Ride, ResetLeavesOnlyTheSlidersVolume) {
@@ -78,6 +81,10 @@ TEST_F(Ride, ResetLeavesOnlyTheSlidersVolume) {
     manager->openOptionsPanel();
     screen.volume->setValue(0.25f);
     screen.reset->onClick.invoke();
+    EXPECT_TRUE(shown(Manager::kResetConfirmName)) << "asked first";
+    EXPECT_TRUE(SettingsStore::hasKey(keys::UnlockedWheelie));
+    screen.resetYes->onClick.invoke();
+    EXPECT_FALSE(shown(Manager::kResetConfirmName));
     EXPECT_FALSE(SettingsStore::hasKey(keys::UnlockedWheelie));
     EXPECT_FALSE(SettingsStore::hasKey(keys::bestScore));
     EXPECT_FLOAT_EQ(SettingsStore::getFloat(keys::volume), 0.25f);
@@ -85,7 +92,27 @@ TEST_F(Ride, ResetLeavesOnlyTheSlidersVolume) {
         << "the slider's own volume: the reset leaves the master volume alone";
 }
 
-TEST_F(Ride, TheVolumeSliderIsHeardWhileDraggedAndKeptForTheRideButNotStored) {
+// The reset asks first: CANCEL, or the back key, keeps everything, and the back key closes the
+// question before it resumes the ride.
+TEST_F(Ride, ResetAllProgressAsksForAConfirmation) {
+    keys::setFlag(keys::UnlockedWheelie);
+    load();
+    pressBack();
+    ASSERT_TRUE(shown("options panel"));
+    screen.reset->onClick.invoke();
+    screen.resetNo->onClick.invoke();
+    EXPECT_FALSE(shown(Manager::kResetConfirmName));
+    screen.reset->onClick.invoke();
+    pressBack();
+    EXPECT_FALSE(shown(Manager::kResetConfirmName));
+    EXPECT_TRUE(shown("options panel")) << "still paused";
+    EXPECT_TRUE(SettingsStore::hasKey(keys::UnlockedWheelie));
+    pressBack();
+    EXPECT_FALSE(shown("options panel"));
+    EXPECT_EQ(Time::timeScale(), 1);
+}
+
+TEST_F(Ride, TheVolumeSliderIsHeardWhileDraggedAndTheResumePlaysTheStoredVolume) {
     SettingsStore::setFloat(keys::volume, 0.8f);
     load();
     EXPECT_FLOAT_EQ(screen.volume->value(), 0.8f) << "the slider starts at the stored volume";
@@ -95,13 +122,15 @@ TEST_F(Ride, TheVolumeSliderIsHeardWhileDraggedAndKeptForTheRideButNotStored) {
         screen.volume->setValue(v);  // as a drag moves it
         EXPECT_FLOAT_EQ(AudioListener::volume(), v);
     }
-    EXPECT_FLOAT_EQ(SettingsStore::getFloat(keys::volume), 0.8f) << "not stored by the slider";
-    manager->closeOptionsPanel();
-    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.35f) << "the ride goes on at the slider's volume";
-    manager->openOptionsPanel();
-    EXPECT_EQ(AudioListener::volume(), 0) << "the pause still silences";
+    EXPECT_FLOAT_EQ(SettingsStore::getFloat(keys::volume), 0.35f) << "stored, as the garage does";
     manager->closeOptionsPanel();
     EXPECT_FLOAT_EQ(AudioListener::volume(), 0.35f);
+    // Stored and shown apart (the store changed under the panel): the resume plays the store.
+    manager->openOptionsPanel();
+    EXPECT_EQ(AudioListener::volume(), 0) << "the pause still silences";
+    SettingsStore::setFloat(keys::volume, 0.6f);
+    manager->closeOptionsPanel();
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.6f);
 }
 
 TEST_F(Ride, WheelieButtonDimsOnlyOnceUnlocked) {

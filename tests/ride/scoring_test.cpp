@@ -148,20 +148,24 @@ TEST_F(Ride, EveryMilestonePaysAndUnlocksItsReward) {
     }
 }
 
-TEST_F(Ride, MilestoneTextsInBothLanguages) {
-    const char* chinese[] = {"1KM!\n+5 POINTS", "2KM!\n+10 分数",  "5KM!\n+25 分数",
-                             "10KM!\n+50 分数", "15KM!\n+75 分数", "20KM!\n+100 分数",
-                             "50KM!\n+500 分数"};
-    const char* english[] = {"1KM!\n+5 POINTS",   "2KM!\n+10 POINTS",  "5KM!\n+25 POINTS",
-                             "10KM!\n+50 POINTS", "15KM!\n+75 POINTS", "20KM!\n+100 POINTS",
-                             "50KM!\n+500 POINTS"};
-    for (Language lang : {Language::Chinese, Language::English}) {
+// What the player reads at each milestone, in both languages: the distance just reached and the
+// points the score just grew by (the Chinese notices say 分数, but the first keeps POINTS).
+TEST_F(Ride, MilestoneNoticeNamesTheDistanceReachedAndThePointsPaid) {
+    for (Language lang : {Language::English, Language::Chinese}) {
         for (std::size_t i = 0; i < ride::kMilestones.size(); ++i) {
+            const int km = ride::kMilestones[i].hundredths / 100;
+            SCOPED_TRACE(std::to_string(km) + (lang == Language::Chinese ? " km, zh" : " km, en"));
             LanguageManager::mLanguage = lang;
+            SettingsStore::deleteAll();
+            Manager::scorePoints = 0;
             load();
-            Manager::distance = float(ride::kMilestones[i].hundredths) / 100;
+            Manager::distance = float(km);
             frame();
-            EXPECT_EQ(textOf("Dialog_1KM"), lang == Language::Chinese ? chinese[i] : english[i]);
+            ASSERT_TRUE(shown("Dialog_1KM"));
+            const std::string word = lang == Language::Chinese && i > 0 ? "分数" : "POINTS";
+            EXPECT_EQ(textOf("Dialog_1KM"), std::to_string(km) + "KM!\n+" +
+                                                std::to_string(int(Manager::scorePoints)) + " " +
+                                                word);
         }
     }
 }

@@ -2,6 +2,7 @@
 // hand): the ride shows and stores a saturated value, never a wrapped one.
 #include <limits>
 
+#include "ride/mapManager.h"
 #include "ride/timeInGame.h"
 #include "ride_fixture.h"
 
@@ -13,7 +14,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 }  // namespace
 
 TEST_F(Ride, StoredValuesAtTheirLimitsSaturate) {
-    enum class Act { PlayAMinute, Restart, ShowDemolitionBest };
+    enum class Act { PlayAMinute, Restart, RestartCity, ShowDemolitionBest };
     const struct {
         const char* key;
         double stored;  // exact for both the ints and the floats below
@@ -24,6 +25,8 @@ TEST_F(Ride, StoredValuesAtTheirLimitsSaturate) {
         {keys::Time_InGame, kIntMax, Act::PlayAMinute, nullptr, kIntMax},
         {keys::RESTART_COUNT, kIntMax - 1, Act::Restart, nullptr, kIntMax},
         {keys::RESTART_COUNT, kIntMax, Act::Restart, nullptr, 0},
+        {keys::RESTART_COUNT, kIntMax - 1, Act::RestartCity, nullptr, kIntMax},
+        {keys::RESTART_COUNT, kIntMax, Act::RestartCity, nullptr, 0},
         {keys::bestDestroyedCars, 1e19, Act::ShowDemolitionBest, "BEST SCORE: 9223372036854775807",
          1e19},
         {keys::bestDestroyedCars, kInf, Act::ShowDemolitionBest, "BEST SCORE: 9223372036854775807",
@@ -49,6 +52,11 @@ TEST_F(Ride, StoredValuesAtTheirLimitsSaturate) {
                 SettingsStore::setInt(keys::SHOWS_COUNT, kIntMax);
                 load();
                 manager->ShowAdmobInterstitial();
+                break;
+            case Act::RestartCity:  // the city map counts with the same rule
+                SettingsStore::setInt(keys::SHOWS_COUNT, kIntMax);
+                load();
+                w.create("map")->addComponent<mapManager>()->ShowAdmobInterstitial();
                 break;
             case Act::ShowDemolitionBest:
                 keys::chooseMode(keys::Demolishion_Gameplay);

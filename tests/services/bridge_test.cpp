@@ -238,7 +238,7 @@ TEST(BridgeInTheApp, StartUpWiresThePolicyAndTheFrameLoop) {
     World world;
     app::Config cfg;
     cfg.headless = true;
-    cfg.sdk = "refuse";
+    cfg.options["sdk"] = "refuse";
     char dir[] = "/tmp/lanesplit-bridge-XXXXXX";  // never the player's own saved game
     ASSERT_NE(mkdtemp(dir), nullptr);
     cfg.dataDir = dir;

@@ -2,6 +2,7 @@
 // layouts by creativeType, the icon placement, the reports, and pictures served by a tiny HTTP
 // server on 127.0.0.1 that the test runs.
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <string>
 #include <vector>
@@ -104,11 +105,12 @@ protected:
         world.step(1.0f / 60);
         host::pump();
     }
-    // Runs frames until every picture download has landed.
+    // Runs frames until every picture download has landed and been decoded.
     void settle() {
-        for (int i = 0; i < 1000 && (i < 3 || http::pending() > 0); ++i) {
+        auto busy = [] { return http::pending() > 0 || image::decoding() > 0; };
+        for (int i = 0; i < 1000 && (i < 3 || busy()); ++i) {
             frame();
-            if (http::pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (busy()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         frame();
     }
@@ -415,6 +417,37 @@ TEST_F(NativeAds, APictureThatFailsLeavesItsImageEmptyAndTheAdvertShows) {
     EXPECT_NE(why.find("5000 x 3000 pixels is too large"), std::string::npos) << why;
     EXPECT_TRUE(image::decode(good, p, why));
     EXPECT_EQ(p.rgba.size(), 16u * 16 * 4);
+}
+
+// A picture at the largest size the caps take (2048 x 2048 from a few KB) is decoded off the
+// frame: the frame that receives the download does not decode it, later frames go on while the
+// worker does, and the pixels then land whole.
+TEST_F(NativeAds, ALargePictureIsDecodedOffTheFrameAndLandsWhole) {
+    std::vector<unsigned char> px(std::size_t(2048) * 2048 * 4, 0x80);
+    std::string large;
+    ASSERT_TRUE(stbi_write_png_to_func(
+        [](void* out, void* data, int size) {
+            static_cast<std::string*>(out)->append(static_cast<char*>(data), std::size_t(size));
+        },
+        &large, 2048, 2048, 4, px.data(), 2048 * 4));
+    ASSERT_LT(large.size(), NativeAdView::kPictureBytes);
+    LoopbackServer server({{"/large.png", ok(large, "image/png")}});
+    ADCanvasInfo& v = *views.large;
+    answer("callNaviteData",
+           record("\"creativeType\":3,\"imgUrlList\":[\"" + server.url("/large.png") + "\"]"));
+    for (int i = 0; i < 2000 && http::pending() > 0; ++i) {
+        frame();
+        if (http::pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(http::pending(), 0);
+    // The sequence takes the download up within a frame or two; decoding 16 MB of pixels takes
+    // the worker tens of milliseconds, far longer than these frames.
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(v.AdImage->texture, nullptr) << "decoded inside a frame";
+    settle();
+    ASSERT_NE(v.AdImage->texture, nullptr);
+    EXPECT_EQ(v.AdImage->texture->width(), 2048);
+    EXPECT_EQ(v.AdImage->texture->height(), 2048);
 }
 
 TEST_F(NativeAds, APictureOfAnOlderAdvertNeverLandsOnANewerOne) {

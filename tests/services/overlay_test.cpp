@@ -187,7 +187,7 @@ TEST(OverlayAtStartUp, PolicyAndOverlayFollowTheRunKind) {
         World world;
         app::Config cfg;
         cfg.headless = c.headless;
-        cfg.sdk = c.sdk;
+        cfg.options["sdk"] = c.sdk;
         cfg.dataDir = ::testing::TempDir() + "overlay_startup";
         app::prepare(cfg, world);
         EXPECT_EQ(host::videoPolicy(), c.policy) << c.headless << " '" << c.sdk << "'";

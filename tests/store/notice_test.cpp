@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/device.h"
 #include "platform/log.h"
@@ -40,9 +41,9 @@ TEST(SaveNotice, ShowsOnScreenWhenTheStoreRunsInMemory) {
     ls::device::overrideLanguage("en");
     char tmpl[] = "/tmp/ls-notice-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
-    std::filesystem::create_directory(dir + "/lanesplit.db");  // nothing can be opened there
+    std::ofstream(dir + "/plain") << "a file where a folder goes";  // nothing opens under it
     ls::World world;
-    EXPECT_FALSE(SettingsStore::open(dir + "/lanesplit.db"));
+    EXPECT_FALSE(SettingsStore::open(dir + "/plain/lanesplit.db"));
     SaveNotice* notice = SaveNotice::install(world);
     world.step(1.0f / 60);
     EXPECT_EQ(notice->shown(), "The saved game cannot be opened: nothing is saved.");

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -180,14 +182,53 @@ TEST_F(StoreFile, TruncatedDatabaseIsMovedAside) {
     EXPECT_EQ(SettingsStore::getInt("after"), 1);
 }
 
-TEST_F(StoreFile, UnopenablePathFallsBackToMemory) {
-    fs::create_directory(db);  // a directory where the file should be
-    EXPECT_FALSE(SettingsStore::open(db));
-    EXPECT_TRUE(ls::log::contains("cannot open"));
-    EXPECT_TRUE(fs::is_directory(db));  // not a broken database: left where it is
-    EXPECT_TRUE(asideFiles().empty());
+// Things where the database's files go that are not files: a directory where the database
+// goes is moved aside like a damaged file; a link at the lock file is not followed out of the
+// folder but replaced.
+TEST_F(StoreFile, ForeignThingsWhereItsFilesGoAreNeitherUsedNorFollowed) {
+    fs::create_directory(db);
+    fs::create_symlink(dir + "/gone/elsewhere", db + ".lock");
+    EXPECT_TRUE(SettingsStore::open(db));
+    EXPECT_TRUE(SettingsStore::status().saving);
+    EXPECT_TRUE(fs::is_regular_file(db));
+    ASSERT_EQ(asideFiles().size(), 1u);
+    EXPECT_TRUE(fs::is_directory(asideFiles()[0]));
+    EXPECT_FALSE(fs::exists(dir + "/gone")) << "the lock followed its link out of the folder";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(db + ".lock")));
     SettingsStore::setInt("x", 4);
-    EXPECT_EQ(SettingsStore::getInt("x"), 4);
+    SettingsStore::close();
+    EXPECT_EQ(e2e::sqlite(db, "SELECT value FROM prefs WHERE key = 'x';"), "4\n");
+}
+
+// A best or a count of the wrong type (an outside edit, or the NULL SQLite makes of a NaN) is
+// absent: it reads as the default and the next best replaces it. An int beyond 32 bits
+// saturates instead of wrapping round.
+TEST_F(StoreFile, AValueOfTheWrongTypeIsAbsentAndAHugeIntSaturates) {
+    ASSERT_TRUE(SettingsStore::open(db));
+    SettingsStore::close();
+    e2e::sqlite(db,
+                "INSERT INTO prefs VALUES('null', 2, NULL), ('text', 2, 'zzz'), "
+                "('blob', 2, x'00ff'), ('numtext', 2, '9e9'), ('int', 1, 2.5), "
+                "('big', 1, 1000000000000), ('small', 1, -1000000000000);");
+    ASSERT_TRUE(SettingsStore::open(db));
+    for (const char* k : {"null", "text", "blob", "numtext"}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(SettingsStore::getFloat(k, -1), -1.0f);
+        SettingsStore::raiseFloat(k, 3.5f);
+        EXPECT_EQ(SettingsStore::getFloat(k), 3.5f);
+    }
+    EXPECT_EQ(SettingsStore::getInt("int", -1), -1);
+    EXPECT_EQ(SettingsStore::getInt("big"), INT_MAX);
+    EXPECT_EQ(SettingsStore::getInt("small"), INT_MIN);
+    SettingsStore::raiseFloat("nan", std::nanf(""));
+    EXPECT_FALSE(SettingsStore::hasKey("nan"));
+    SettingsStore::raiseFloat("null", std::nanf(""));
+    EXPECT_EQ(SettingsStore::getFloat("null"), 3.5f);
+    SettingsStore::close();
+    EXPECT_EQ(e2e::sqlite(db,
+                          "SELECT key, value FROM prefs WHERE key IN ('null', 'text', 'blob', "
+                          "'numtext') ORDER BY key;"),
+              "blob|3.5\nnull|3.5\nnumtext|3.5\ntext|3.5\n");
 }
 
 // A child writes keys and reports each finished write through a pipe; it is killed mid-stream
@@ -361,40 +402,133 @@ TEST_F(StoreFile, OpenWaitsOutABusyDatabase) {
     EXPECT_EQ(e2e::sqlite(db, "SELECT value FROM prefs WHERE key = 'k';"), "1\n");
 }
 
-// A file the game may only read (another owner's folder): its values are played on, changes
-// stay in memory and the file is left as it was. Root reads and writes past chmod, so the
-// session then runs as nobody in a child.
+// A file the game may only read: in another owner's folder, or in its own folder but left
+// owned by root (one `sudo` run) or restored as mode 0444. Its values are played on, changes
+// stay in memory, the session says so truthfully (no lock is blamed, close() waits for
+// nothing) and the file is left as it was. Root reads and writes past modes, so the session
+// runs as nobody in a child.
 TEST_F(StoreFile, AFileThatCanOnlyBeReadIsReadAndLeftAlone) {
+    struct Case {
+        const char* name;
+        mode_t dirMode, fileMode;
+        bool ownedByNobody;  // the folder (and for 0444 the file) belongs to the session's user
+    };
+    const Case cases[] = {
+        {"another owner's folder", 0555, 0644, false},
+        {"a file left owned by root", 0755, 0644, true},
+        {"a file restored as mode 0444", 0755, 0444, true},
+    };
+    constexpr uid_t kNobody = 65534;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        ASSERT_TRUE(SettingsStore::open(db));
+        SettingsStore::setInt("selectedCar", 2);
+        SettingsStore::setString("Demolishion_Gameplay", "dm");
+        SettingsStore::close();
+        fs::remove(db + ".lock");
+        if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
+        ASSERT_EQ(chown(dir.c_str(), c.ownedByNobody ? kNobody : 0, c.ownedByNobody ? kNobody : 0),
+                  0);
+        if (c.fileMode == 0444) ASSERT_EQ(chown(db.c_str(), kNobody, kNobody), 0);
+        chmod(db.c_str(), c.fileMode);
+        chmod(dir.c_str(), c.dirMode);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
+            ls::log::clear();
+            int failures = 0;
+            failures |= SettingsStore::open(db) ? 1 : 0;  // false: it cannot be written
+            failures |= SettingsStore::status().saving ? 2 : 0;
+            failures |=
+                SettingsStore::status().why.find("can only be read") == std::string::npos ? 4 : 0;
+            failures |= SettingsStore::getInt("selectedCar") == 2 ? 0 : 8;
+            failures |= SettingsStore::getString("Demolishion_Gameplay") == "dm" ? 0 : 16;
+            SettingsStore::setInt("selectedCar", 1);
+            SettingsStore::raiseFloat("bestDistance", 9);
+            failures |= SettingsStore::getInt("selectedCar") == 1 ? 0 : 32;
+            failures |= ls::log::contains("can only be read") ? 0 : 64;
+            SettingsStore::close();
+            failures |= ls::log::contains("locked") || ls::log::contains("waiting for") ||
+                                ls::log::contains("not an error")
+                            ? 128
+                            : 0;
+            _exit(failures);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        chmod(dir.c_str(), 0755);
+        chmod(db.c_str(), 0644);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
+        EXPECT_EQ(e2e::sqlite(db, "SELECT key, value FROM prefs ORDER BY key;"),
+                  "Demolishion_Gameplay|dm\nselectedCar|2\n");
+    }
+}
+
+// A file another program holds locked when the session starts (a rollback-journal file under
+// an exclusive lock cannot even be read): the session starts at once on defaults rather than
+// waiting, keeps its writes, and once the lock clears reads the file and stores them.
+TEST_F(StoreFile, ALockHeldAtTheStartIsNotWaitedForAndTheWritesLandOnceItClears) {
     ASSERT_TRUE(SettingsStore::open(db));
-    SettingsStore::setInt("selectedCar", 2);
-    SettingsStore::setString("Demolishion_Gameplay", "dm");
+    SettingsStore::setInt("theirs", 5);
     SettingsStore::close();
-    fs::remove(db + ".lock");
-    chmod(db.c_str(), 0644);
-    chmod(dir.c_str(), 0555);
+    e2e::sqlite(db, "PRAGMA journal_mode=DELETE;");
+    LockHolder lock(db, dir, "BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('during', 1, 6);");
+    ASSERT_TRUE(lock.held);
+    EXPECT_TRUE(SettingsStore::open(db));
+    EXPECT_TRUE(SettingsStore::status().locked) << "the open waited for the lock to clear";
+    EXPECT_TRUE(SettingsStore::status().saving);
+    EXPECT_EQ(SettingsStore::getInt("theirs", -1), -1);  // nothing of the file read yet
+    SettingsStore::setInt("mine", 7);
+    SettingsStore::raiseFloat("bestDistance", 2.5f);
+    EXPECT_EQ(SettingsStore::getInt("mine"), 7);
+    SettingsStore::flush();
+    EXPECT_EQ(SettingsStore::status().pending, 2);
+    lock.release();
+    SettingsStore::flush();
+    EXPECT_FALSE(SettingsStore::status().locked);
+    EXPECT_EQ(SettingsStore::status().pending, 0);
+    EXPECT_EQ(SettingsStore::getInt("theirs"), 5);
+    EXPECT_EQ(SettingsStore::getInt("during"), 6);
+    SettingsStore::close();
+    EXPECT_EQ(e2e::sqlite(db, "SELECT key, value FROM prefs ORDER BY key;"),
+              "bestDistance|2.5\nduring|6\nmine|7\ntheirs|5\n");
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+// A write the file refuses for a reason no wait cures (here the file-size limit, as a full
+// disk would): the session says it is not saving, and close() gives up at once with the real
+// reason in the log, instead of ten seconds of waiting for a lock that is not there.
+TEST_F(StoreFile, AWriteRefusedForGoodIsReportedAndCloseDoesNotWait) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        signal(SIGXFSZ, SIG_IGN);
+        ls::log::clear();
+        if (!SettingsStore::open(db)) _exit(100);
+        SettingsStore::setInt("small", 1);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 64 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
         int failures = 0;
-        failures |= SettingsStore::open(db) ? 1 : 0;  // false: it cannot be written
-        failures |= SettingsStore::status().saving ? 2 : 0;
-        failures |= SettingsStore::status().why.empty() ? 4 : 0;
-        failures |= SettingsStore::getInt("selectedCar") == 2 ? 0 : 8;
-        failures |= SettingsStore::getString("Demolishion_Gameplay") == "dm" ? 0 : 16;
-        SettingsStore::setInt("selectedCar", 1);
-        failures |= SettingsStore::getInt("selectedCar") == 1 ? 0 : 32;
-        failures |= ls::log::contains("can only be read") ? 0 : 64;
+        SettingsStore::setString("large", std::string(1 << 20, 'x'));
+        failures |= SettingsStore::status().saving ? 1 : 0;
+        failures |= SettingsStore::status().why.empty() ? 2 : 0;
+        failures |= SettingsStore::getString("large").size() == (1u << 20) ? 0 : 4;
         SettingsStore::close();
+        failures |= ls::log::contains("waiting for") ? 8 : 0;
+        failures |= ls::log::contains("not an error") ? 16 : 0;
+        failures |= ls::log::contains("changes could not be written") ? 0 : 32;
         _exit(failures);
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    chmod(dir.c_str(), 0755);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
-    EXPECT_EQ(e2e::sqlite(db, "SELECT key, value FROM prefs ORDER BY key;"),
-              "Demolishion_Gameplay|dm\nselectedCar|2\n");
+    EXPECT_EQ(e2e::sqlite(db, "SELECT value FROM prefs WHERE key = 'small';"), "1\n");
 }
 
 // A lock that never clears: the bounded wait runs out, close() adds no second wait, and the

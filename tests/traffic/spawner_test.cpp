@@ -113,3 +113,42 @@ TEST(CarSpawner, NoTemplatesPlacesNothingAndKeepsWaiting) {
     EXPECT_EQ(f.spawner->runningSequences(), 1u);
     EXPECT_GT(f.spawner->carsPerWave, 0);
 }
+
+TEST(CarSpawner, AGentleStartSpacesTheFirstSecondsOutLongerOnTheFirstRide) {
+    struct Case {
+        const char* name;
+        bool firstRideDone, demolition;
+        float gentleUntil;  // seconds of full-factor gaps (none: 0)
+        float fullFrom;     // seconds after which the gaps are the normal ones
+    } cases[] = {
+        {"first ride", false, false, 8, 12},
+        {"later ride", true, false, 4, 6},
+        {"demolition", false, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        {
+            TrafficFixture f;  // a store of its own
+            if (c.firstRideDone) SettingsStore::setInt(keys::firstRideDone, 1);
+            if (c.demolition) SettingsStore::setString(keys::Demolishion_Gameplay, "dm");
+            configure(f, 2, 4);
+            f.spawner->gentleSeconds = 6;
+            f.spawner->gentleFirstRideSeconds = 12;
+            f.spawner->gentleGapFactor = 2.5f;
+            // 2..4 at speed 100: 0.2..0.4 s; Demolition's own 5..10 give 0.5..1 s.
+            const float normalMax = c.demolition ? 1.0f : 0.4f;
+            ScrollTexture::bikeSpeedScroll = 100;
+            auto placed = watch(f, 16, 37);
+            ASSERT_GE(placed.size(), 10u) << c.name;
+            for (std::size_t i = 1; i < placed.size(); ++i) {
+                const float gap = placed[i].time - placed[i - 1].time;
+                if (placed[i].time < c.gentleUntil)
+                    EXPECT_GE(gap, 2.5f * 0.2f - 1e-3f) << c.name << " at " << placed[i].time;
+                else if (placed[i - 1].time >= c.fullFrom)
+                    EXPECT_LE(gap, normalMax + 1.0f / 60 + 1e-3f)
+                        << c.name << " at " << placed[i].time;
+            }
+        }
+        EXPECT_EQ(SettingsStore::hasKey(keys::firstRideDone), !c.demolition || c.firstRideDone)
+            << c.name << ": a Race that ends marks the first ride done";
+    }
+}

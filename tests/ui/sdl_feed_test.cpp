@@ -133,3 +133,92 @@ TEST_F(SdlFeedTest, AVirtualGamepadSteersTiltsThrottlesAndJumps) {
     pump();
     EXPECT_EQ(gamepadCount(), 0);
 }
+
+// Pads plugged in while the game runs: the first one used drives the actions, its menu keys do
+// not count as keyboard keys, it rumbles, and when it leaves the next pad used takes over.
+namespace {
+
+struct VirtualPad {
+    int index = -1;
+    SDL_Joystick* js = nullptr;
+    int rumbles = 0;
+    Uint16 low = 0;
+
+    void attach() {
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.name = "Test pad";
+        d.userdata = this;
+        d.Rumble = [](void* self, Uint16 lo, Uint16) {
+            auto* p = static_cast<VirtualPad*>(self);
+            ++p->rumbles;
+            p->low = lo;
+            return 0;
+        };
+        index = SDL_JoystickAttachVirtualEx(&d);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        js = SDL_JoystickOpen(index);
+        ASSERT_NE(js, nullptr);
+    }
+    void detach() {
+        SDL_JoystickClose(js);
+        SDL_JoystickDetachVirtual(index);
+    }
+};
+
+}  // namespace
+
+TEST_F(SdlFeedTest, TheFirstPadUsedDrivesTheActionsAndRumblesUntilItLeaves) {
+    Binding steer;
+    steer.pad = PadControl::LeftStickLeft;
+    Binding hand;
+    hand.keys[0] = Key::Space;
+    hand.pad = PadControl::Y;
+    const auto saved = actions();
+    registerActions({{"left", steer}, {"hand", hand}});
+
+    VirtualPad one, two;
+    one.attach();
+    two.attach();
+    pump();
+    ASSERT_EQ(gamepadCount(), 2);
+    EXPECT_EQ(activePad(), -1) << "connecting is not using";
+    EXPECT_FALSE(rumble(1, 1, 100));
+
+    SDL_JoystickSetVirtualButton(two.js, SDL_CONTROLLER_BUTTON_Y, 1);
+    pump();
+    EXPECT_TRUE(actionDown("hand")) << "the second pad pressed first and took over";
+    EXPECT_FALSE(getKey(Key::Space)) << "Y holds no menu key";
+    EXPECT_EQ(activePadName(), "Test pad");
+    world.step(0.02f);
+    SDL_JoystickSetVirtualButton(one.js, SDL_CONTROLLER_BUTTON_A, 1);  // A is Space for menus
+    SDL_JoystickSetVirtualAxis(one.js, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    pump();
+    EXPECT_TRUE(getKey(Key::Space));
+    EXPECT_TRUE(actionHeld("hand")) << "still held on the active pad";
+    EXPECT_FALSE(actionDown("hand")) << "a pad's menu key is no keyboard key";
+    EXPECT_EQ(actionAmount("left"), 0) << "the other pad's stick does not steer";
+
+    EXPECT_TRUE(rumble(0.5f, 0.5f, 100));
+    SDL_JoystickUpdate();
+    EXPECT_EQ(two.rumbles, 1);
+    EXPECT_EQ(one.rumbles, 0);
+
+    two.detach();
+    pump();
+    EXPECT_TRUE(actionUp("hand")) << "unplugged, its buttons let go";
+    EXPECT_EQ(activePad(), -1);
+    SDL_JoystickSetVirtualAxis(one.js, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    pump();
+    world.step(0.02f);
+    SDL_JoystickSetVirtualAxis(one.js, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    pump();
+    EXPECT_NEAR(actionAmount("left"), 1, 1e-3) << "the remaining pad steers once used";
+    EXPECT_NEAR(actionAxis("left", "hand"), -1, 1e-3);
+    one.detach();
+    pump();
+    registerActions(saved);
+}

@@ -102,12 +102,19 @@ TEST(Pickups, SlowDownZoneFiresOnceAtSixtyFiveOrMore) {
     }
 }
 
-TEST(Pickups, JumpZoneFiresOnlyOnce) {
+// The rider crossing the zone twice at jump speed lands two clean jumps, but the zone pays its
+// bonus only for the first.
+TEST(Pickups, JumpZonePaysItsBonusOnceHoweverOftenTheRiderCrossesIt) {
     PickupFixture f;
-    auto* jump = f.zone<showDialog_JumpBonus>({5, 1, 0});
-    f.mover("bike", {{0, 0, 0}}, {0, 1, 0});
-    for (int i = 0; i < 60; ++i) f.w.step(1.0f / 60);
-    EXPECT_TRUE(jump->showOnce);
+    f.control->speed = 100;
+    f.zone<showDialog_JumpBonus>({5, 1, 0});
+    GameObject* m = f.mover("bike", {{0, 0, 0}}, {0, 1, 0});
+    for (int pass = 0; pass < 2; ++pass) {
+        m->transform().setPosition({0, 1, 0});
+        for (int i = 0; i < 90; ++i) f.w.step(1.0f / 60);  // through the zone and 4 m past it
+    }
+    f.w.run(1.5f);
+    EXPECT_FLOAT_EQ(Manager::scorePoints, 25);
 }
 
 TEST(Pickups, OneShotEffectsRemoveThemselvesAfterASecond) {
