@@ -118,7 +118,15 @@ void MenuFocus::Update() {
             !focused_ || std::find(all.begin(), all.end(), focused_.get()) == all.end();
         if (!on_ || lost) {
             focused_ = nullptr;
-            move(0, 0);
+            for (const std::string& name : preferred) {
+                for (ui::Button* b : all)
+                    if (b->gameObject().name == name) focused_ = b;
+                if (focused_) break;
+            }
+            if (focused_)
+                visible_ = true;
+            else
+                move(0, 0);
         }
         on_ = true;
     }

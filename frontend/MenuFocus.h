@@ -13,6 +13,8 @@
 //   Enter presses it without a first arrow.
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -23,6 +25,9 @@ class MenuFocus : public Behaviour {
 public:
     std::function<void()> back;
     std::function<bool()> when;
+    // With `when`: the buttons (by object name, in order of preference) the focus starts on when
+    // one of them is reachable; else the top-most, then left-most.
+    std::vector<std::string> preferred;
 
     void Awake() override;
     void Update() override;

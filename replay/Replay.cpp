@@ -244,11 +244,12 @@ int runReplay(const app::Config& cfg, const Recording& ride) {
     c.storeFile.clear();  // a replay changes nothing in the data folder
     c.scene = ride.scene;
     c.seed = ride.seed;
-    // The game's own options, as the recorded ride had them.
     c.options.erase("bot");
     if (ride.bot) c.options["bot"] = "";
-    c.options["sdk"] = ride.sdk;
-    c.options["lang"] = ride.lang;
+    c.options.erase("sdk");
+    if (!ride.sdk.empty()) c.options["sdk"] = ride.sdk;
+    c.options.erase("lang");
+    if (!ride.lang.empty()) c.options["lang"] = ride.lang;
     c.width = ride.width > 0 ? ride.width : c.width;
     c.height = ride.height > 0 ? ride.height : c.height;
     c.warp = 0;

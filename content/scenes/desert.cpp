@@ -93,9 +93,11 @@ void buildDesert(World& w) {
     addMusic(w);
     w.create("returnButton")->addComponent<returnButton>();
     // The keyboard and pad work the ride's panels as they do the garage's menus.
-    w.create("MenuFocus")->addComponent<MenuFocus>()->when = [] {
-        return Manager::Instance && Manager::Instance->panelUp();
-    };
+    auto* focus = w.create("MenuFocus")->addComponent<MenuFocus>();
+    focus->when = [] { return Manager::Instance && Manager::Instance->panelUp(); };
+    // Each panel's way on first; CANCEL before the reset itself.
+    focus->preferred = {"ButtonResetNo", "ButtonContinue", "ButtonRestart", "ButtonRestartDem",
+                        "ButtonResume"};
     w.create("timeInGame")->addComponent<timeInGame>();  // rides count as play time
     // Demolition never ends at an obstacle, so a bike stuck against one is put back.
     if (SettingsStore::hasKey(keys::Demolishion_Gameplay))

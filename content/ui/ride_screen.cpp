@@ -220,7 +220,7 @@ void buildDemolitionEnd(GameObject& canvas, RideScreen& s) {
 }
 
 void buildOptions(GameObject& canvas, RideScreen& s) {
-    GameObject* p = panel(canvas, "options panel", "PAUSED", {760, 690});
+    GameObject* p = panel(canvas, "options panel", "PAUSED", {760, 600});
     label(*p, "VolumeCaption", "VOLUME", 28, {{0.5f, 1}, {0, -140}, {400, 40}});
     GameObject* sl = node(*p, "Volume slider", {{0.5f, 1}, {0, -195}, {520, 40}});
     image(*sl, "rounded", {0.25f, 0.22f, 0.2f, 1});
@@ -242,18 +242,15 @@ void buildOptions(GameObject& canvas, RideScreen& s) {
                          kTeal, "rounded", 26);
     s.reset = button(*p, "ButtonReset", "RESET ALL PROGRESS", {{0.5f, 1}, {0, -505}, {420, 70}},
                      {0.45f, 0.12f, 0.1f, 1}, "rounded", 24);
-    // The controls and display pages of the garage's settings, over the paused ride: below the
-    // ride's own buttons, so the focus still opens on RESUME.
+    // The controls and display pages of the garage's settings, over the paused ride.
     SettingsPages pages = buildSettingsPages(canvas.world());
     Ref<ControlsPage> controls(pages.controls);
     Ref<DisplayPage> display(pages.display);
-    button(*p, "ButtonControls", "CONTROLS", {{0.5f, 1}, {-115, -610}, {210, 70}}, kTeal, "rounded",
-           22)
+    button(*p, "ButtonControls", "CONTROLS", {{0, 1}, {110, -50}, {180, 52}}, kTeal, "rounded", 20)
         ->onClick.addListener([controls] {
             if (controls) controls->open();
         });
-    button(*p, "ButtonDisplay", "DISPLAY", {{0.5f, 1}, {115, -610}, {210, 70}}, kTeal, "rounded",
-           22)
+    button(*p, "ButtonDisplay", "DISPLAY", {{1, 1}, {-110, -50}, {180, 52}}, kTeal, "rounded", 20)
         ->onClick.addListener([display] {
             if (display) display->open();
         });
@@ -265,9 +262,10 @@ void buildOptions(GameObject& canvas, RideScreen& s) {
     GameObject* ask = panel(*dim, "ResetCard", "RESET ALL PROGRESS?", {760, 400});
     label(*ask, "ResetQuestion", "Bikes, skins, bests and settings\nwill all be lost.", 30,
           {{0.5f, 0.5f}, {0, 30}, {680, 100}});
-    s.resetYes = button(*ask, "ButtonResetYes", "RESET", {{0.5f, 0}, {-170, 80}, {300, 90}},
+    // CANCEL on the left, where the keyboard's focus lands first: Enter alone never wipes.
+    s.resetYes = button(*ask, "ButtonResetYes", "RESET", {{0.5f, 0}, {170, 80}, {300, 90}},
                         {0.45f, 0.12f, 0.1f, 1});
-    s.resetNo = button(*ask, "ButtonResetNo", "CANCEL", {{0.5f, 0}, {170, 80}, {300, 90}}, kTeal);
+    s.resetNo = button(*ask, "ButtonResetNo", "CANCEL", {{0.5f, 0}, {-170, 80}, {300, 90}}, kTeal);
     dim->setActive(false);
 }
 
