@@ -1,6 +1,8 @@
 // The dashboard of the mounted views: shown while the ride camera sits on the bike (where the
 // chase view's speedometer is hidden), it reads the speed and gear the camera writes to the
-// speedometer, so every view shows them.
+// speedometer, so every view shows them. In the cockpit (the first mounted view) it also hides
+// the rider's pelvis, torso and head, which would fill the view from the helmet; the arms and
+// hands on the grips stay.
 //
 // Rules of use: put it on an object that stays active (the camera's), with the dashboard's
 // panel and its speed and gear texts, and the ride camera in `camera`; the panel sits in the
@@ -20,6 +22,11 @@ public:
     Ref<ui::Text> speed, gear;
 
     void LateUpdate() override;
+
+private:
+    void showRiderBody(bool show);
+    bool bodyHidden_ = false;
+    Ref<GameObject> hiddenRider_;
 };
 
 }  // namespace ls
