@@ -311,6 +311,13 @@ void buildSettings(GameObject& canvas, const GarageControllers& c) {
     toggleRow(*p, 2, "Graphics quality", "画质", g->button_hiQuality_off, "LOW", "低", off,
               call(g, &garage::Quality_Hi), g->button_hiQuality_on, "HIGH", "高", on,
               call(g, &garage::Quality_Low));
+    if (render::softwareRenderer()) {
+        // High quality is about 3.6 times the work on a renderer without a graphics processor.
+        Place q = settingsToggle(2);
+        frontText(*p, "quality cost", "HIGH is slow without a graphics card", "无显卡时高画质很慢",
+                  {{0.5f, 0.5f}, {-200, q.position.y - 27}, {400, 22}}, 16, kFrontCream, false,
+                  ui::Align::MiddleLeft);
+    }
     toggleRow(*p, 3, "Music", "音乐", g->button_musicon, "ON", "开", on,
               call(g, &garage::Music_Off), g->button_musicoff, "OFF", "关", off,
               call(g, &garage::Music_On));
