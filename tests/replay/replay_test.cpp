@@ -99,7 +99,7 @@ TEST(Replay, BotRidesOfEveryModeReplayToTheSameSummary) {
 // before the next load), ending where its summary does, with its events in order.
 TEST(Replay, SamplesAndEventsFollowTheWholeRide) {
     TempDir d;
-    ASSERT_EQ(game("--headless --bot --scene Desert --mode race --seconds 400 --seed 12 "
+    ASSERT_EQ(game("--headless --bot --scene Desert --mode race --seconds 400 --seed 5 "
                    "--data-dir " +
                    d.path)
                   .code,
