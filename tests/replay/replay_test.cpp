@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -99,16 +100,24 @@ TEST(Replay, BotRidesOfEveryModeReplayToTheSameSummary) {
 // before the next load), ending where its summary does, with its events in order.
 TEST(Replay, SamplesAndEventsFollowTheWholeRide) {
     TempDir d;
-    ASSERT_EQ(game("--headless --bot --scene Desert --mode race --seconds 400 --seed 5 "
+    ASSERT_EQ(game("--headless --bot --scene Desert --mode race --seconds 900 --seed 12 "
                    "--data-dir " +
                    d.path)
                   .code,
               0);
-    ASSERT_EQ(game("--export-ride 1 " + d / "ride.bin" + " --data-dir " + d.path).code, 0);
-    std::string why;
-    auto ride = ls::replay::decode(readFile(d / "ride.bin"), why);
-    ASSERT_TRUE(ride) << why;
-    ASSERT_TRUE(ride->summary.endedByLoad) << "the bot restarts after its game over";
+    // The first ride the bot lost wholly (crash, continue, crash, restart): which one that is
+    // moves with every change to the traffic, so it is looked for.
+    std::optional<ls::replay::Recording> ride;
+    for (auto& r : jsonLines(game("--list-rides --data-dir " + d.path).out)) {
+        const std::string id = std::to_string(r["id"].get<long long>());
+        ASSERT_EQ(game("--export-ride " + id + " " + d / "ride.bin" + " --data-dir " + d.path).code,
+                  0);
+        std::string why;
+        auto one = ls::replay::decode(readFile(d / "ride.bin"), why);
+        ASSERT_TRUE(one) << why;
+        if (one->summary.endedByLoad) ride = one;  // newest first: the last found is the first
+    }
+    ASSERT_TRUE(ride) << "the bot restarts after a game over within fifteen minutes";
     ASSERT_GT(ride->samples.size(), 100u);
     const double seconds = ride->summary.gameSeconds;
     EXPECT_NEAR(double(ride->samples.size()), seconds * 10, seconds * 0.5);
