@@ -1,9 +1,8 @@
 // The remembered display: a start restores it, except what the command line gave, and a
 // display the window reports (a resize, F11) is what the next start gets.
-#include "frontend/DisplaySettings.h"
-
 #include <gtest/gtest.h>
 
+#include "frontend/DisplaySettings.h"
 #include "platform/log.h"
 #include "platform/store.h"
 
