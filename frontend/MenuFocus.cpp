@@ -75,7 +75,13 @@ void MenuFocus::move(int dx, int dy) {
     if (!curOk) {
         // The first press finds the top-most, then left-most button.
         float bestScore = std::numeric_limits<float>::max();
+        auto later = [&](ui::Button* b) {
+            return std::find(notFirst.begin(), notFirst.end(), b->gameObject().name) !=
+                   notFirst.end();
+        };
+        const bool skip = !std::all_of(all.begin(), all.end(), later);
         for (auto* b : all) {
+            if (skip && later(b)) continue;
             Rect r = b->gameObject().getComponent<ui::RectTransform>()->screenRect();
             float score = -r.yMax() * 4 + r.x;
             if (score < bestScore) bestScore = score, best = b;

@@ -13,6 +13,8 @@
 //   Enter presses it without a first arrow.
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -23,6 +25,9 @@ class MenuFocus : public Behaviour {
 public:
     std::function<void()> back;
     std::function<bool()> when;
+    // Buttons (by name) the focus never opens on while another is there: a screen's corner
+    // buttons, so a panel opens on its main action.
+    std::vector<std::string> notFirst;
 
     void Awake() override;
     void Update() override;

@@ -87,6 +87,15 @@ struct StartHook {
 struct SummaryHook {
     explicit SummaryHook(std::function<void(nlohmann::json&)> fn);
 };
+// Run when the run ends, after the runner returns, while the world and the store still exist.
+struct ExitHook {
+    explicit ExitHook(std::function<void(World&)> fn);
+};
+// What the runners call for each frame instead of World::step when set (a replay steps its
+// recorded frames); empty restores World::step.
+using FrameStepper = std::function<void(World&, float realDt)>;
+void setFrameStepper(FrameStepper stepper);
+void stepFrame(World& world, float realDt);
 // Figures a scene adds directly.
 nlohmann::json& summary();
 const Config& config();
@@ -132,6 +141,9 @@ const std::string& fullscreenAction();
 
 void requestQuit();
 bool quitRequested();
+// A PNG of the frame being made, written once the window has drawn it (windowed runs; a
+// headless run logs the request and writes nothing). For tests that drive a window.
+void requestScreenshot(const std::string& path);
 // Writes what the store still holds back (waiting a bounded time for a lock), then fills the
 // summary (scene, frames, game_seconds, wall_seconds, store: "file" or "memory", log_errors...).
 nlohmann::json finishSummary(World& world, double wallSeconds);

@@ -274,4 +274,12 @@ void uninstall(World& w);
 // Forgets every key, touch, tilt, gamepad value and the script (tests).
 void reset();
 
+// --- the whole snapshot as bytes, for recorded rides: what loadState() puts back reads exactly
+// as the saved state did. The eased axes' clock is kept relative to the current world frame,
+// so a state saved in one world loads into another at the same point of its frame. loadState()
+// returns false, changing nothing, on bytes that are not a saved state. The script is not part
+// of it.
+std::string saveState();
+bool loadState(const std::string& bytes);
+
 }  // namespace ls::input

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 
 namespace ls {
 
@@ -98,6 +99,10 @@ int range(int a, int b);
 // Uniform on [a, b].
 float range(float a, float b);
 float value();  // [0, 1]
+// The generator's whole state as text, and back (false, state unchanged, on text that is not
+// one), so a recorded ride can start from the draws its original started from.
+std::string state();
+bool setState(const std::string& text);
 }  // namespace Random
 
 }  // namespace ls

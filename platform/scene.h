@@ -415,6 +415,8 @@ public:
     virtual void endFrame() {}                    // after deferred destroys and loads
     virtual void objectDestroyed(GameObject&) {}  // before its components' OnDestroy
     virtual void sceneLoaded() {}
+    virtual void beginFrame(float /*realDt*/) {}               // before the clocks advance
+    virtual void sceneLoading(const std::string& /*name*/) {}  // before the old scene goes
 };
 
 using SceneBuilder = std::function<void(World&)>;
@@ -532,6 +534,8 @@ public:
     // Runs frames of a fixed length until the game clock has advanced by gameSeconds (or, at
     // time scale 0, until that much real time has passed).
     void run(float gameSeconds, float frameDt = 1.0f / 60.0f);
+    // Draws the current state again without advancing anything (a paused replay's window).
+    void redraw();
 
     void addSystem(EngineSystem* system);  // not owned; remove before it dies
     void removeSystem(EngineSystem* system);

@@ -23,7 +23,7 @@ namespace ls {
 // What the rides of one run add up to, for the run summary.
 struct RideRunFigures {
     int rides = 0, crashes = 0, continues = 0, restarts = 0, wrecks = 0, demolitionEnds = 0,
-        coolDrivers = 0, coins = 0, jumps = 0;
+        coolDrivers = 0, coins = 0, jumps = 0, closePasses = 0;
     std::vector<int> milestones;  // km of each milestone reached, in order
     float furthestKm = 0, bestScore = 0;
 };

@@ -29,6 +29,7 @@ void Manager::AddPoints_ClosePass() {
         closePassCombo > 0 && now - lastClosePass_ <= kComboSeconds ? closePassCombo + 1 : 1;
     lastClosePass_ = now;
     setText(closePassComboText, comboText(closePassCombo));
+    ++run.closePasses;
     startSequence(showClosePassText());
 }
 

@@ -93,10 +93,10 @@ void buildDesert(World& w) {
     addMusic(w);
     w.create("returnButton")->addComponent<returnButton>();
     // The keyboard and pad work the ride's panels as they do the garage's menus.
-    w.create("MenuFocus")->addComponent<MenuFocus>()->when = [] {
-        return Manager::Instance && Manager::Instance->panelUp();
-    };
-    w.create("timeInGame")->addComponent<timeInGame>();  // rides count as play time
+    auto* focus = w.create("MenuFocus")->addComponent<MenuFocus>();
+    focus->when = [] { return Manager::Instance && Manager::Instance->panelUp(); };
+    focus->notFirst = {"ButtonControls", "ButtonDisplay"};  // the pause panel's top corners
+    w.create("timeInGame")->addComponent<timeInGame>();     // rides count as play time
     // Demolition never ends at an obstacle, so a bike stuck against one is put back.
     if (SettingsStore::hasKey(keys::Demolishion_Gameplay))
         w.create("StuckRescue")->addComponent<StuckRescue>();
@@ -113,6 +113,21 @@ void buildDesert(World& w) {
 
 const app::SceneRegistration kDesert(kDesertScene, kDesertIndex, buildDesert);
 
+// A ride started directly has the engine compile its first frame's draws while the window opens.
+const bool kWarmUp = [] {
+    render::setShaderWarmUp({{kDesertScene, kCityScene}, rideWarmUpDraws(), {}});
+    return true;
+}();
+
 }  // namespace
+
+const std::vector<render::WarmUpDraw>& rideWarmUpDraws() {
+    using D = render::WarmUpDraw;
+    static const std::vector<D> draws = {
+        D::Sky,       D::SunGlow,    D::Flat,       D::FoggedFlat, D::Textured,
+        D::SkidMarks, D::BlobShadow, D::SeeThrough, D::Particles,  D::AddedParticles,
+        D::Panel,     D::Sprite,     D::Text,       D::PanelOpaque};
+    return draws;
+}
 
 }  // namespace content

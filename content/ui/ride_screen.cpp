@@ -264,9 +264,10 @@ void buildOptions(GameObject& canvas, RideScreen& s) {
     GameObject* ask = panel(*dim, "ResetCard", "RESET ALL PROGRESS?", {760, 400});
     label(*ask, "ResetQuestion", "Bikes, skins, bests and settings\nwill all be lost.", 30,
           {{0.5f, 0.5f}, {0, 30}, {680, 100}});
-    s.resetYes = button(*ask, "ButtonResetYes", "RESET", {{0.5f, 0}, {-170, 80}, {300, 90}},
+    // CANCEL on the left, where the keyboard's focus lands first: Enter alone never wipes.
+    s.resetYes = button(*ask, "ButtonResetYes", "RESET", {{0.5f, 0}, {170, 80}, {300, 90}},
                         {0.45f, 0.12f, 0.1f, 1});
-    s.resetNo = button(*ask, "ButtonResetNo", "CANCEL", {{0.5f, 0}, {170, 80}, {300, 90}}, kTeal);
+    s.resetNo = button(*ask, "ButtonResetNo", "CANCEL", {{0.5f, 0}, {-170, 80}, {300, 90}}, kTeal);
     dim->setActive(false);
 }
 

@@ -36,6 +36,14 @@ std::vector<std::function<void(nlohmann::json&)>>& summaryHooks() {
     static std::vector<std::function<void(nlohmann::json&)>> h;
     return h;
 }
+std::vector<std::function<void(World&)>>& exitHooks() {
+    static std::vector<std::function<void(World&)>> h;
+    return h;
+}
+FrameStepper& frameStepper() {
+    static FrameStepper f;
+    return f;
+}
 Runner& windowRunner() {
     static Runner r;
     return r;
@@ -111,6 +119,20 @@ StartHook::StartHook(std::function<void(const Config&, World&)> fn) {
 }
 SummaryHook::SummaryHook(std::function<void(nlohmann::json&)> fn) {
     summaryHooks().push_back(std::move(fn));
+}
+
+ExitHook::ExitHook(std::function<void(World&)> fn) {
+    exitHooks().push_back(std::move(fn));
+}
+
+void setFrameStepper(FrameStepper stepper) {
+    frameStepper() = std::move(stepper);
+}
+void stepFrame(World& world, float realDt) {
+    if (frameStepper())
+        frameStepper()(world, realDt);
+    else
+        world.step(realDt);
 }
 
 nlohmann::json& summary() {
@@ -354,7 +376,7 @@ int runHeadless(const Config& cfg, World& world) {
     while (!quitRequested() &&
            (!limited || (world.time().time < endGame - 1e-6 && world.time().realtime < endReal))) {
         auto s0 = std::chrono::steady_clock::now();
-        world.step(cfg.frameDt);
+        stepFrame(world, cfg.frameDt);
         afterStep();
         longestStepMs = std::max(longestStepMs, std::chrono::duration<double, std::milli>(
                                                     std::chrono::steady_clock::now() - s0)
@@ -394,6 +416,7 @@ int run(const Config& cfg) {
             gConfig = c;
             code = runHeadless(c, world);
         }
+        for (auto& h : exitHooks()) h(world);
     }
     if (gSignal)
         log::info(std::string("stopped by signal ") + strsignal(gSignal) +

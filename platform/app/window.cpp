@@ -157,9 +157,9 @@ struct Window {
         }
         audio::warmUp();  // the clips are made while the window and the driver load
         // After the variable above: the warm-up's driver reads it too. It compiles what the
-        // garage's first frame draws, so only a start on the way there pays for it (a second
-        // driver instance costs a ride launched directly some 7 MB for nothing).
-        if (render::shaderWarmUpFor(cfg.scene)) render::detail::startShaderWarmUp();
+        // game's plan for this start lists (a second driver instance costs some 7 MB while it
+        // runs, so only the starts the game names have one).
+        if (render::shaderWarmUpFor(cfg.scene)) render::detail::startShaderWarmUp(cfg.scene);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -187,6 +187,7 @@ struct Window {
         gpu = render::detail::createGles3();
         if (!gpu) return false;
         render::detail::setGpu(gpu);
+        render::detail::applySuggestedQuality();
         input::openDevices();
         updateScreen();
         return true;
@@ -340,6 +341,11 @@ void handle(const SDL_Event& e, Window& win, World& world, Pause& pause) {
     input::feedSdlEvent(&e);
 }
 
+std::vector<std::string>& screenshotRequests() {
+    static std::vector<std::string> r;
+    return r;
+}
+
 void takeScreenshot(const std::string& path) {
     int w = device::screenWidth(), h = device::screenHeight();
     std::vector<std::uint8_t> rgba;
@@ -423,7 +429,7 @@ int runWindow(const Config& cfg, World& world) {
         }
         auto eventsDone = Clock::now();
 
-        world.step(dt);
+        stepFrame(world, dt);
         afterStep();
         auto stepDone = Clock::now();
         if (pause.minimised) {
@@ -438,6 +444,8 @@ int runWindow(const Config& cfg, World& world) {
             continue;
         }
         render::detail::present();
+        for (const std::string& path : screenshotRequests()) takeScreenshot(path);
+        screenshotRequests().clear();
         if (!shot && world.time().time + 1e-6 >= cfg.screenshotAt) {
             takeScreenshot(cfg.screenshot);
             shot = true;
@@ -505,4 +513,13 @@ struct Register {
 } gRegister;
 
 }  // namespace
+
+void requestScreenshot(const std::string& path) {
+    if (device::headless()) {
+        log::info("screenshot: a headless run draws nothing; '" + path + "' not written");
+        return;
+    }
+    screenshotRequests().push_back(path);
+}
+
 }  // namespace ls::app

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 
 namespace ls {
 
@@ -239,6 +240,19 @@ float range(float a, float b) {
 }
 float value() {
     return range(0.0f, 1.0f);
+}
+std::string state() {
+    std::ostringstream out;
+    out << gen();
+    return out.str();
+}
+bool setState(const std::string& text) {
+    std::istringstream in(text);
+    std::mt19937_64 g;
+    in >> g;
+    if (in.fail()) return false;
+    gen() = g;
+    return true;
 }
 }  // namespace Random
 

@@ -421,6 +421,7 @@ void World::doLoad(const std::string& name) {
         log::error("no scene named " + name);
         return;
     }
+    for (auto* s : systems_) s->sceneLoading(name);
     std::vector<GameObject*> roots;
     forEachObject([&](GameObject& o) {
         if (!o.transform().parent() && !o.persistent_) roots.push_back(&o);
@@ -528,6 +529,7 @@ void World::fixedStep() {
 }
 
 void World::step(float realDt) {
+    for (auto* s : systems_) s->beginFrame(realDt);
     ++time_.frameCount;
     time_.unscaledDeltaTime = realDt;
     time_.realtime += realDt;
@@ -602,6 +604,12 @@ void World::step(float realDt) {
         doLoad(asyncScene);
     }
     for (auto* s : systems_) s->endFrame();
+}
+
+void World::redraw() {
+    const float alpha = static_cast<float>(time_.fixedAccumulator / time_.fixedDeltaTime);
+    for (auto* s : systems_) s->render(alpha);
+    for (auto* s : systems_) s->drawLists();
 }
 
 void World::run(float gameSeconds, float frameDt) {

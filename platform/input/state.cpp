@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -568,6 +569,161 @@ void reset() {
     State& s = st();
     s = State{};
     detail::actionsReset();
+}
+
+// ------------------------------------------------------------------ saved state
+namespace {
+
+struct Writer {
+    std::string out;
+    template <class T>
+    void put(const T& v) {
+        out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    void keys(const std::bitset<kKeys>& b) {
+        put(std::uint16_t(b.count()));
+        if (b.none()) return;  // most frames: nothing held, nothing pressed
+        for (int k = 0; k < kKeys; ++k)
+            if (b[std::size_t(k)]) put(std::uint16_t(k));
+    }
+};
+
+struct Reader {
+    const std::string& in;
+    std::size_t at = 0;
+    bool ok = true;
+    template <class T>
+    T get() {
+        T v{};
+        if (at + sizeof v > in.size()) {
+            ok = false;
+            return v;
+        }
+        std::memcpy(&v, in.data() + at, sizeof v);
+        at += sizeof v;
+        return v;
+    }
+    std::bitset<kKeys> keys() {
+        std::bitset<kKeys> b;
+        const auto n = get<std::uint16_t>();
+        for (int i = 0; i < n && ok; ++i) {
+            const auto k = get<std::uint16_t>();
+            if (k >= kKeys) ok = false;
+            if (ok) b[k] = true;
+        }
+        return b;
+    }
+};
+
+constexpr std::uint8_t kStateVersion = 1;
+
+}  // namespace
+
+std::string saveState() {
+    const State& s = st();
+    Writer w;
+    w.out.reserve(128);
+    w.put(kStateVersion);
+    w.put(std::uint32_t(s.held.size()));
+    for (auto& [src, bits] : s.held) {
+        w.put(std::int32_t(src));
+        w.keys(bits);
+    }
+    w.keys(s.down);
+    w.keys(s.up);
+    w.put(std::uint32_t(s.touches.size()));
+    for (const TouchRec& r : s.touches) {
+        w.put(std::int32_t(r.t.fingerId));
+        w.put(r.t.position);
+        w.put(r.t.deltaPosition);
+        w.put(std::uint8_t(r.t.phase));
+        w.put(r.source);
+        w.put(std::uint8_t(r.endPending | (r.endCanceled << 1)));
+    }
+    w.put(std::uint8_t(s.pointerHeld | (s.pointerDownEdge << 1) | (s.pointerUpEdge << 2)));
+    w.put(s.mousePos);
+    for (int b = 0; b < 3; ++b)
+        w.put(std::uint8_t(s.mouseHeld[b] | (s.mouseDown[b] << 1) | (s.mouseUp[b] << 2)));
+    w.put(std::uint32_t(s.pads.size()));
+    for (auto& [id, p] : s.pads) {
+        w.put(std::int32_t(id));
+        w.put(p);
+    }
+    w.put(s.sensor);
+    w.put(std::uint8_t(s.sensorPresent | (s.overrideSet << 1)));
+    w.put(s.overrideAccel);
+    w.put(s.horizontal);
+    w.put(s.vertical);
+    const bool inWorld = World::exists();
+    const TimeState* t = inWorld ? &World::current().time() : nullptr;
+    // Only "eased in this frame or not" and a real-time gap below the longest frame change what
+    // the next easing does, so longer gaps are all saved alike (an idle state saves the same).
+    w.put(std::uint8_t(s.easedFrame == 0));
+    w.put(std::uint64_t(
+        t && s.easedFrame != 0 ? std::min<std::uint64_t>(t->frameCount - s.easedFrame, 1) : 0));
+    w.put(double(t ? std::min(t->realtime - s.easedReal, double(t->maximumDeltaTime)) : 0));
+    return w.out;
+}
+
+bool loadState(const std::string& bytes) {
+    Reader r{bytes};
+    State s;
+    if (r.get<std::uint8_t>() != kStateVersion) return false;
+    const auto sources = r.get<std::uint32_t>();
+    for (std::uint32_t i = 0; i < sources && r.ok; ++i) {
+        const auto src = r.get<std::int32_t>();
+        s.held[src] = r.keys();
+    }
+    s.down = r.keys();
+    s.up = r.keys();
+    const auto touches = r.get<std::uint32_t>();
+    for (std::uint32_t i = 0; i < touches && r.ok; ++i) {
+        TouchRec t;
+        t.t.fingerId = r.get<std::int32_t>();
+        t.t.position = r.get<Vec2>();
+        t.t.deltaPosition = r.get<Vec2>();
+        const auto phase = r.get<std::uint8_t>();
+        if (phase > std::uint8_t(TouchPhase::Canceled)) r.ok = false;
+        t.t.phase = TouchPhase(phase);
+        t.source = r.get<std::uint64_t>();
+        const auto flags = r.get<std::uint8_t>();
+        t.endPending = flags & 1;
+        t.endCanceled = flags & 2;
+        s.touches.push_back(t);
+    }
+    const auto pointer = r.get<std::uint8_t>();
+    s.pointerHeld = pointer & 1;
+    s.pointerDownEdge = pointer & 2;
+    s.pointerUpEdge = pointer & 4;
+    s.mousePos = r.get<Vec2>();
+    for (int b = 0; b < 3; ++b) {
+        const auto m = r.get<std::uint8_t>();
+        s.mouseHeld[b] = m & 1;
+        s.mouseDown[b] = m & 2;
+        s.mouseUp[b] = m & 4;
+    }
+    const auto pads = r.get<std::uint32_t>();
+    for (std::uint32_t i = 0; i < pads && r.ok; ++i) {
+        const auto id = r.get<std::int32_t>();
+        s.pads[id] = r.get<detail::PadAxes>();
+    }
+    s.sensor = r.get<Vec3>();
+    const auto sensor = r.get<std::uint8_t>();
+    s.sensorPresent = sensor & 1;
+    s.overrideSet = sensor & 2;
+    s.overrideAccel = r.get<Vec3>();
+    s.horizontal = r.get<float>();
+    s.vertical = r.get<float>();
+    const bool neverEased = r.get<std::uint8_t>();
+    const auto framesAgo = r.get<std::uint64_t>();
+    const auto realAgo = r.get<double>();
+    if (!r.ok || r.at != bytes.size()) return false;
+    const TimeState* t = World::exists() ? &World::current().time() : nullptr;
+    s.easedFrame = neverEased || !t ? 0 : t->frameCount - framesAgo;
+    s.easedReal = t ? t->realtime - realAgo : 0;
+    s.unknownNames = std::move(st().unknownNames);
+    st() = std::move(s);
+    return true;
 }
 
 }  // namespace ls::input

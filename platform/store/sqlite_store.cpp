@@ -43,6 +43,7 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/store/internal.h"
 
 namespace ls {
 namespace {
@@ -127,6 +128,7 @@ bool busy(int rc) {
 }
 
 void closeDb(Db& d) {
+    store_detail::closeRideTables(d.db);
     for (sqlite3_stmt* s : {d.get, d.put, d.raise, d.del, d.delAll}) sqlite3_finalize(s);
     if (d.db) sqlite3_close(d.db);
     d = Db{};
@@ -190,6 +192,8 @@ int checkShape(sqlite3* db, std::string& why) {
                 rc = kWrongShape;
                 break;
             }
+        } else if (type == "table" && store_detail::isRideTable(name, columnText(st, 2))) {
+            // the recorded rides' tables (platform/store/ride_tables.cpp)
         } else if (!(type == "table" && name.starts_with("sqlite_"))) {
             // SQLite's own statistics tables are harmless; anything else was put there.
             why = "it holds a foreign " + printable(type) + " '" + printable(name) + "'";
@@ -285,6 +289,7 @@ int settle(Db& d, Mode mode, std::string& why) {
         why = lastError(d.db);
         return rc;
     }
+    if (mode != Mode::ReadOnly) store_detail::openRideTables(d.db);
     sqlite3_db_config(d.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return SQLITE_OK;
 }

@@ -109,7 +109,7 @@ TEST(SharedFolder, ASecondCopyOnTheFolderSaysSo) {
 }
 
 // Databases that open but are not the game's, or that carry their own code: each is moved aside
-// and the next ride's best lands in a fresh one holding nothing but the game's table.
+// and the next ride's best lands in a fresh one holding nothing but the game's tables.
 TEST(BrokenDatabase, ForeignShapesAndCraftedTriggersAreMovedAsideAndTheNextBestIsStored) {
     const std::string prefs =
         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT "
@@ -125,6 +125,7 @@ TEST(BrokenDatabase, ForeignShapesAndCraftedTriggersAreMovedAsideAndTheNextBestI
         {"prefs with other columns", sql("CREATE TABLE prefs(name TEXT, data BLOB);")},
         {"prefs as a view", sql("CREATE VIEW prefs AS SELECT 'k' AS key, 1 AS kind, 2 AS value;")},
         {"a foreign table", sql(prefs + "CREATE TABLE extra(x);")},
+        {"a rides table of another shape", sql(prefs + "CREATE TABLE rides(x);")},
         {"a RAISE(ABORT) trigger",
          sql(prefs + "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); "
                      "END;")},
@@ -156,7 +157,7 @@ TEST(BrokenDatabase, ForeignShapesAndCraftedTriggersAreMovedAsideAndTheNextBestI
         EXPECT_EQ(sqlite(d / "lanesplit.db",
                          "SELECT group_concat(type || ' ' || name) FROM "
                          "sqlite_schema;"),
-                  "table prefs\n");
+                  "table prefs,table rides,table ride_schema\n");
         EXPECT_FALSE(fs::exists(d / "gone")) << "followed the link out of the folder";
     }
 }
@@ -262,6 +263,6 @@ TEST(BrokenDatabase, SixteenCopiesStartedTogetherSetTheRejectedFileAsideOnceAndW
         EXPECT_EQ(sqlite(d / "lanesplit.db",
                          "SELECT group_concat(type || ' ' || name) FROM sqlite_schema; SELECT "
                          "value FROM prefs WHERE key = 'Demolishion_Gameplay';"),
-                  "table prefs\ndm\n");
+                  "table prefs,table rides,table ride_schema\ndm\n");
     }
 }

@@ -50,7 +50,8 @@ void fullThrottle() {
 class Race : public RideRun {};
 
 TEST_F(Race, BotRidesTenMinutesPastTheOriginShiftToTheTenKilometreSkin) {
-    prepare("race", true);
+    // A seed on which one of the bot's rides gets past 12 km (on seed 7 its best is 7 km).
+    prepare("race", true, 9);
     start();
     // Near the shift, remember where traffic and scenery stand relative to the rider; on the
     // frame of the shift, they must stand there still (to within a frame's travel).
