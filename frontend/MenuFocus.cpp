@@ -75,7 +75,13 @@ void MenuFocus::move(int dx, int dy) {
     if (!curOk) {
         // The first press finds the top-most, then left-most button.
         float bestScore = std::numeric_limits<float>::max();
+        auto later = [&](ui::Button* b) {
+            return std::find(notFirst.begin(), notFirst.end(), b->gameObject().name) !=
+                   notFirst.end();
+        };
+        const bool skip = !std::all_of(all.begin(), all.end(), later);
         for (auto* b : all) {
+            if (skip && later(b)) continue;
             Rect r = b->gameObject().getComponent<ui::RectTransform>()->screenRect();
             float score = -r.yMax() * 4 + r.x;
             if (score < bestScore) bestScore = score, best = b;
@@ -118,15 +124,7 @@ void MenuFocus::Update() {
             !focused_ || std::find(all.begin(), all.end(), focused_.get()) == all.end();
         if (!on_ || lost) {
             focused_ = nullptr;
-            for (const std::string& name : preferred) {
-                for (ui::Button* b : all)
-                    if (b->gameObject().name == name) focused_ = b;
-                if (focused_) break;
-            }
-            if (focused_)
-                visible_ = true;
-            else
-                move(0, 0);
+            move(0, 0);
         }
         on_ = true;
     }

@@ -25,9 +25,9 @@ class MenuFocus : public Behaviour {
 public:
     std::function<void()> back;
     std::function<bool()> when;
-    // With `when`: the buttons (by object name, in order of preference) the focus starts on when
-    // one of them is reachable; else the top-most, then left-most.
-    std::vector<std::string> preferred;
+    // Buttons (by name) the focus never opens on while another is there: a screen's corner
+    // buttons, so a panel opens on its main action.
+    std::vector<std::string> notFirst;
 
     void Awake() override;
     void Update() override;

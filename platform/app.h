@@ -141,6 +141,9 @@ const std::string& fullscreenAction();
 
 void requestQuit();
 bool quitRequested();
+// A PNG of the frame being made, written once the window has drawn it (windowed runs; a
+// headless run logs the request and writes nothing). For tests that drive a window.
+void requestScreenshot(const std::string& path);
 // Writes what the store still holds back (waiting a bounded time for a lock), then fills the
 // summary (scene, frames, game_seconds, wall_seconds, store: "file" or "memory", log_errors...).
 nlohmann::json finishSummary(World& world, double wallSeconds);

@@ -4,14 +4,12 @@
 
 namespace ls {
 
-Ref<JOperateFunction> JOperateFunction::Instance;
-
 void JOperateFunction::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void JOperateFunction::OnDestroy() {
-    if (Instance.rawUnchecked() == this) Instance.reset();
+    Instance.clear(this);
 }
 
 void JOperateFunction::AcceptOperate(const std::string& type) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "platform/instance.h"
 #include "platform/scene.h"
 
 namespace ls {
@@ -14,7 +15,7 @@ struct JOperate {
 
 class JOperateFunction : public Behaviour {
 public:
-    static Ref<JOperateFunction> Instance;
+    static inline InstanceSlot<JOperateFunction> Instance;
 
     TemplateRef LBR;
     TemplateRef RP;

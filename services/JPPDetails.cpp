@@ -8,8 +8,6 @@
 
 namespace ls {
 
-Ref<JPPDetails> JPPDetails::Instance;
-
 int PolicyScroll::firstLine() const {
     float pos = std::clamp(verticalNormalizedPosition, 0.0f, 1.0f);
     return int(std::lround((1 - pos) * float(lastFirst())));
@@ -90,11 +88,11 @@ void PolicyScroll::LateUpdate() {
 }
 
 void JPPDetails::Awake() {
-    Instance = this;
+    Instance.set(this);
 }
 
 void JPPDetails::OnDestroy() {
-    if (Instance.rawUnchecked() == this) Instance.reset();
+    Instance.clear(this);
 }
 
 void JPPDetails::show() {

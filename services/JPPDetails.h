@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/instance.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -39,7 +40,7 @@ private:
 
 class JPPDetails : public Behaviour {
 public:
-    static Ref<JPPDetails> Instance;
+    static inline InstanceSlot<JPPDetails> Instance;
 
     Ref<ui::Text> contetText;
     Ref<GameObject> View;

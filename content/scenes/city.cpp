@@ -121,9 +121,9 @@ void buildCity(World& w) {
 
     w.create("returnButton")->addComponent<returnButton>();
     Ref<GameObject> pause(screen.pausePanel);
-    auto* focus = w.create("MenuFocus")->addComponent<MenuFocus>();
-    focus->when = [pause] { return pause && pause->activeInHierarchy(); };
-    focus->preferred = {"ButtonResume"};
+    w.create("MenuFocus")->addComponent<MenuFocus>()->when = [pause] {
+        return pause && pause->activeInHierarchy();
+    };
     w.create("timeInGame")->addComponent<timeInGame>();
     w.create("StuckRescue")->addComponent<StuckRescue>();  // the map never ends at a wall
     w.create("WorldFiguresProbe")->addComponent<WorldFiguresProbe>();

@@ -95,10 +95,8 @@ void buildDesert(World& w) {
     // The keyboard and pad work the ride's panels as they do the garage's menus.
     auto* focus = w.create("MenuFocus")->addComponent<MenuFocus>();
     focus->when = [] { return Manager::Instance && Manager::Instance->panelUp(); };
-    // Each panel's way on first; CANCEL before the reset itself.
-    focus->preferred = {"ButtonResetNo", "ButtonContinue", "ButtonRestart", "ButtonRestartDem",
-                        "ButtonResume"};
-    w.create("timeInGame")->addComponent<timeInGame>();  // rides count as play time
+    focus->notFirst = {"ButtonControls", "ButtonDisplay"};  // the pause panel's top corners
+    w.create("timeInGame")->addComponent<timeInGame>();     // rides count as play time
     // Demolition never ends at an obstacle, so a bike stuck against one is put back.
     if (SettingsStore::hasKey(keys::Demolishion_Gameplay))
         w.create("StuckRescue")->addComponent<StuckRescue>();

@@ -4,6 +4,7 @@
 
 #include "content/ui/garage_layout.h"
 #include "content/ui/garage_rosters.h"
+#include "content/ui/rides_screen.h"
 #include "content/ui/settings_pages.h"
 #include "frontend/AdShowView.h"
 #include "frontend/ControlsPage.h"
@@ -124,6 +125,7 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
         18);
     frontButton(*content, "LogOutButton", "LOG OUT", "登出", kMenuLogOut, kFrontGrey,
                 call(g, &garage::Open_LogOut_Panel), 18);
+    addRidesButton(*content, canvas);
     // The channel's advert icon, in the free corner; shown only when the channel asks for it.
     auto* adIcon =
         spriteButton(*content, "AdShowIcon", "play_video", {{1, 1}, {-60, -60}, {64, 64}},

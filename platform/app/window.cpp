@@ -341,6 +341,11 @@ void handle(const SDL_Event& e, Window& win, World& world, Pause& pause) {
     input::feedSdlEvent(&e);
 }
 
+std::vector<std::string>& screenshotRequests() {
+    static std::vector<std::string> r;
+    return r;
+}
+
 void takeScreenshot(const std::string& path) {
     int w = device::screenWidth(), h = device::screenHeight();
     std::vector<std::uint8_t> rgba;
@@ -439,6 +444,8 @@ int runWindow(const Config& cfg, World& world) {
             continue;
         }
         render::detail::present();
+        for (const std::string& path : screenshotRequests()) takeScreenshot(path);
+        screenshotRequests().clear();
         if (!shot && world.time().time + 1e-6 >= cfg.screenshotAt) {
             takeScreenshot(cfg.screenshot);
             shot = true;
@@ -506,4 +513,13 @@ struct Register {
 } gRegister;
 
 }  // namespace
+
+void requestScreenshot(const std::string& path) {
+    if (device::headless()) {
+        log::info("screenshot: a headless run draws nothing; '" + path + "' not written");
+        return;
+    }
+    screenshotRequests().push_back(path);
+}
+
 }  // namespace ls::app
