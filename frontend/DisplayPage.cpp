@@ -123,12 +123,15 @@ float pixelsPerUnit(const ui::RectTransform& rt) {
     return k;
 }
 
-// Whether the text at this size fits a box of w x h canvas units.
-bool fitsAt(const ui::Text& t, int size, float w, float h) {
+// How much of a box of w x h canvas units the text at this size takes: 1 or less fits.
+float fill(const ui::Text& t, int size, float w, float h) {
     const text::Style style =
         t.fontStyle == ui::FontStyle::Bold ? text::Style::Bold : text::Style::Normal;
     const Vec2 need = text::measure(t.text, float(size), t.wrap ? w : 0, style);
-    return need.x <= w + 0.5f && need.y <= h * t.lineSpacing + 0.5f;
+    return std::max((need.x - 0.5f) / w, (need.y - 0.5f) / (h * t.lineSpacing));
+}
+bool fitsAt(const ui::Text& t, int size, float w, float h) {
+    return fill(t, size, w, h) <= 1;
 }
 
 // The largest size up to the scaled one at which the text fits its rectangle.
@@ -150,7 +153,14 @@ void fit(ui::Text& t, int percent) {
         t.fontSize = size;
         return;
     }
-    while (size > 6 && !fitsAt(t, size, r.w / ppu, r.h / ppu)) --size;
+    // A text's size goes nearly in step with its font size: a few measures find the largest
+    // that fits (each measure at a new size lays glyphs into the atlas, so not one per size).
+    const float w = r.w / ppu, h = r.h / ppu;
+    for (int tries = 0; size > 6 && tries < 8; ++tries) {
+        const float f = fill(t, size, w, h);
+        if (f <= 1) break;
+        size = std::max(6, std::min(size - 1, int(float(size) / f)));
+    }
     t.fontSize = size;
 }
 

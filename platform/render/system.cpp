@@ -193,6 +193,9 @@ namespace {
 
 // Bounding radius beyond which a batch counts as a big surface, drawn after everything else.
 constexpr float kBigSurface = 40;
+// Bounding radius beyond which something reaching more than one band of the fog is drawn once,
+// with the fog's per-pixel mix, rather than once per band.
+constexpr float kMostBanded = 200;
 
 struct Item {
     const Material* mat;
@@ -340,14 +343,20 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
     // Backdrops (drawn in order, without the depth test) and see-through things (far to near)
     // keep one draw each, fogged per pixel unless wholly nearer than the fog.
     bool banded = linearFog && perspective;
-    auto bandsOf = [&](const Mat4& m, const Bounds& b, bool oneDraw) -> std::uint8_t {
+    auto bandsOf = [&](const Mat4& m, const Bounds& b, float radius, bool oneDraw) -> std::uint8_t {
         if (noFog) return kBandNear;
         if (!linearFog) return 0;
         auto [lo, hi] = depthSpan(m, b);
         if (hi <= fp.fogStart) return kBandNear;
         if (oneDraw || !banded) return 0;
-        return std::uint8_t((lo < fp.fogStart ? kBandNear : 0) | (lo < fp.fogEnd ? kBandMid : 0) |
-                            (hi > fp.fogEnd ? kBandFar : 0));
+        auto bands =
+            std::uint8_t((lo < fp.fogStart ? kBandNear : 0) | (lo < fp.fogEnd ? kBandMid : 0) |
+                         (hi > fp.fogEnd ? kBandFar : 0));
+        // A surface that spans the view (the desert's ground strips) is cut by each band's edge
+        // right across the screen, and the blocks along both sides of a cut are shaded twice:
+        // measured, that costs more than the cheaper pixels save. It takes the per-pixel mix.
+        if ((bands & (bands - 1)) && radius > kMostBanded) return 0;
+        return bands;
     };
 
     s.items.clear();
@@ -412,7 +421,7 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
             const Material* m = mats[std::min<std::size_t>(k, mats.size() - 1)].get();
             if (!m || !m->shader) continue;
             bool oneDraw = m->background || m->shader->transparent;
-            std::uint8_t bands = bandsOf(s.world[i], mesh->bounds(), oneDraw);
+            std::uint8_t bands = bandsOf(s.world[i], mesh->bounds(), sp.w, oneDraw);
             s.items.push_back({m, mesh, k, dist, sp.w, bands, {s.world[i], m->color}});
         }
     }
