@@ -1,5 +1,6 @@
 #include "bike/BikeControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/input.h"
@@ -18,6 +19,11 @@ namespace ls {
 namespace {
 constexpr float kSpeedFactor = 2.7f;  // units per second to the game's speed unit
 constexpr float kOriginShift = 3600;
+// The note: the rpm's pitch a little narrowed, each gear sitting kGearLift above the one below,
+// so the engine climbs through the gears instead of sawing over the same band in each (and
+// stays under the sources' pitch limit of 3 in top gear at full rpm).
+constexpr float kGearLift = 0.18f, kRpmShare = 0.7f, kNoteBase = 0.25f;
+constexpr float kEngineDieAway = 0.04f;  // per step: about a second to silence
 
 void fadeVolume(AudioSource* s, float target, float t) {
     if (s) s->setVolume(lerp(s->volume(), target, t));
@@ -394,6 +400,13 @@ void BikeControl::engineSound() {
     AudioSource* idle = bikeSounds.IdleEngine.get();
     AudioSource* low = bikeSounds.LowEngine.get();
     AudioSource* high = bikeSounds.HighEngine.get();
+    if (crash || Manager::gameOver) {
+        // The rider is off: the engine dies away, and stays quiet under the end panels.
+        fadeVolume(idle, 0.0f, kEngineDieAway);
+        fadeVolume(low, 0.0f, kEngineDieAway);
+        fadeVolume(high, 0.0f, kEngineDieAway);
+        return;
+    }
     if (Pitch == 1 || currentGear == 0) {
         fadeVolume(idle, 1.0f, 0.1f);
         fadeVolume(low, 0.5f, 0.1f);
@@ -408,8 +421,10 @@ void BikeControl::engineSound() {
         fadeVolume(low, 1.0f, 0.2f);
         fadeVolume(high, 0.0f, 0.2f);
     }
-    if (low) low->setPitch(Pitch);
-    if (high) high->setPitch(Pitch);
+    const float note =
+        kNoteBase + kRpmShare * Pitch + kGearLift * float(std::max(0, currentGear - 1));
+    if (low) low->setPitch(note);
+    if (high) high->setPitch(note);
     PitchDelay = Pitch;
 }
 

@@ -1,7 +1,7 @@
-// Keyboard and gamepad riding: arrows or A/D (stick, d-pad) steer, Up/W (right trigger)
-// throttle, Down/S (left trigger) brake, Space (pad A) handbrake, Shift (pad X, shoulders)
-// wheelie, C the camera view, all through the same BikeCamera entry points as the on-screen
-// controls.
+// Keyboard and gamepad riding through the player's bindings (frontend/Bindings.h; by default
+// arrows or A/D and the left stick steer, Up/W and the right trigger throttle, Down/S and the left
+// trigger brake, Space (pad A) handbrake, Shift (pad X) wheelie, C (pad Y) the camera view), all
+// through the same BikeCamera entry points as the on-screen controls.
 //
 // Steering is assisted, because a key is all or nothing. Where the scene gives lanes, a tap
 // moves the bike one lane and lets it settle straight on the lane's centre (LaneAssist says

@@ -36,8 +36,8 @@ constexpr int kMinCarsPerWave = 2, kMaxCarsPerWave = 7;
 constexpr float kMinCarSpawnWait = 5, kMaxCarSpawnWait = 10;  // x 10 / speed: 0.5-1 s at 100
 constexpr float kTrafficAhead = -260;                         // inside the 320 kept alive
 constexpr float kTrafficHeight = 0.02f;
-// A gentle start: gaps twice as long for the first 20 s of a Race, 45 s on the first ride.
-constexpr float kGentleSeconds = 20, kGentleFirstRideSeconds = 45, kGentleGapFactor = 2;
+// A gentle start: gaps 1.8 times as long for the first 20 s of a Race, 45 s on the first ride.
+constexpr float kGentleSeconds = 20, kGentleFirstRideSeconds = 45, kGentleGapFactor = 1.8f;
 // Right-hand traffic: the rider's half of the road (z > 0) runs with the rider, the other half
 // comes toward it.
 constexpr bool kLeftSameDirection = false, kRightSameDirection = true;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "bike/BikeCamera.h"
+#include "bike/CockpitDash.h"
 #include "bike/DesktopControls.h"
+#include "bike/SpeedFeel.h"
 #include "bike/SpeedGauge.h"
 #include "bike/cameraCull.h"
 #include "platform/audio.h"
@@ -19,13 +21,23 @@ using namespace ls;
 
 namespace {
 
-// The speedometer: a dark plate at the bottom centre of the screen, between the arrows and the
-// pedals, with the gear in an amber box, the speed over its unit, and a bar that fills toward
-// the bike's top speed. It is part of the screen's canvas, so it scales with the window as the
-// rest of the ride screen does, and hides with the riding display it is placed in.
-GameObject* addSpeedometer(World& world, GameObject& hud, BikeCamera& camera) {
+// An instrument: a dark plate with the gear in an amber box, the speed over its unit, and a
+// bar that fills toward the bike's top speed. It is part of the screen's canvas, so it scales
+// with the window as the rest of the ride screen does, and hides with the riding display it is
+// placed in.
+struct Instrument {
+    GameObject* panel = nullptr;
+    ui::Text *speed = nullptr, *gear = nullptr;
+};
+struct InstrumentLook {
+    const char *panel, *speed, *gear;
+    Vec2 at, size;
+    Color plate;
+};
+
+Instrument addInstrument(GameObject& hud, BikeCamera& camera, const InstrumentLook& look) {
     GameObject* panel =
-        ui::createElement(hud, "SpeedometerGUI", {0.5f, 0}, {0.5f, 0}, {0, 75}, {230, 110});
+        ui::createElement(hud, look.panel, {0.5f, 0}, {0.5f, 0}, look.at, look.size);
     auto image = [](GameObject& o, const char* sprite, Color c) {
         auto* img = o.addComponent<ui::Image>();
         img->sprite = sprite;
@@ -33,7 +45,7 @@ GameObject* addSpeedometer(World& world, GameObject& hud, BikeCamera& camera) {
         img->raycastTarget = false;
         return img;
     };
-    image(*panel, "rounded", {0.07f, 0.06f, 0.05f, 0.78f});
+    image(*panel, "rounded", look.plate);
     GameObject* gearBox =
         ui::createElement(*panel, "Gear box", {0, 0.5f}, {0, 0.5f}, {48, 6}, {64, 74});
     image(*gearBox, "rounded", {0.3f, 0.2f, 0.08f, 0.9f});
@@ -49,10 +61,13 @@ GameObject* addSpeedometer(World& world, GameObject& hud, BikeCamera& camera) {
         t->raycastTarget = false;
         return t;
     };
-    text(*gearBox, "BikeSpeedometer_Shift", {0, 0}, {60, 70}, 50, {1, 0.75f, 0.2f, 1})->text = "N";
-    auto* speed = text(*panel, "BikeSpeedometer", {36, 6}, {140, 84}, 36, {1, 1, 1, 1});
-    speed->lineSpacing = 0.82f;
-    speed->text = "0\nKM/H";
+    Instrument out;
+    out.panel = panel;
+    out.gear = text(*gearBox, look.gear, {0, 0}, {60, 70}, 50, {1, 0.75f, 0.2f, 1});
+    out.gear->text = "N";
+    out.speed = text(*panel, look.speed, {36, 6}, {140, 84}, 36, {1, 1, 1, 1});
+    out.speed->lineSpacing = 0.82f;
+    out.speed->text = "0\nKM/H";
     GameObject* track =
         ui::createElement(*panel, "Speed bar", {0.5f, 0}, {0.5f, 0}, {0, 12}, {206, 8});
     image(*track, "white", {1, 1, 1, 0.15f});
@@ -62,8 +77,38 @@ GameObject* addSpeedometer(World& world, GameObject& hud, BikeCamera& camera) {
     auto* gauge = panel->addComponent<SpeedGauge>();
     gauge->fill = fill;
     gauge->camera = &camera;
-    (void)world;
-    return panel;
+    return out;
+}
+
+// The chase view's speedometer at the bottom centre, between the arrows and the pedals; and
+// the mounted views' dashboard in its place, a little higher and darker, as the bike's own
+// instrument under the bars.
+GameObject* addSpeedometers(GameObject& hud, BikeCamera& camera) {
+    Instrument chase = addInstrument(hud, camera,
+                                     {"SpeedometerGUI",
+                                      "BikeSpeedometer",
+                                      "BikeSpeedometer_Shift",
+                                      {0, 75},
+                                      {230, 110},
+                                      {0.07f, 0.06f, 0.05f, 0.78f}});
+    Instrument dash = addInstrument(hud, camera,
+                                    {"CockpitDash",
+                                     "Dash speed",
+                                     "Dash gear",
+                                     {0, 95},
+                                     {230, 110},
+                                     {0.02f, 0.02f, 0.03f, 0.92f}});
+    dash.panel->setActive(false);
+    // Handed over at once: the camera's lookup by name finds no hidden text, and a ride that
+    // starts in a mounted view starts with the speedometer hidden.
+    camera.speedometerTxt = chase.speed;
+    camera.gearTxt = chase.gear;
+    auto* d = camera.gameObject().addComponent<CockpitDash>();  // the panel itself sleeps hidden
+    d->camera = &camera;
+    d->panel = dash.panel;
+    d->speed = dash.speed;
+    d->gear = dash.gear;
+    return chase.panel;
 }
 
 // The put-back: a short rising whoosh of filtered noise over a soft thump as the bike lands.
@@ -115,7 +160,7 @@ RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1, 
 
     rig.bikeCamera = rig.camera->addComponent<BikeCamera>();
     if (!hud) hud = ui::createCanvas(world, "Speedometer canvas", {1280, 720}, 1, 9);
-    GameObject* panel = addSpeedometer(world, *hud, *rig.bikeCamera);
+    GameObject* panel = addSpeedometers(*hud, *rig.bikeCamera);
 
     rig.bikeCamera->targetObj = &bike;
     rig.bikeCamera->moto1 = moto1 ? moto1 : &bike;
@@ -123,6 +168,13 @@ RideCameraRig addChaseCamera(World& world, GameObject& bike, GameObject* moto1, 
     rig.bikeCamera->moto3 = moto3 ? moto3 : &bike;
     rig.bikeCamera->SpeedometerGUI = panel;
     rig.bikeCamera->rotSound = putBackClip();
+    // The wind rides on a child, so the camera's own source stays the put-back's.
+    GameObject* windObj = world.create("Wind", &rig.camera->transform());
+    auto* wind = windObj->addComponent<AudioSource>();
+    wind->clip = audio::clip("wind");
+    wind->loop = true;
+    wind->playOnAwake = false;
+    rig.camera->addComponent<SpeedFeel>()->wind = wind;
     rig.camera->addComponent<DesktopControls>()->lanes.assign(kRoadLanes.begin(), kRoadLanes.end());
     return rig;
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "frontend/DisplaySettings.h"
+#include "frontend/HudPalette.h"
 #include "platform/text.h"
 #include "services/LanguageManager.h"
 
@@ -69,6 +70,10 @@ void DisplayPage::Step(int row) {
         case Motion:
             display::setReducedMotion(!display::reducedMotion());
             break;
+        case Palette:
+            display::setSafePalette(!display::safePalette());
+            hud::applyHudPalette(world());
+            break;
         default:
             return;
     }
@@ -91,6 +96,7 @@ void DisplayPage::refresh() {
     set(FrameCap, d.fpsCap == 0 ? (zh ? "不限" : "NONE") : std::to_string(d.fpsCap));
     set(HudScale, std::to_string(display::hudScalePercent()) + "%");
     set(Motion, onOff(display::reducedMotion()));
+    set(Palette, onOff(display::safePalette()));
 }
 
 }  // namespace ls
@@ -117,6 +123,17 @@ float pixelsPerUnit(const ui::RectTransform& rt) {
     return k;
 }
 
+// How much of a box of w x h canvas units the text at this size takes: 1 or less fits.
+float fill(const ui::Text& t, int size, float w, float h) {
+    const text::Style style =
+        t.fontStyle == ui::FontStyle::Bold ? text::Style::Bold : text::Style::Normal;
+    const Vec2 need = text::measure(t.text, float(size), t.wrap ? w : 0, style);
+    return std::max((need.x - 0.5f) / w, (need.y - 0.5f) / (h * t.lineSpacing));
+}
+bool fitsAt(const ui::Text& t, int size, float w, float h) {
+    return fill(t, size, w, h) <= 1;
+}
+
 // The largest size up to the scaled one at which the text fits its rectangle.
 void fit(ui::Text& t, int percent) {
     auto* f = t.gameObject().getComponent<TextFit>();
@@ -136,12 +153,13 @@ void fit(ui::Text& t, int percent) {
         t.fontSize = size;
         return;
     }
-    const text::Style style =
-        t.fontStyle == ui::FontStyle::Bold ? text::Style::Bold : text::Style::Normal;
+    // A text's size goes nearly in step with its font size: a few measures find the largest
+    // that fits (each measure at a new size lays glyphs into the atlas, so not one per size).
     const float w = r.w / ppu, h = r.h / ppu;
-    for (; size > 6; --size) {
-        Vec2 need = text::measure(t.text, float(size), t.wrap ? w : 0, style);
-        if (need.x <= w + 0.5f && need.y <= h * t.lineSpacing + 0.5f) break;
+    for (int tries = 0; size > 6 && tries < 8; ++tries) {
+        const float f = fill(t, size, w, h);
+        if (f <= 1) break;
+        size = std::max(6, std::min(size - 1, int(float(size) / f)));
     }
     t.fontSize = size;
 }
@@ -153,10 +171,8 @@ bool textFits(const ui::Text& t) {
     if (!rt || t.text.empty()) return true;
     const Rect r = rt->screenRect();
     const float ppu = pixelsPerUnit(*rt);
-    const text::Style style =
-        t.fontStyle == ui::FontStyle::Bold ? text::Style::Bold : text::Style::Normal;
-    Vec2 need = text::measure(t.text, float(t.fontSize), t.wrap ? r.w / ppu : 0, style);
-    return need.x <= r.w / ppu + 0.5f && need.y <= r.h / ppu * t.lineSpacing + 0.5f;
+    if (ppu <= 0 || r.w < 1 || r.h < 1) return true;  // nothing drawn
+    return fitsAt(t, t.fontSize, r.w / ppu, r.h / ppu);
 }
 
 void applyHudLook(World& world) {
@@ -178,6 +194,7 @@ const app::StartHook kLook([](const app::Config&, World& world) {
     world.onSceneLoaded([&world](const SceneInfo&) {
         world.create("HudLook")->addComponent<HudLook>();
         applyHudLook(world);
+        hud::applyHudPalette(world);
     });
 });
 }  // namespace

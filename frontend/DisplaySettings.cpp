@@ -63,6 +63,17 @@ void setReducedMotion(bool on) {
         SettingsStore::deleteKey(keys::reducedMotion);
 }
 
+bool safePalette() {
+    return SettingsStore::getInt(kSafePalette) == 1;
+}
+
+void setSafePalette(bool on) {
+    if (on)
+        SettingsStore::setInt(kSafePalette, 1);
+    else
+        SettingsStore::deleteKey(kSafePalette);
+}
+
 namespace {
 
 // Before the window opens: the last display; afterwards every change the player makes to the

@@ -1,5 +1,5 @@
 // The display page's settings: window mode and size, vsync, the frame cap, the HUD scale and
-// reduced motion, each kept in the store under its own key.
+// the accessibility choices, each kept in the store under its own key.
 //
 // Rules of use:
 // - The game starts on the stored display (flags given on the command line win); a window
@@ -13,12 +13,13 @@
 
 namespace ls::display {
 
-inline constexpr const char* kMode = "displayMode";      // int: app::WindowMode
-inline constexpr const char* kWidth = "displayWidth";    // int pixels
-inline constexpr const char* kHeight = "displayHeight";  // int pixels
-inline constexpr const char* kVsyncOff = "vsyncOff";     // int 1: vsync off
-inline constexpr const char* kFrameCap = "frameCap";     // int frames per second, 0 none
-inline constexpr const char* kHudScale = "hudScale";     // int percent, 75..150 (100)
+inline constexpr const char* kMode = "displayMode";          // int: app::WindowMode
+inline constexpr const char* kWidth = "displayWidth";        // int pixels
+inline constexpr const char* kHeight = "displayHeight";      // int pixels
+inline constexpr const char* kVsyncOff = "vsyncOff";         // int 1: vsync off
+inline constexpr const char* kFrameCap = "frameCap";         // int frames per second, 0 none
+inline constexpr const char* kHudScale = "hudScale";         // int percent, 75..150 (100)
+inline constexpr const char* kSafePalette = "colorSafeHud";  // int 1: colour-blind-safe HUD
 
 // The frame caps offered, 0 being none.
 inline constexpr int kFrameCaps[] = {30, 60, 120, 144, 0};
@@ -35,5 +36,7 @@ float hudScale();  // the same as a factor
 
 bool reducedMotion();
 void setReducedMotion(bool on);
+bool safePalette();
+void setSafePalette(bool on);
 
 }  // namespace ls::display

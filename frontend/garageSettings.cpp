@@ -56,7 +56,9 @@ void garage::Settings_Selector() {
     bool musicOff = SettingsStore::hasKey(keys::MusicOff);
     show(button_musicon, !musicOff);
     show(button_musicoff, musicOff);
-    bool hi = SettingsStore::hasKey(keys::Hi_Quality);
+    // With no choice stored the level is the one the renderer suggested.
+    bool hi = SettingsStore::hasKey(keys::Hi_Quality) ||
+              (!SettingsStore::hasKey(keys::Low_Quality) && QualitySettings::level() >= 2);
     show(button_hiQuality_off, !hi);
     show(button_hiQuality_on, hi);
     bool gifOff = SettingsStore::hasKey(keys::GIF_OFF);

@@ -374,10 +374,14 @@ struct RenderSettings {
 // blob shadows, one mip level at a time, draw distances x0.8, fewer particles. Level 2: 4x
 // multisampling, soft blob shadows, trilinear filtering, full draw distances and particle
 // counts. Level 0 is level 1 with bilinear filtering, x0.6 distances and fewer particles still.
-// The default is 1. Changes apply from the next frame (applyExpensiveChanges is accepted and
-// always true in effect).
+// Until setLevel is called the level is 1, and once a graphics context exists it becomes the
+// suggested level for its renderer. Changes apply from the next frame (applyExpensiveChanges
+// is accepted and always true in effect).
 struct QualitySettings {
     static void setLevel(int level, bool applyExpensiveChanges = true);
+    // 2 on a graphics processor; 1 on a software renderer, where level 2 (4x multisampling,
+    // textured ground) costs about 3.6 times the work of level 1, and without a context.
+    static int suggestedLevel();
     static int level();
     static int count() { return 3; }
     static const char* name(int level);
@@ -480,6 +484,9 @@ std::size_t queuedWorldQuads();
 
 // Whether a graphics context is attached (windowed runs).
 bool hasGpu();
+// Whether the attached context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader);
+// false without one.
+bool softwareRenderer();
 
 // The shader warm-up, on llvmpipe only: while the window opens, a thread of its own draws once
 // what a start's first frame will draw, so that frame finds the machine code in Mesa's shader
@@ -487,19 +494,30 @@ bool hasGpu();
 // and lists the draws of that frame from first to last, by kind. Set before the window opens;
 // with no plan there is no warm-up.
 enum class WarmUpDraw {
-    PanelOpaque,  // an opaque flat panel of the interface
-    Text,         // the interface's text
-    Panel,        // a see-through flat panel
-    Sprite,       // an interface image
-    BlobShadow,   // a round shadow under a body
-    Backdrop,     // unfogged flat-shaded geometry that writes depth without testing it
-    Flat,         // unfogged flat-shaded geometry
-    Textured,     // unfogged textured geometry (a rider's skin)
+    PanelOpaque,     // an opaque flat panel of the interface
+    Text,            // the interface's text
+    Panel,           // a see-through flat panel
+    Sprite,          // an interface image
+    BlobShadow,      // a round shadow under a body
+    Backdrop,        // unfogged flat-shaded geometry that writes depth without testing it
+    Flat,            // unfogged flat-shaded geometry
+    Textured,        // unfogged textured geometry (a rider's skin)
+    Sky,             // the sky dome
+    SunGlow,         // the sun's glow over it
+    FoggedFlat,      // flat-shaded geometry inside linear fog
+    SeeThrough,      // see-through flat-shaded geometry
+    SkidMarks,       // skid marks on the ground
+    Particles,       // blended particles (dust, smoke)
+    AddedParticles,  // particles that add light (fire)
 };
 struct ShaderWarmUp {
     std::vector<std::string> scenes;
     std::vector<WarmUpDraw> draws;
+    // What the frame the player most likely goes on to (the first ride, from the garage) draws
+    // beyond the first frame, first to last; warmed after it.
+    std::vector<WarmUpDraw> next;
 };
+// Sets the plan for the starts it names, in place of any they had.
 void setShaderWarmUp(ShaderWarmUp plan);
 // Whether a start in `scene` warms up.
 bool shaderWarmUpFor(const std::string& scene);

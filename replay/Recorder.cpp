@@ -141,8 +141,8 @@ void Recorder::beginFrame(float realDt) {
 }
 
 void Recorder::event(EventKind kind) {
-    rec_.events.push_back(
-        {kind, float(world_->time().time - startTime_), float(summaryNow().distanceKm)});
+    rec_.events.push_back({kind, float(world_->time().time - startTime_),
+                           float(std::max(summaryNow().distanceKm, rec_.summary.distanceKm))});
 }
 
 void Recorder::sampleAndEvents() {
@@ -176,7 +176,8 @@ void Recorder::sampleAndEvents() {
     const double t = world_->time().time - startTime_;
     if (lastSample_ < 0 || t - lastSample_ >= kSampleEvery - 1e-6) {
         lastSample_ = t;
-        const Summary s = summaryNow();
+        updateSummary();  // past a restart's reset, the ride's own furthest and highest
+        const Summary& s = rec_.summary;
         rec_.samples.push_back(
             {float(t), float(s.distanceKm), bike ? bike->speed : 0.0f, float(s.score), pos});
     }
@@ -208,7 +209,7 @@ void Recorder::write() {
     info.mode = rec_.mode;
     info.bike = rec_.bike;
     info.distanceKm = rec_.summary.distanceKm;
-    info.score = std::llround(rec_.summary.score);
+    info.score = std::int64_t(rec_.summary.score);  // whole points, cut, as the panels show
     info.rank = rankOf(rec_);
     const std::int64_t id = RideStore::put(id_, info, bytes);
     if (id == 0 && id_ != 0)

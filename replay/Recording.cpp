@@ -143,10 +143,16 @@ std::string encode(const Recording& r) {
         else
             dtRuns.push_back({1, d});
     }
+    // A window's steps differ from frame to frame by a little: each run's float bits as the
+    // difference from the run before take a byte or two less than the float.
     o.var(dtRuns.size());
+    std::int64_t prevBits = 0;
     for (auto& [n, d] : dtRuns) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
         o.var(n);
-        o.raw(d);
+        o.svar(std::int64_t(bits) - prevBits);
+        prevBits = bits;
     }
     o.var(r.inputStates.size());
     for (const std::string& s : r.inputStates) o.str(s);
@@ -270,9 +276,14 @@ std::optional<Recording> decode(const std::string& bytes, std::string& why) {
     const std::uint64_t frames = in.var();
     if (frames > kMaxCount) in.fail();
     const std::uint64_t dtRuns = in.count();
+    std::int64_t bits = 0;
     for (std::uint64_t i = 0; i < dtRuns && in.ok; ++i) {
         const std::uint64_t n = in.var();
-        const float d = in.raw<float>();
+        bits += in.svar();
+        if (bits < 0 || bits > 0xFFFFFFFFll) in.fail();
+        const auto word = std::uint32_t(bits);
+        float d = 0;
+        std::memcpy(&d, &word, sizeof d);
         if (n > frames - r.dt.size() || !std::isfinite(d) || d < 0) in.fail();
         if (in.ok) r.dt.insert(r.dt.end(), n, d);
     }

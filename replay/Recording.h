@@ -14,7 +14,8 @@
 //     fixedStepCount; u8 inFixedStep), f32 score and Demolition score at the start
 //   - the keys: count, then per key: name, kind (u8 1 int, 2 float, 3 string), value
 //     (zig-zag varint, f64, string)
-//   - frames: count; time steps as runs (count, then count x (varint run length, f32));
+//   - frames: count; time steps as runs (count, then count x (varint run length, zig-zag
+//     difference of the step's f32 bits from the previous run's, the first from 0));
 //     input states as a dictionary (count x string) and runs (count x (run length, index))
 //   - samples: count x (varint ms since the previous, zig-zag dm of distance since the
 //     previous, varint speed x 10, zig-zag score since the previous, zig-zag cm of x, y, z
@@ -35,7 +36,7 @@
 
 namespace ls::replay {
 
-inline constexpr std::uint8_t kFormat = 1;
+inline constexpr std::uint8_t kFormat = 2;
 // Bumped when the simulation's data changes in a way the game version alone does not show.
 inline constexpr const char* kDataId = "sim-1";
 

@@ -44,7 +44,7 @@ constexpr float kHoldAtEnd = 3;        // real seconds
 // The replay in progress.
 class Player : public EngineSystem {
 public:
-    explicit Player(const Recording& r) : ride_(r) {}
+    Player(const Recording& r, std::string lang) : ride_(r), lang_(std::move(lang)) {}
 
     void sceneLoading(const std::string&) override {
         if (started_) return;
@@ -144,7 +144,9 @@ private:
         World& w = World::current();
         // A replay saves nothing by design: the banner saying so would only worry the viewer.
         if (GameObject* notice = w.find("SaveNoticeCanvas")) notice->setActive(false);
-        GameObject* canvas = ui::createCanvas(w, "ReplayHud", {800, 600}, 0.5f, 900);
+        // The ride screen's canvas (1280 x 720, matched by height): between its score plate at
+        // the top left and its buttons at the top right on any screen from 4:3 on.
+        GameObject* canvas = ui::createCanvas(w, "ReplayHud", {1280, 720}, 1, 900);
         hud_ = canvas;
         GameObject* panel = ui::createElement(*canvas, "ReplayPanel", {0.5f, 1}, {0.5f, 1}, {0, -8},
                                               {600, 56}, {0.5f, 1});
@@ -156,7 +158,7 @@ private:
         auto* t = label->addComponent<ui::Text>();
         t->alignment = ui::Align::MiddleCenter;
         t->wrap = false;
-        t->fontSize = 18;
+        t->fontSize = 17;
         t->fontStyle = ui::FontStyle::Bold;
         t->raycastTarget = false;
         t->color = {1, 0.85f, 0.2f, 1};
@@ -167,7 +169,7 @@ private:
     void showHud() {
         auto* t = text_.get();
         if (!t) return;
-        const bool zh = ride_.lang == "zh";
+        const bool zh = lang_ == "zh";
         static const char* en[] = {"0.5x", "1x", "2x", "4x"};
         std::string s = zh ? "回放 " : "REPLAY ";
         s += paused_ ? (zh ? "暂停" : "PAUSED") : ended() ? (zh ? "结束" : "END") : en[speed_];
@@ -177,6 +179,7 @@ private:
     }
 
     const Recording& ride_;
+    std::string lang_;  // the viewer's
     bool started_ = false;
     std::size_t next_ = 0;
     double acc_ = 0;
@@ -248,7 +251,8 @@ int runReplay(const app::Config& cfg, const Recording& ride) {
     c.options.erase("bot");
     if (ride.bot) c.options["bot"] = "";
     c.options["sdk"] = ride.sdk;
-    c.options["lang"] = ride.lang;
+    // Texts change nothing the ride does: the viewer's language when given, else the rider's.
+    if (c.option("lang").empty()) c.options["lang"] = ride.lang;
     c.width = ride.width > 0 ? ride.width : c.width;
     c.height = ride.height > 0 ? ride.height : c.height;
     c.warp = 0;
@@ -256,7 +260,7 @@ int runReplay(const app::Config& cfg, const Recording& ride) {
     c.seconds = float(ride.summary.gameSeconds + 60);
     if (c.headless) c.summary = false;  // the replay prints its own line
 
-    Player player(ride);
+    Player player(ride, c.option("lang"));
     gPlayer = &player;
     Recorder::suppressed = true;
     app::setFrameStepper([&](World& w, float realDt) {

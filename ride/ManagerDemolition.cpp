@@ -4,6 +4,7 @@
 // the end of the count-down (4 s) the clock reads just under two minutes and runs out at
 // 123.5 s. It runs on time since the scene loaded, so a pause stops it.
 #include "bike/BikeControl.h"
+#include "frontend/HudPalette.h"
 #include "frontend/returnButton.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
@@ -65,7 +66,7 @@ void Manager::countDownDisplayStep(float dt) {
     if (countDown > 0.5f) {
         setText(countDownText, wholeText(roundHalfEven(countDown)));
     } else {
-        setColor(countDownText, kFlashRed);
+        setColor(countDownText, hud::flash());
         setText(countDownText, pick("粉碎!", "SMASH!"));
     }
 }
@@ -95,7 +96,7 @@ void Manager::clockStep() {
 
 Sequence Manager::blinkTimer() {
     while (timerStart) {
-        setColor(timerText, kFlashRed);
+        setColor(timerText, hud::flash());
         playOnce(sound_timerTick);
         co_await wait::seconds(1.0f);
         setColor(timerText, kClockPaleYellow);

@@ -4,6 +4,7 @@
 // text, so whichever sets its colour last wins.
 #include "bike/BikeControl.h"
 #include "frontend/Bindings.h"
+#include "frontend/HudPalette.h"
 #include "platform/store.h"
 #include "ride/Keys.h"
 #include "ride/Manager.h"
@@ -16,7 +17,7 @@ namespace ls {
 using namespace ride;
 
 void Manager::scoreTextColorBasic() {
-    setColor(scoreText, kScoreYellow);
+    setColor(scoreText, hud::score());
 }
 
 void Manager::AddPoints_ClosePass() {
@@ -39,7 +40,7 @@ std::string Manager::comboText(int passes) {
 
 Sequence Manager::showClosePassText() {
     show(closePassText, true);
-    setColor(scoreText, kFlashRed);
+    setColor(scoreText, hud::flash());
     playOnce(sound_survived);
     co_await wait::seconds(0.5f);
     scoreTextColorBasic();
@@ -54,7 +55,7 @@ void Manager::AddPoints_Demolishion() {
 }
 
 Sequence Manager::showDemolishionText() {
-    setColor(scoreDemolishionText, kFlashRed);
+    setColor(scoreDemolishionText, hud::flash());
     playOnce(sound_survived);
     co_await wait::seconds(0.25f);
     setColor(scoreDemolishionText, kWhite);
@@ -69,7 +70,7 @@ void Manager::AddPoints_Coins() {
 }
 
 Sequence Manager::showDialog_Coins() {
-    setColor(scoreText, kFlashRed);
+    setColor(scoreText, hud::flash());
     playOnce(sound_jumpbonus);
     co_await wait::seconds(0.35f);
     scoreTextColorBasic();
@@ -91,7 +92,7 @@ Sequence Manager::showDialog_JumpBonus() {
     show(jumpBonus_dialog, true);
     playOnce(sound_jumpbonus);
     AddPoints_JumpBonus();
-    setColor(scoreText, kFlashRed);
+    setColor(scoreText, hud::flash());
     co_await wait::seconds(0.5f);
     scoreTextColorBasic();
     co_await wait::seconds(0.5f);
@@ -122,7 +123,7 @@ Sequence Manager::showDialog_CoolDriver() {
     co_await wait::seconds(0.1f);
     show(speedlimit_flash, false);
     AddPoints_CoolDrive();
-    setColor(scoreText, kFlashRed);
+    setColor(scoreText, hud::flash());
     co_await wait::seconds(0.4f);
     scoreTextColorBasic();
     co_await wait::seconds(0.4f);
@@ -150,7 +151,7 @@ Sequence Manager::showMilestone(int index) {
     run.milestones.push_back(m.hundredths / 100);
     show(slowdown_1KM, true);
     setText(slowdown_1KM, pick(m.chinese, m.english));
-    setColor(scoreText, kFlashRed);
+    setColor(scoreText, hud::flash());
     (this->*m.addPoints)();
     playOnce(sound_jumpbonus);
     // Looked at now, so a reward bought meanwhile in the garage is not granted twice.

@@ -14,6 +14,10 @@
 
 namespace ls {
 
+namespace {
+constexpr float kFirstRideAtLeast = 10;  // seconds
+}  // namespace
+
 void CarSpawner::Awake() {
     Instance.set(this);
 }
@@ -35,6 +39,8 @@ void CarSpawner::Start() {
 }
 
 void CarSpawner::noteRideEnded() {
+    // A crash ends a ride; leaving it counts once it has been more than a glance.
+    if (!Manager::gameOver && Time::timeSinceLevelLoad() < kFirstRideAtLeast) return;
     if (gentleSpan_ > 0 && !SettingsStore::hasKey(keys::firstRideDone))
         SettingsStore::setInt(keys::firstRideDone, 1);
 }

@@ -75,6 +75,7 @@ void MoveObject::Update() {
     }
     float riderX = playerPosition::Instance ? playerPosition::Instance->playerPosXstatic : 0;
     behindPlayer = t.position().x - riderX;
+    stepped_ = true;
     if (behindPlayer > kBehindLimit || behindPlayer < kAheadLimit) world().destroy(&gameObject());
 }
 
@@ -228,6 +229,13 @@ void MoveObject::PerformStopForTrain() {
 
 void MoveObject::ResetPos_FloatingPrecision_Cars() {
     startPos = transform().position();
+    if (!stepped_) {
+        // Placed at its offset of 0, a vehicle spawned late in the frame before the reset would
+        // land on the rider.
+        constexpr float kOriginShift = 3600;
+        transform().translate({kOriginShift, 0, 0}, Space::World);
+        return;
+    }
     transform().setPosition({behindPlayer, startPos.y, startPos.z});
 }
 

@@ -38,7 +38,8 @@ public:
     AudioClipRef horn;
     AudioClipRef explosion;
     Vec3 startPos{0, 0, 0};
-    float behindPlayer = 0;
+    float behindPlayer = 0;  // a vehicle made this frame has measured nothing yet: the
+                             // floating-origin reset moves it back by 3600 as it stands
 
     // Speeds along the lane (units per second) and of a lane change across it.
     static constexpr float kSameDirectionSpeed = 10;
@@ -60,6 +61,7 @@ public:
     void AddPointsDemolishion();
 
 private:
+    bool stepped_ = false;  // behindPlayer measured by an update at least once
     Sequence otherLine();
     Sequence leftTurnBlink();
     Sequence rightTurnBlink();

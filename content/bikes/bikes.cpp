@@ -284,9 +284,9 @@ void build(GameObject& root, int roster) {
         }
     }
 
-    // In front of the rider's head, over the bars: the road as the rider sees it, and no helmet
-    // in the way whatever the rider's build.
-    GameObject* view1 = child(root, "CameraView1", {0, 0.88f, s.frontZ - 0.38f}, {7, 0, 0});
+    // The cockpit: just in front of the rider's helmet, looking over the bars and the rider's
+    // hands on the grips to the road.
+    GameObject* view1 = child(root, "CameraView1", {0, 1.0f, s.frontZ - 0.72f}, {10, 0, 0});
     GameObject* view2 = child(root, "CameraView2", {1.6f, 0.7f, s.frontZ + 1.4f}, {8, 230, 0});
 
     GameObject* sounds = child(root, "Sounds", {0, 0, 0});

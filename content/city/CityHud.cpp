@@ -36,7 +36,10 @@ void CityHud::Update() {
         distanceKm += double(b->speed) * Time::deltaTime() / 3600.0;
         bikeSpeedMax = std::max(bikeSpeedMax, double(b->speed));
         bikeSpeedLimit = std::max(bikeSpeedLimit, double(b->bikeSetting.LimitForwardSpeed));
-        if (b->crash && !wasCrashed_) ++crashes;
+        if (b->crash && !wasCrashed_) {
+            ++crashes;
+            bindings::rumbleEvent(true);
+        }
         wasCrashed_ = b->crash;
     }
     // Every moving body, twice a second: whatever runs away shows in the summary.

@@ -5,6 +5,9 @@
 
 #include "bike/BikeCamera.h"
 #include "content/ui/hud_kit.h"
+#include "content/ui/settings_pages.h"
+#include "frontend/ControlsPage.h"
+#include "frontend/DisplayPage.h"
 #include "ride/mapManager.h"
 #include "traffic/trainCAM.h"
 
@@ -85,7 +88,7 @@ void buildMapLegend(CityScreen& s) {
 }
 
 void buildPause(CityScreen& s) {
-    s.pausePanel = node(*s.canvas, "pause panel", {{0.5f, 0.5f}, {0, 0}, {620, 520}});
+    s.pausePanel = node(*s.canvas, "pause panel", {{0.5f, 0.5f}, {0, 0}, {620, 600}});
     backdrop(*s.pausePanel, kPanel);
     GameObject* title = node(*s.pausePanel, "Title", {{0.5f, 1}, {0, -70}, {600, 90}});
     text(*title, "PAUSED", 60, Align::MiddleCenter, kAccent);
@@ -95,6 +98,20 @@ void buildPause(CityScreen& s) {
                        {{0.5f, 0.5f}, {0, -70}, {380, 90}}, kButton);
     s.garage = button(*s.pausePanel, "ButtonGarage", "GARAGE", {{0.5f, 0.5f}, {0, -180}, {380, 90}},
                       kButton);
+    // The settings' controls and display pages, over the paused ride.
+    content::SettingsPages pages = content::buildSettingsPages(s.canvas->world());
+    Ref<ControlsPage> controls(pages.controls);
+    Ref<DisplayPage> display(pages.display);
+    button(*s.pausePanel, "ButtonControls", "CONTROLS", {{0.5f, 0.5f}, {-95, -262}, {180, 52}},
+           kButton, "rounded", 22)
+        ->onClick.addListener([controls] {
+            if (controls) controls->open();
+        });
+    button(*s.pausePanel, "ButtonDisplay", "DISPLAY", {{0.5f, 0.5f}, {95, -262}, {180, 52}},
+           kButton, "rounded", 22)
+        ->onClick.addListener([display] {
+            if (display) display->open();
+        });
     s.pausePanel->setActive(false);
 }
 
@@ -113,6 +130,8 @@ const std::map<std::string, std::string>& chineseCaptions() {
         {"RESUME", "继续"},
         {"RESTART", "重新开始"},
         {"GARAGE", "车库"},
+        {"CONTROLS", "按键"},
+        {"DISPLAY", "显示"},
         {"BUSTED!", "抓到了!"},
         {"LOADING...", "加载中..."},
     };

@@ -113,6 +113,21 @@ void buildDesert(World& w) {
 
 const app::SceneRegistration kDesert(kDesertScene, kDesertIndex, buildDesert);
 
+// A ride started directly has the engine compile its first frame's draws while the window opens.
+const bool kWarmUp = [] {
+    render::setShaderWarmUp({{kDesertScene, kCityScene}, rideWarmUpDraws(), {}});
+    return true;
+}();
+
 }  // namespace
+
+const std::vector<render::WarmUpDraw>& rideWarmUpDraws() {
+    using D = render::WarmUpDraw;
+    static const std::vector<D> draws = {
+        D::Sky,       D::SunGlow,    D::Flat,       D::FoggedFlat, D::Textured,
+        D::SkidMarks, D::BlobShadow, D::SeeThrough, D::Particles,  D::AddedParticles,
+        D::Panel,     D::Sprite,     D::Text,       D::PanelOpaque};
+    return draws;
+}
 
 }  // namespace content

@@ -2,6 +2,9 @@
 // in there), 1 the ride scene driven by the ride controller, 2 the city map, then the garage.
 // The back key acts only at positions 1 and 2.
 #pragma once
+#include <vector>
+
+#include "platform/render.h"
 
 namespace content {
 
@@ -13,5 +16,10 @@ inline constexpr const char* kCityScene = "A_MainMap";
 inline constexpr int kCityIndex = 2;
 inline constexpr const char* kGarageScene = "Garage";
 inline constexpr int kGarageIndex = 3;
+
+// What a ride's first frame draws, first to last (for the shader warm-up): the sky and the sun,
+// the near and the fogged scenery, the rider, skid marks and shadows, see-through things and
+// particles, then the HUD.
+const std::vector<ls::render::WarmUpDraw>& rideWarmUpDraws();
 
 }  // namespace content

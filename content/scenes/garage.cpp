@@ -4,6 +4,8 @@
 // rate rule and the back key; the music; and keyboard and gamepad focus.
 #include "frontend/garage.h"
 
+#include <algorithm>
+
 #include "bike/BikeControl.h"
 #include "content/bikes/bikes.h"
 #include "content/rider/rider.h"
@@ -240,12 +242,16 @@ const app::SceneRegistration kGarage(kGarageScene, kGarageIndex, buildGarage);
 
 // What the garage's first frame draws, first to last: the rider's skin, the bikes, the room
 // behind them, their shadows, then the menu. A start on the way here (no --scene, the splash or
-// the garage itself) has the engine compile these while the window opens.
+// the garage itself) has the engine compile these while the window opens, then what the first
+// ride draws beyond them, ready for RIDE.
 const bool kWarmUp = [] {
     using D = render::WarmUpDraw;
-    render::setShaderWarmUp({{"", kStartScene, kGarageScene},
-                             {D::Textured, D::Flat, D::Backdrop, D::BlobShadow, D::Sprite, D::Panel,
-                              D::Text, D::PanelOpaque}});
+    std::vector<D> ride;
+    const std::vector<D> garage = {D::Textured, D::Flat,  D::Backdrop, D::BlobShadow,
+                                   D::Sprite,   D::Panel, D::Text,     D::PanelOpaque};
+    for (D d : rideWarmUpDraws())
+        if (std::find(garage.begin(), garage.end(), d) == garage.end()) ride.push_back(d);
+    render::setShaderWarmUp({{"", kStartScene, kGarageScene}, garage, ride});
     return true;
 }();
 

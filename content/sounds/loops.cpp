@@ -146,6 +146,17 @@ AudioClipRef tyreRoll(float clipSeconds) {
     return finish("tyre_roll", t, 0.16f);
 }
 
+// Wind past the helmet: a broad hiss over a soft buffeting roar, gusting gently through the loop.
+AudioClipRef wind(float clipSeconds) {
+    Track t(clipSeconds, true), hiss(clipSeconds, true);
+    noiseBed(t, hiss, 31, 180.0f, 1400.0f, 0.5f);
+    for (long i = 0; i < t.size(); ++i) {
+        const float gust = 1.0f + 0.2f * sine(seconds(i) / 1.0) + 0.1f * sine(seconds(i) / 0.5);
+        t[i] = (3.0f * t[i] + 0.6f * hiss[i]) * gust;
+    }
+    return finish("wind", t, 0.2f);
+}
+
 }  // namespace
 
 void addLoopRecipes(std::vector<Recipe>& out) {
@@ -173,6 +184,7 @@ void addLoopRecipes(std::vector<Recipe>& out) {
                    },
                    2.0f});
     out.push_back({"skid", skid, 1.0f});
+    out.push_back({"wind", wind, 2.0f});
     out.push_back({"tyre_roll", tyreRoll, 1.5f});
     out.push_back({"train_running", trainRunning, 2.4f});
 }

@@ -3,10 +3,10 @@
 //
 // Loops (made to join seamlessly): "engine_low", "engine_mid", "engine_high" (the same engine
 // at rising rpm: blend them with volume and pitch), "nitro", "siren1" (wail), "siren2" (yelp),
-// "skid" (tyre squeal), "tyre_roll" (tyres on the road), "train_running", "music" (24 s).
-// One-shots: "gear", "crash", "crash_low", "horn", "explosion", "click", "coin",
-// "jump_bonus", "slow_down", "close_pass", "timer_tick", "scratch", "photo", "unlock",
-// "access_denied", "train_horn".
+// "skid" (tyre squeal), "tyre_roll" (tyres on the road), "wind" (wind past the helmet),
+// "train_running", "music" (24 s). One-shots: "gear", "crash", "crash_low", "horn", "explosion",
+// "click", "coin", "jump_bonus", "slow_down", "close_pass", "timer_tick", "scratch", "photo",
+// "unlock", "access_denied", "train_horn".
 #pragma once
 #include <vector>
 

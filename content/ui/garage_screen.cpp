@@ -4,6 +4,7 @@
 
 #include "content/ui/garage_layout.h"
 #include "content/ui/garage_rosters.h"
+#include "content/ui/rides_screen.h"
 #include "content/ui/settings_pages.h"
 #include "frontend/AdShowView.h"
 #include "frontend/ControlsPage.h"
@@ -124,6 +125,7 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
         18);
     frontButton(*content, "LogOutButton", "LOG OUT", "登出", kMenuLogOut, kFrontGrey,
                 call(g, &garage::Open_LogOut_Panel), 18);
+    addRidesButton(*content, canvas);
     // The channel's advert icon, in the free corner; shown only when the channel asks for it.
     auto* adIcon =
         spriteButton(*content, "AdShowIcon", "play_video", {{1, 1}, {-60, -60}, {64, 64}},
@@ -309,6 +311,13 @@ void buildSettings(GameObject& canvas, const GarageControllers& c) {
     toggleRow(*p, 2, "Graphics quality", "画质", g->button_hiQuality_off, "LOW", "低", off,
               call(g, &garage::Quality_Hi), g->button_hiQuality_on, "HIGH", "高", on,
               call(g, &garage::Quality_Low));
+    if (render::softwareRenderer()) {
+        // High quality is about 3.6 times the work on a renderer without a graphics processor.
+        Place q = settingsToggle(2);
+        frontText(*p, "quality cost", "HIGH is slow without a graphics card", "无显卡时高画质很慢",
+                  {{0.5f, 0.5f}, {-200, q.position.y - 27}, {400, 22}}, 16, kFrontCream, false,
+                  ui::Align::MiddleLeft);
+    }
     toggleRow(*p, 3, "Music", "音乐", g->button_musicon, "ON", "开", on,
               call(g, &garage::Music_Off), g->button_musicoff, "OFF", "关", off,
               call(g, &garage::Music_On));

@@ -58,7 +58,7 @@ void line(ui::DrawList& out, const Component* src, const Rect& p,
           const std::vector<replay::Sample>& s, float maxKm, float maxValue, Value value, Color c,
           float thick) {
     if (s.size() < 2 || maxKm <= 0 || maxValue <= 0) return;
-    const float step = std::max(1.0f, std::floor(thick * 0.75f));
+    const float step = std::max(1.0f, std::floor(thick * 0.5f));
     std::size_t i = 0;
     float lastY = -1;
     for (float x = 0; x <= p.w; x += step) {
@@ -102,7 +102,7 @@ void RideGraph::draw(ui::DrawList& out) const {
     const Rect r = rt->screenRect();
     add(out, this, r, kBack);
     const Rect p = plotRect();
-    const float thick = std::max(2.0f, std::round(r.h / 55));
+    const float thick = std::max(2.0f, std::round(r.h / 110));
     for (int g = 0; g <= 4; ++g) add(out, this, {p.x, p.y + p.h * float(g) / 4, p.w, 1}, kGrid);
 
     float maxKm = 0, maxSpeed = 0, maxScore = 0;
@@ -144,6 +144,7 @@ void RideGraph::set(RideGraphData d) {
     if (auto* t = topLabel.get()) t->setText(buf);
     if (auto* t = endLabel.get()) t->setText(kmText(maxKm));
     // As the panel shows it: whole points, cut.
+    if (data.score >= 0) maxScore = float(data.score);
     if (auto* t = scoreLabel.get()) t->setText(std::to_string(int(maxScore)));
 }
 
@@ -207,6 +208,7 @@ public:
             if (const replay::Recording* r = replay::Recorder::instance().current()) {
                 d.ride = r->samples;
                 d.events = r->events;
+                d.score = r->summary.score;
             }
             d.best = best;
             g->set(std::move(d));

@@ -18,6 +18,7 @@ namespace content {
 struct RideGraphData {
     std::vector<ls::replay::Sample> ride, best;
     std::vector<ls::replay::Event> events;
+    double score = -1;  // the ride's score as its summary has it; below 0: the samples' highest
 };
 
 class RideGraph : public ls::ui::Graphic {

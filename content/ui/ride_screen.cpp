@@ -240,17 +240,19 @@ void buildOptions(GameObject& canvas, RideScreen& s) {
                           kRust, "rounded", 26);
     s.garageOpt = button(*p, "ButtonGarageOpt", "GARAGE", {{0.5f, 1}, {115, -400}, {210, 80}},
                          kTeal, "rounded", 26);
-    s.reset = button(*p, "ButtonReset", "RESET ALL PROGRESS", {{0.5f, 1}, {0, -505}, {420, 70}},
+    s.reset = button(*p, "ButtonReset", "RESET ALL PROGRESS", {{0.5f, 1}, {0, -497}, {420, 60}},
                      {0.45f, 0.12f, 0.1f, 1}, "rounded", 24);
     // The controls and display pages of the garage's settings, over the paused ride.
     SettingsPages pages = buildSettingsPages(canvas.world());
     Ref<ControlsPage> controls(pages.controls);
     Ref<DisplayPage> display(pages.display);
-    button(*p, "ButtonControls", "CONTROLS", {{0, 1}, {110, -50}, {180, 52}}, kTeal, "rounded", 20)
+    button(*p, "ButtonControls", "CONTROLS", {{0.5f, 1}, {-115, -564}, {210, 50}}, kTeal, "rounded",
+           22)
         ->onClick.addListener([controls] {
             if (controls) controls->open();
         });
-    button(*p, "ButtonDisplay", "DISPLAY", {{1, 1}, {-110, -50}, {180, 52}}, kTeal, "rounded", 20)
+    button(*p, "ButtonDisplay", "DISPLAY", {{0.5f, 1}, {115, -564}, {210, 50}}, kTeal, "rounded",
+           22)
         ->onClick.addListener([display] {
             if (display) display->open();
         });
@@ -262,9 +264,10 @@ void buildOptions(GameObject& canvas, RideScreen& s) {
     GameObject* ask = panel(*dim, "ResetCard", "RESET ALL PROGRESS?", {760, 400});
     label(*ask, "ResetQuestion", "Bikes, skins, bests and settings\nwill all be lost.", 30,
           {{0.5f, 0.5f}, {0, 30}, {680, 100}});
-    s.resetYes = button(*ask, "ButtonResetYes", "RESET", {{0.5f, 0}, {-170, 80}, {300, 90}},
+    // CANCEL on the left, where the keyboard's focus lands first: Enter alone never wipes.
+    s.resetYes = button(*ask, "ButtonResetYes", "RESET", {{0.5f, 0}, {170, 80}, {300, 90}},
                         {0.45f, 0.12f, 0.1f, 1});
-    s.resetNo = button(*ask, "ButtonResetNo", "CANCEL", {{0.5f, 0}, {170, 80}, {300, 90}}, kTeal);
+    s.resetNo = button(*ask, "ButtonResetNo", "CANCEL", {{0.5f, 0}, {-170, 80}, {300, 90}}, kTeal);
     dim->setActive(false);
 }
 

@@ -37,8 +37,8 @@ ui::Text* caption(ui::Button* b) {
 // The dimmed page (returned) and its panel (box).
 GameObject* pagePanel(GameObject& canvas, const char* name, const char* en, const char* zh,
                       GameObject*& box) {
-    GameObject* dim = frontPanel(canvas, name, nullptr, {0, 0, 0, 0.55f});
-    box = frontPanel(*dim, std::string(name) + " box", &kPanel, {0.1f, 0.07f, 0.05f, 0.98f});
+    GameObject* dim = frontPanel(canvas, name, nullptr, {0, 0, 0, 0.8f});
+    box = frontPanel(*dim, std::string(name) + " box", &kPanel, {0.1f, 0.07f, 0.05f, 1});
     frontText(*box, "title", en, zh, centred(-160, kTitleY, 560, 52), 38, kFrontGold, true,
               ui::Align::MiddleLeft);
     return dim;
@@ -119,6 +119,7 @@ void buildDisplay(GameObject& canvas, DisplayPage& page) {
         {"Frame cap", "帧率上限"},
         {"HUD and text scale", "界面与文字大小"},
         {"Reduced motion", "减少动态效果"},
+        {"Colour-blind-safe HUD", "色盲友好配色"},
     };
     Ref<DisplayPage> self(&page);
     for (int i = 0; i < DisplayPage::kRows; ++i) {

@@ -157,9 +157,9 @@ struct Window {
         }
         audio::warmUp();  // the clips are made while the window and the driver load
         // After the variable above: the warm-up's driver reads it too. It compiles what the
-        // garage's first frame draws, so only a start on the way there pays for it (a second
-        // driver instance costs a ride launched directly some 7 MB for nothing).
-        if (render::shaderWarmUpFor(cfg.scene)) render::detail::startShaderWarmUp();
+        // game's plan for this start lists (a second driver instance costs some 7 MB while it
+        // runs, so only the starts the game names have one).
+        if (render::shaderWarmUpFor(cfg.scene)) render::detail::startShaderWarmUp(cfg.scene);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -187,6 +187,7 @@ struct Window {
         gpu = render::detail::createGles3();
         if (!gpu) return false;
         render::detail::setGpu(gpu);
+        render::detail::applySuggestedQuality();
         input::openDevices();
         updateScreen();
         return true;

@@ -150,7 +150,9 @@ inline btDefaultCollisionConstructionInfo collisionPools() {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{collisionPools()};
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    btDbvtBroadphase broadphase;
+    // Made afresh whenever the world has emptied after use (see sync()).
+    std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
+    bool broadphaseUsed = false;
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;

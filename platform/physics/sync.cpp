@@ -208,9 +208,16 @@ bool PhysicsWorld::Impl::unchanged(const ColliderState& cs) const {
 void PhysicsWorld::Impl::sync(bool full) {
     std::uint64_t poses = Transform::anyVersion(), structure = owner->world().structureVersion();
     if (!full && poses == queriedPoses && structure == queriedStructure) return;
-    // An emptied world (a scene load) starts its broadphase afresh: the order in which Bullet
-    // finds new pairs follows its tree, so a scene then plays the same whatever came before it.
-    if (world->getNumCollisionObjects() == 0) broadphase.resetPool(dispatcher.get());
+    // An emptied world (a scene load) gets a new broadphase: the order in which Bullet finds new
+    // pairs follows the broadphase's tree, so each scene then plays as the first one of a run
+    // does, whatever came before it.
+    if (world->getNumCollisionObjects() == 0 && broadphaseUsed) {
+        auto fresh = std::make_unique<btDbvtBroadphase>();
+        fresh->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+        world->setBroadphase(fresh.get());
+        broadphase = std::move(fresh);
+        broadphaseUsed = false;
+    }
     // Colliders first: they decide which compound each body needs. Most are scenery that has
     // not moved: they are passed over here, without a call (a query's sync leaves field edits
     // to the step).
@@ -219,6 +226,7 @@ void PhysicsWorld::Impl::sync(bool full) {
             syncCollider(*cs, full);
     for (auto& [id, bs] : bodies) syncBody(*bs, full);
     syncJoints();
+    if (world->getNumCollisionObjects() > 0) broadphaseUsed = true;
     queriedPoses = Transform::anyVersion();
     queriedStructure = owner->world().structureVersion();
 }

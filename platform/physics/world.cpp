@@ -113,7 +113,7 @@ PhysicsWorld::PhysicsWorld(World& w) : world_(&w), impl_(std::make_unique<Impl>(
     Impl& im = *impl_;
     im.owner = this;
     im.dispatcher = std::make_unique<Dispatcher>(&im.config);
-    im.world = std::make_unique<btDiscreteDynamicsWorld>(im.dispatcher.get(), &im.broadphase,
+    im.world = std::make_unique<btDiscreteDynamicsWorld>(im.dispatcher.get(), im.broadphase.get(),
                                                          &im.solver, &im.config);
     im.filter = std::make_unique<Filter>();
     im.world->getPairCache()->setOverlapFilterCallback(im.filter.get());

@@ -11,11 +11,14 @@ const ProgramSource& programSource(ProgramKind kind) {
         {glsl::kSceneVs, glsl::kSceneFs, "scene (unfogged)",
          "#define TEXTURED\n#define UNFOGGED\n"},
         {glsl::kSceneVs, glsl::kSceneFs, "scene (untextured, unfogged)", "#define UNFOGGED\n"},
+        {glsl::kSceneVs, glsl::kSceneFs, "scene (untextured, fogged per vertex)",
+         "#define VERTEX_FOG\n"},
         {glsl::kSkyVs, glsl::kSkyFs, "sky", ""},
         {glsl::kParticleVs, glsl::kParticleFs, "particle", ""},
         {glsl::kBlobVs, glsl::kBlobFs, "blob", ""},
         {glsl::kQuadVs, glsl::kQuadFs, "quad", ""},
         {glsl::kQuadVs, glsl::kQuadPlainFs, "quad (plain colour)", ""},
+        {glsl::kQuadVs, glsl::kQuadFs, "strip", "#define SMOOTH\n"},
     };
     return kSources[int(kind)];
 }

@@ -14,13 +14,15 @@ enum class ProgramKind {
     SceneFlat,
     SceneTexUnfogged,
     SceneFlatUnfogged,
+    SceneFlatVertexFog,
     Sky,
     Particle,
     Blob,
     Quad,
     QuadPlain,
+    Strip,
 };
-constexpr int kProgramKinds = 9;
+constexpr int kProgramKinds = 11;
 
 struct ProgramSource {
     const char* vs;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -26,6 +27,8 @@ namespace {
 struct Program {
     GLuint id = 0;
     int lastLit = -1;
+    int slice = -1;     // the depth slice its projection is set to (see drawBatches)
+    Vec2 keep{-1, -1};  // the keep factor's clamp (the per-vertex fog)
     Vec4 dim{0, 0, 0, 1};
     // How it was built, for its variant with a folded dim (linked when first needed).
     ProgramKind kind = ProgramKind::Quad;
@@ -112,8 +115,8 @@ private:
     void drawSun(const FramePlan& plan, const View& v, FrameStats& st);
     void buildDome();
 
-    Program sceneTex_, sceneFlat_, sceneTexUnfogged_, sceneFlatUnfogged_, sky_, particle_, blob_,
-        quad_, quadPlain_;
+    Program sceneTex_, sceneFlat_, sceneTexUnfogged_, sceneFlatUnfogged_, sceneFlatVertexFog_, sky_,
+        particle_, blob_, quad_, quadPlain_, strip_;
     GLuint domeVbo_ = 0, sunVbo_ = 0;
     GLsizei domeVerts_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -158,12 +161,15 @@ WindowFormat windowFormat() {
 bool Gles3::init() {
     // First, so the warm-up can start drawing while the programs below are built.
     shaderWarmUpWindowFormat(windowFormat());
+    setSoftwareRenderer(
+        namesSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
     if (!link(sceneTex_, ProgramKind::SceneTex) || !link(sceneFlat_, ProgramKind::SceneFlat) ||
         !link(sceneTexUnfogged_, ProgramKind::SceneTexUnfogged) ||
         !link(sceneFlatUnfogged_, ProgramKind::SceneFlatUnfogged) ||
+        !link(sceneFlatVertexFog_, ProgramKind::SceneFlatVertexFog) ||
         !link(sky_, ProgramKind::Sky) || !link(particle_, ProgramKind::Particle) ||
         !link(blob_, ProgramKind::Blob) || !link(quad_, ProgramKind::Quad) ||
-        !link(quadPlain_, ProgramKind::QuadPlain))
+        !link(quadPlain_, ProgramKind::QuadPlain) || !link(strip_, ProgramKind::Strip))
         return false;
 
     glGenTextures(1, &white_);
@@ -246,8 +252,9 @@ Gles3::~Gles3() {
     releaseTarget();
     glDeleteBuffers(1, &domeVbo_);
     glDeleteBuffers(1, &sunVbo_);
-    for (Program* p : {&sceneTex_, &sceneFlat_, &sceneTexUnfogged_, &sceneFlatUnfogged_, &sky_,
-                       &particle_, &blob_, &quad_, &quadPlain_}) {
+    for (Program* p :
+         {&sceneTex_, &sceneFlat_, &sceneTexUnfogged_, &sceneFlatUnfogged_, &sceneFlatVertexFog_,
+          &sky_, &particle_, &blob_, &quad_, &quadPlain_, &strip_}) {
         if (p->id) glDeleteProgram(p->id);
         if (p->dimmed && p->dimmed->id) glDeleteProgram(p->dimmed->id);
     }
@@ -532,21 +539,50 @@ Program& Gles3::variant(Program& p, const Vec4& dim) {
     return *chosen;
 }
 
+// The projection of `proj` (a left-handed perspective with w = view depth) cut down to the view
+// depths a..b, and the window depths it keeps them at: drawn with those as its depth range, it
+// gives each point the depth the whole projection would, and clips what lies outside a..b.
+struct DepthSlice {
+    Mat4 viewProj{1.0f};
+    float from = 0, to = 1;
+    bool empty = true;
+};
+DepthSlice depthSlice(const Mat4& proj, const Mat4& view, float a, float b) {
+    DepthSlice d;
+    const float p22 = proj[2][2], p32 = proj[3][2];
+    const float n = -p32 / (p22 + 1), f = p32 / (1 - p22);
+    a = std::max(a, n), b = std::min(b, f);
+    if (!(a < b)) return d;
+    Mat4 p = proj;
+    p[2][2] = (a + b) / (b - a);
+    p[3][2] = -2 * a * b / (b - a);
+    auto window = [&](float z) { return std::clamp((p22 + p32 / z + 1) * 0.5f, 0.0f, 1.0f); };
+    d.viewProj = p * view;
+    d.from = a <= n ? 0.0f : window(a);
+    d.to = b >= f ? 1.0f : window(b);
+    d.empty = false;
+    return d;
+}
+
 void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan, const View& v,
                         FrameStats& st) {
     if (batches.empty()) return;
-    // Textured or not, fogged or not; each set up the first time a batch needs it.
-    Program* bases[4] = {&sceneFlat_, &sceneTex_, &sceneFlatUnfogged_, &sceneTexUnfogged_};
-    Program* ready[4] = {};
+    // Textured or not, fogged per pixel, unfogged, or (untextured) fogged per vertex; each set
+    // up the first time a batch needs it.
+    enum { kFlat, kTex, kFlatUnfogged, kTexUnfogged, kFlatVertexFog, kKinds };
+    Program* bases[kKinds] = {&sceneFlat_, &sceneTex_, &sceneFlatUnfogged_, &sceneTexUnfogged_,
+                              &sceneFlatVertexFog_};
+    Program* ready[kKinds] = {};
+    // A batch reaching more than one of the fog's bands is drawn once per band, clipped to it;
+    // the bands overlap a little, so no pixel falls between two cuts of one triangle.
+    enum { kWhole = -1, kNearSlice, kMidSlice, kFarSlice, kRestSlice, kSlices };
+    DepthSlice slices[kSlices];
+    bool slicesReady = false;
+    int range = kWhole;  // the depth range in use
     glActiveTexture(GL_TEXTURE0);
     Program* current = nullptr;
     GLuint lastTex = ~0u;
-    for (const Batch& b : batches) {
-        const Material& m = *b.material;
-        GpuMesh& g = meshFor(*b.mesh);
-        if (b.submesh >= int(g.subs.size())) continue;
-        bool textured = m.mainTexture && tex(m.mainTexture->id()) != white_;
-        int which = (textured ? 1 : 0) + (b.unfogged ? 2 : 0);
+    auto prepare = [&](int which) {
         Program* p = ready[which];
         if (!p) {
             p = ready[which] = &variant(*bases[which], plan.dim);
@@ -555,33 +591,92 @@ void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan
             glUniform3f(p->u("uSunColor"), plan.sunColor.r, plan.sunColor.g, plan.sunColor.b);
             glUniform3f(p->u("uAmbient"), plan.ambient.r, plan.ambient.g, plan.ambient.b);
             p->lastLit = -1;
+            p->slice = kWhole;
+            p->keep = Vec2(-1, -1);
             current = p;
         }
         if (p != current) {
             glUseProgram(p->id);
             current = p;
         }
+        return p;
+    };
+    for (const Batch& b : batches) {
+        const Material& m = *b.material;
+        GpuMesh& g = meshFor(*b.mesh);
+        if (b.submesh >= int(g.subs.size())) continue;
+        bool textured = m.mainTexture && tex(m.mainTexture->id()) != white_;
         int lit = m.shader->lit ? 1 : 0;
-        if (p->lastLit != lit) {
-            glUniform1f(p->u("uLit"), float(lit));
-            p->lastLit = lit;
-        }
-        if (textured) {
-            GLuint t = tex(m.mainTexture->id());
-            if (t != lastTex) {
-                glBindTexture(GL_TEXTURE_2D, t);
-                lastTex = t;
-            }
-            glUniform4f(p->u("uTexST"), m.mainTextureScale.x, m.mainTextureScale.y,
-                        m.mainTextureOffset.x, m.mainTextureOffset.y);
-        }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         setInstanceAttributes(std::size_t(b.first) * sizeof(Instance));
         auto [offset, count] = g.subs[b.submesh];
-        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)offset, b.count);
-        ++st.drawCalls;
+        auto draw = [&](int which, int slice, Vec2 keep) {
+            Program* p = prepare(which);
+            if (p->lastLit != lit) {
+                glUniform1f(p->u("uLit"), float(lit));
+                p->lastLit = lit;
+            }
+            if (textured) {
+                GLuint t = tex(m.mainTexture->id());
+                if (t != lastTex) {
+                    glBindTexture(GL_TEXTURE_2D, t);
+                    lastTex = t;
+                }
+                glUniform4f(p->u("uTexST"), m.mainTextureScale.x, m.mainTextureScale.y,
+                            m.mainTextureOffset.x, m.mainTextureOffset.y);
+            }
+            if (which == kFlatVertexFog && p->keep != keep) {
+                glUniform2f(p->u("uKeep"), keep.x, keep.y);
+                p->keep = keep;
+            }
+            if (slice != kWhole && slices[slice].empty) return;
+            if (p->slice != slice) {
+                Mat4 vp = slice == kWhole ? v.proj * v.view : slices[slice].viewProj;
+                glUniformMatrix4fv(p->u("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+                p->slice = slice;
+            }
+            if (range != slice) {
+                if (slice == kWhole)
+                    glDepthRangef(0, 1);
+                else
+                    glDepthRangef(slices[slice].from, slices[slice].to);
+                range = slice;
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)offset, b.count);
+            ++st.drawCalls;
+        };
+        const Vec2 inBand(0, 1), fogOnly(0, 0), open(-1e4f, 1e4f);
+        const std::uint8_t bands = b.bands;
+        if (bands == 0) {
+            draw(textured ? kTex : kFlat, kWhole, inBand);
+        } else if (bands == kBandNear) {
+            draw(textured ? kTexUnfogged : kFlatUnfogged, kWhole, inBand);
+        } else if (bands == kBandMid || bands == kBandFar || (textured && !(bands & kBandNear))) {
+            draw(textured ? kTex : kFlatVertexFog, kWhole, bands == kBandFar ? fogOnly : inBand);
+        } else {
+            if (!slicesReady) {
+                const float s0 = plan.fogStart, s1 = plan.fogEnd;
+                auto pad = [](float d) { return 0.01f + 0.002f * std::abs(d); };
+                const float far = std::numeric_limits<float>::max();
+                slices[kNearSlice] = depthSlice(v.proj, v.view, 0, s0 + pad(s0));
+                slices[kMidSlice] = depthSlice(v.proj, v.view, s0 - pad(s0), s1 + pad(s1));
+                slices[kFarSlice] = depthSlice(v.proj, v.view, s1 - pad(s1), far);
+                slices[kRestSlice] = depthSlice(v.proj, v.view, s0 - pad(s0), far);
+                slicesReady = true;
+            }
+            if (textured) {
+                // The texture's mix stays per pixel, which is exact wherever it lies.
+                draw(kTexUnfogged, kNearSlice, inBand);
+                draw(kTex, kRestSlice, inBand);
+            } else {
+                if (bands & kBandNear) draw(kFlatUnfogged, kNearSlice, inBand);
+                if (bands & kBandMid) draw(kFlatVertexFog, kMidSlice, open);
+                if (bands & kBandFar) draw(kFlatVertexFog, kFarSlice, fogOnly);
+            }
+        }
     }
+    if (range != kWhole) glDepthRangef(0, 1);
     glBindVertexArray(0);
 }
 
@@ -688,7 +783,7 @@ void Gles3::drawTriangles(const std::vector<QuadVertex>& verts, const Mat4& mvp,
                           const Vec4& dim, FrameStats& st) {
     if (verts.empty()) return;
     upload(quadVbo_, verts.data(), verts.size() * sizeof(QuadVertex), quadCap_);
-    Program& p = variant(quad_, dim);
+    Program& p = variant(strip_, dim);
     glUniformMatrix4fv(p.u("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(quadVao_);
@@ -914,6 +1009,7 @@ void Gles3::finishFrame(const FramePlan& plan, FrameStats& st) {
         ortho[0][0] = 2.0f / float(plan.width);
         ortho[1][1] = 2.0f / float(plan.height);
         ortho[3][0] = -1, ortho[3][1] = -1;
+        cutHiddenPanels(overlayQueue());
         drawQuads(overlayQueue(), ortho, st);
     }
     glDisable(GL_BLEND);

@@ -49,6 +49,11 @@ struct Instance {
     Mat4 model;
     Color color;
 };
+// The linear fog's depth bands: nearer than its start (the colour as it is), between start and
+// end (a mix that is linear in view depth, so it can be worked out per vertex), beyond the end
+// (the fog colour). A batch that reaches more than one is drawn once per band, each draw clipped
+// to its band by the depth range of its projection (see Gles3::drawBatches).
+constexpr std::uint8_t kBandNear = 1, kBandMid = 2, kBandFar = 4;
 struct Batch {
     const Mesh* mesh = nullptr;
     int submesh = 0;
@@ -56,7 +61,10 @@ struct Batch {
     int first = 0, count = 0;            // into FramePlan::instances
     float extent = 0;                    // largest bounding radius among its instances
     float nearest = 0;                   // nearest bounding-sphere surface among them
-    bool unfogged = false;               // every instance lies nearer than the fog's start
+    // Which of the linear fog's depth bands its instances reach (kBandNear...; 0: the fog is
+    // worked out per pixel wherever it lies, as for exponential fog). Only near: drawn unfogged.
+    std::uint8_t bands = 0;
+    bool unfogged() const { return bands == kBandNear; }
 };
 struct Blob {
     Vec4 posRadius;  // ground point and radius
@@ -167,6 +175,10 @@ FramePlan& plan();
 // to its colour. Run before the scene is drawn.
 void foldDims(FramePlan& p);
 FrameStats& mutableStats();
+// Leaves out the parts of blended plain-colour overlay rectangles (a panel) that an opaque
+// plain-colour rectangle queued after them (a button's face) covers: they would be painted and
+// then painted over. Order and everything else are kept; the picture is the same.
+void cutHiddenPanels(std::vector<Quad>& quads);
 
 // When this frame's planning and scene drawing began and ended, for the window's breakdown of
 // slow frames (what part of World::step they spent in the renderer).
@@ -182,6 +194,12 @@ namespace ls::render::detail {
 // The OpenGL ES 3 backend; needs a current context. Null (logged) when it cannot start.
 Gpu* createGles3();
 void destroyGles3(Gpu* g);
+// Whether the context's GL_RENDERER names a software rasteriser.
+bool namesSoftwareRenderer(const char* renderer);
+// Sets the attached context's kind (createGles3 does), then the quality level its renderer
+// suggests unless one was set.
+void setSoftwareRenderer(bool software);
+void applySuggestedQuality();
 // After World::step: draw the queued quads, resolve; the caller then swaps.
 void present();
 // While suspended (a minimised window) frames are planned but not drawn, and present() only
@@ -194,7 +212,8 @@ struct WindowFormat {
     int red = 8, green = 8, blue = 8, alpha = 0, depth = 24, stencil = 0;
     bool operator==(const WindowFormat&) const = default;
 };
-void startShaderWarmUp();
+// Warms up what the plan for a start in `scene` lists (see setShaderWarmUp); none, none.
+void startShaderWarmUp(const std::string& scene);
 void shaderWarmUpWindowFormat(const WindowFormat& format);
 void finishShaderWarmUp();
 }  // namespace ls::render::detail

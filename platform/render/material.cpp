@@ -125,13 +125,23 @@ void RenderSettings::reset() {
 // --- quality
 namespace {
 int gQuality = 1;
-}
+bool gQualityChosen = false;
+}  // namespace
 
 void QualitySettings::setLevel(int level, bool) {
     int l = std::clamp(level, 0, count() - 1);
     if (l != level) log::warn("render: quality level " + std::to_string(level) + " clamped");
     gQuality = l;
+    gQualityChosen = true;
 }
+int QualitySettings::suggestedLevel() {
+    return render::hasGpu() && !render::softwareRenderer() ? 2 : 1;
+}
+namespace render::detail {
+void applySuggestedQuality() {
+    if (!gQualityChosen) gQuality = QualitySettings::suggestedLevel();
+}
+}  // namespace render::detail
 int QualitySettings::level() {
     return gQuality;
 }

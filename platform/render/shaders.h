@@ -57,11 +57,22 @@ uniform float uLit;
 uniform vec4 uTexST;
 // Faces are flat, so the lit colour is the same at all three corners: it needs no
 // interpolation. Only the fog factor and the texture coordinates vary across a face.
+#ifdef VERTEX_FOG
+// Flat colour in the fog's middle band, where its mix is linear in view depth: mixed here,
+// then interpolated, which is exact (a triangle reaching past the band is drawn clipped to it,
+// its cut corners interpolated from the unclamped mix). uKeep clamps the keep factor for what
+// lies beyond the fog's end (0, 0) and is left open (wide) for a clipped draw.
+uniform vec3 uFogColor;
+uniform vec2 uKeep;
+out vec3 vColor;
+flat out float vAlpha;
+#else
 flat out vec4 vColor;
+#endif
 #ifdef TEXTURED
 out vec2 vUV;
 #endif
-#ifndef UNFOGGED
+#if !defined(UNFOGGED) && !defined(VERTEX_FOG)
 out float vFog;
 #endif
 void main() {
@@ -75,21 +86,33 @@ void main() {
   float sky = 0.8 + 0.2 * n.y;
   vec3 light = mix(vec3(1.0), uAmbient * sky + uSunColor * ndl, uLit);
   vec4 c = aColor * iColor;
+#ifdef VERTEX_FOG
+  vColor = mix(uFogColor, c.rgb * light, clamp(fogKeep((uView * wp).z), uKeep.x, uKeep.y));
+  vAlpha = c.a;
+#else
   vColor = vec4(c.rgb * light, c.a);
+#endif
 #ifdef TEXTURED
   vUV = aUV * uTexST.xy + uTexST.zw;
 #endif
-#ifndef UNFOGGED
+#if !defined(UNFOGGED) && !defined(VERTEX_FOG)
   vFog = fogKeep((uView * wp).z);
 #endif
   gl_Position = uViewProj * wp;
 }
 )";
 
-// Compiled four times: with TEXTURED for materials with a main texture, and without, so plain
+// Compiled five times: with TEXTURED for materials with a main texture, and without, so plain
 // vertex-coloured models skip the texture fetch (the dearest step on a software rasteriser);
-// each also with UNFOGGED for what lies wholly nearer than the fog's start.
+// each also with UNFOGGED for what lies wholly nearer than the fog's start; and untextured with
+// VERTEX_FOG for the linear fog's middle band and beyond.
 inline const char* kSceneFs = LS_DIM_FS R"(
+#ifdef VERTEX_FOG
+in vec3 vColor;
+flat in float vAlpha;
+out vec4 frag;
+void main() { frag = vec4(dimmed(vColor), vAlpha); }
+#else
 uniform vec3 uFogColor;
 #ifdef TEXTURED
 uniform sampler2D uTex;
@@ -115,6 +138,7 @@ void main() {
   frag = vec4(dimmed(mix(uFogColor, c.rgb, clamp(vFog, 0.0, 1.0))), c.a);
 #endif
 }
+#endif
 )";
 
 // The sky: a dome around the eye pushed to the far plane, its colours worked out per vertex
@@ -234,14 +258,23 @@ void main() {
 }
 )";
 
-// Textured, coloured quads and strips: the overlay, world quads (3D text) and skid marks.
-inline const char* kQuadVs = R"(#version 300 es
+// Textured, coloured quads and strips: the overlay, world quads (3D text) and, built with
+// SMOOTH, skid marks, whose colour fades along the strip. A quad's corners share its colour,
+// so it is passed flat: one value less to interpolate at every pixel.
+#define LS_QUAD_COLOUR              \
+    "#ifdef SMOOTH\n"               \
+    "#define COLOUR_VARYING\n"      \
+    "#else\n"                       \
+    "#define COLOUR_VARYING flat\n" \
+    "#endif\n"
+
+inline const char* kQuadVs = LS_QUAD_COLOUR R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uMVP;
 out vec2 vUV;
-out vec4 vColor;
+COLOUR_VARYING out vec4 vColor;
 void main() {
   vUV = aUV;
   vColor = aColor;
@@ -249,10 +282,10 @@ void main() {
 }
 )";
 
-inline const char* kQuadFs = LS_DIM_FS R"(
+inline const char* kQuadFs = LS_DIM_FS LS_QUAD_COLOUR R"(
 uniform sampler2D uTex;
 in vec2 vUV;
-in vec4 vColor;
+COLOUR_VARYING in vec4 vColor;
 out vec4 frag;
 void main() {
   vec4 c = texture(uTex, vUV) * vColor;
@@ -262,12 +295,13 @@ void main() {
 
 // Quads of plain colour: no texture to sample, which on a software rasteriser is most of a
 // blended pixel's cost.
-inline const char* kQuadPlainFs = R"(
-in vec4 vColor;
+inline const char* kQuadPlainFs = LS_QUAD_COLOUR R"(
+COLOUR_VARYING in vec4 vColor;
 out vec4 frag;
 void main() { frag = vColor; }
 )";
 
+#undef LS_QUAD_COLOUR
 #undef LS_FOG_VS
 #undef LS_DIM_FS
 

@@ -3,8 +3,10 @@
 // instances out so the backend draws each run with one instanced call. The same work runs
 // headless, which keeps culling and batching testable without a context.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 #include "platform/app.h"
 #include "platform/device.h"
@@ -88,6 +90,94 @@ void foldDims(FramePlan& p) {
     for (Quad& w : worldQueue()) w.dim = above;
 }
 
+namespace {
+// A screen rectangle by its edges (kept as they are, so pieces cut from it meet exactly).
+struct Edges {
+    float x0, y0, x1, y1;
+};
+
+// The edges of an overlay quad that is an axis-aligned rectangle of plain colour filling the
+// whole quad; false otherwise.
+bool plainRect(const Quad& q, Edges& e) {
+    if (q.texture != 0 || q.shapeCorners >= 3) return false;
+    const Vec3* c = q.corners;
+    if (!(c[0].x == c[3].x && c[1].x == c[2].x && c[0].y == c[1].y && c[2].y == c[3].y))
+        return false;
+    e = {std::min(c[0].x, c[1].x), std::min(c[0].y, c[3].y), std::max(c[0].x, c[1].x),
+         std::max(c[0].y, c[3].y)};
+    return e.x0 < e.x1 && e.y0 < e.y1;
+}
+
+Quad withEdges(const Quad& q, const Edges& e) {
+    Quad out = q;
+    out.corners[0] = {e.x0, e.y1, 0};
+    out.corners[1] = {e.x1, e.y1, 0};
+    out.corners[2] = {e.x1, e.y0, 0};
+    out.corners[3] = {e.x0, e.y0, 0};
+    return out;
+}
+}  // namespace
+
+void cutHiddenPanels(std::vector<Quad>& quads) {
+    // A rectangle is cut into at most this many pieces; past that it is drawn whole. Only
+    // covers of some size cut: each piece costs its own triangles, whose set-up and partly
+    // covered edges cost more than a thin strip of blending saves.
+    constexpr std::size_t kMostPieces = 64;
+    constexpr float kLeastCover = 2000;                 // pixels
+    std::vector<std::pair<std::size_t, Edges>> covers;  // the opaque plain rectangles, by index
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        Edges e;
+        if (quads[i].color.a >= 1 && plainRect(quads[i], e) &&
+            (e.x1 - e.x0) * (e.y1 - e.y0) >= kLeastCover)
+            covers.push_back({i, e});
+    }
+    if (covers.empty()) return;
+    std::vector<Quad> out;
+    std::vector<Edges> pieces, next;
+    out.reserve(quads.size());
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        const Quad& q = quads[i];
+        Edges r;
+        if (q.color.a >= 1 || !plainRect(q, r)) {
+            out.push_back(q);
+            continue;
+        }
+        // Blended plain colour: whatever part of it an opaque plain rectangle drawn later
+        // covers is replaced, whatever lies between; leave that part out.
+        pieces.assign(1, r);
+        bool tooMany = false;
+        for (const auto& [j, c] : covers) {
+            if (j <= i) continue;
+            next.clear();
+            for (const Edges& p : pieces) {
+                float x0 = std::max(p.x0, c.x0), x1 = std::min(p.x1, c.x1);
+                float y0 = std::max(p.y0, c.y0), y1 = std::min(p.y1, c.y1);
+                if (x0 >= x1 || y0 >= y1) {
+                    next.push_back(p);
+                    continue;
+                }
+                // Below and above the cover across the piece's width, then left and right of
+                // it between those.
+                if (p.y0 < y0) next.push_back({p.x0, p.y0, p.x1, y0});
+                if (y1 < p.y1) next.push_back({p.x0, y1, p.x1, p.y1});
+                if (p.x0 < x0) next.push_back({p.x0, y0, x0, y1});
+                if (x1 < p.x1) next.push_back({x1, y0, p.x1, y1});
+            }
+            if (next.size() > kMostPieces) {
+                tooMany = true;
+                break;
+            }
+            pieces.swap(next);
+        }
+        if (tooMany) {
+            out.push_back(q);
+            continue;
+        }
+        for (const Edges& p : pieces) out.push_back(withEdges(q, p));
+    }
+    quads.swap(out);
+}
+
 void present() {
     mutableStats().overlayQuads = int(overlayQueue().size());
     mutableStats().worldQuads = int(worldQueue().size());
@@ -103,6 +193,9 @@ namespace {
 
 // Bounding radius beyond which a batch counts as a big surface, drawn after everything else.
 constexpr float kBigSurface = 40;
+// Bounding radius beyond which something reaching more than one band of the fog is drawn once,
+// with the fog's per-pixel mix, rather than once per band.
+constexpr float kMostBanded = 200;
 
 struct Item {
     const Material* mat;
@@ -110,7 +203,7 @@ struct Item {
     int submesh;
     float depth;  // distance from the eye
     float radius;
-    bool unfogged;
+    std::uint8_t bands;
     Instance inst;
 };
 
@@ -118,7 +211,7 @@ struct Item {
 bool sameBatch(const Item& a, const Item& b) {
     const Material& m = *a.mat;
     const Material& n = *b.mat;
-    return a.mesh == b.mesh && a.submesh == b.submesh && a.unfogged == b.unfogged &&
+    return a.mesh == b.mesh && a.submesh == b.submesh && a.bands == b.bands &&
            m.background == n.background && m.shader == n.shader && m.mainTexture == n.mainTexture &&
            m.mainTextureOffset == n.mainTextureOffset && m.mainTextureScale == n.mainTextureScale;
 }
@@ -141,7 +234,7 @@ bool opaqueLess(const Item& a, const Item& b) {
         return m.mainTextureScale.y < n.mainTextureScale.y;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.submesh != b.submesh) return a.submesh < b.submesh;
-    if (a.unfogged != b.unfogged) return a.unfogged;
+    if (a.bands != b.bands) return a.bands < b.bands;
     return a.depth < b.depth;  // near to far inside a batch
 }
 
@@ -235,14 +328,36 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
     const FramePlan& fp = plan();
     Vec4 depthRow(v.view[0][2], v.view[1][2], v.view[2][2], v.view[3][2]);
     Vec3 depthDir(depthRow);
-    auto deepest = [&](const Mat4& m, const Bounds& b) {
+    // The box's nearest and deepest view depth.
+    auto depthSpan = [&](const Mat4& m, const Bounds& b) {
         Vec3 c = Vec3(m * Vec4(b.center(), 1.0f)), e = b.extents();
-        return glm::dot(depthDir, c) + depthRow.w + std::abs(glm::dot(depthDir, Vec3(m[0]))) * e.x +
-               std::abs(glm::dot(depthDir, Vec3(m[1]))) * e.y +
-               std::abs(glm::dot(depthDir, Vec3(m[2]))) * e.z;
+        float mid = glm::dot(depthDir, c) + depthRow.w;
+        float half = std::abs(glm::dot(depthDir, Vec3(m[0]))) * e.x +
+                     std::abs(glm::dot(depthDir, Vec3(m[1]))) * e.y +
+                     std::abs(glm::dot(depthDir, Vec3(m[2]))) * e.z;
+        return std::pair<float, float>(mid - half, mid + half);
     };
     bool noFog = !fp.fog || (fp.fogMode == FogMode::Exponential && fp.fogDensity <= 0);
     bool linearFog = fp.fog && fp.fogMode == FogMode::Linear && fp.fogEnd > fp.fogStart;
+    // Linear fog in a perspective view: opaque things are drawn per band of the fog they reach.
+    // Backdrops (drawn in order, without the depth test) and see-through things (far to near)
+    // keep one draw each, fogged per pixel unless wholly nearer than the fog.
+    bool banded = linearFog && perspective;
+    auto bandsOf = [&](const Mat4& m, const Bounds& b, float radius, bool oneDraw) -> std::uint8_t {
+        if (noFog) return kBandNear;
+        if (!linearFog) return 0;
+        auto [lo, hi] = depthSpan(m, b);
+        if (hi <= fp.fogStart) return kBandNear;
+        if (oneDraw || !banded) return 0;
+        auto bands =
+            std::uint8_t((lo < fp.fogStart ? kBandNear : 0) | (lo < fp.fogEnd ? kBandMid : 0) |
+                         (hi > fp.fogEnd ? kBandFar : 0));
+        // A surface that spans the view (the desert's ground strips) is cut by each band's edge
+        // right across the screen, and the blocks along both sides of a cut are shaded twice:
+        // measured, that costs more than the cheaper pixels save. It takes the per-pixel mix.
+        if ((bands & (bands - 1)) && radius > kMostBanded) return 0;
+        return bands;
+    };
 
     s.items.clear();
     std::size_t transparentStart = 0;
@@ -299,14 +414,15 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
             mesh = mesh->far.get();
             ++st.farMeshes;
         }
-        bool unfogged = noFog || (linearFog && deepest(s.world[i], mesh->bounds()) <= fp.fogStart);
         const auto& mats = r->sharedMaterials;
         int subs = int(mesh->submeshes.size());
         for (int k = 0; k < subs; ++k) {
             if (mesh->submeshes[k].empty()) continue;
             const Material* m = mats[std::min<std::size_t>(k, mats.size() - 1)].get();
             if (!m || !m->shader) continue;
-            s.items.push_back({m, mesh, k, dist, sp.w, unfogged, {s.world[i], m->color}});
+            bool oneDraw = m->background || m->shader->transparent;
+            std::uint8_t bands = bandsOf(s.world[i], mesh->bounds(), sp.w, oneDraw);
+            s.items.push_back({m, mesh, k, dist, sp.w, bands, {s.world[i], m->color}});
         }
     }
     // Transparent items after opaque ones; opaque sorted by state, transparent far to near.
@@ -329,13 +445,13 @@ void planView(View& v, Camera& cam, float alpha, FrameStats& st) {
             b.mesh = it.mesh;
             b.submesh = it.submesh;
             b.material = it.mat;
-            b.unfogged = it.unfogged;
+            b.bands = it.bands;
             b.first = int(inst.size());
             list.push_back(b);
         }
         inst.push_back(it.inst);
         ++list.back().count;
-        if (it.unfogged) ++st.unfogged;
+        if (it.bands == kBandNear) ++st.unfogged;
         list.back().extent = std::max(list.back().extent, it.radius);
         float nearest = it.depth - it.radius;
         list.back().nearest = newBatch ? nearest : std::min(list.back().nearest, nearest);
@@ -523,6 +639,27 @@ const FrameStats& lastFrameStats() {
 
 bool hasGpu() {
     return gpu() != nullptr;
+}
+
+namespace detail {
+namespace {
+bool gSoftware = false;
+}
+bool namesSoftwareRenderer(const char* renderer) {
+    if (!renderer) return false;
+    std::string r = renderer;
+    for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
+void setSoftwareRenderer(bool software) {
+    gSoftware = software;
+}
+}  // namespace detail
+
+bool softwareRenderer() {
+    return gpu() != nullptr && gSoftware;
 }
 
 void drawOverlayQuad(Rect r, Rect uv, TextureId texture, Color color) {

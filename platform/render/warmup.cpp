@@ -31,13 +31,23 @@
 namespace ls::render::detail {
 namespace {
 
-ShaderWarmUp& warmUpPlan() {
-    static ShaderWarmUp p;
+std::vector<ShaderWarmUp>& warmUpPlans() {
+    static std::vector<ShaderWarmUp> p;
     return p;
+}
+
+// The plan for a start in `scene`; null when none names it.
+const ShaderWarmUp* planFor(const std::string& scene) {
+    for (const ShaderWarmUp& p : warmUpPlans())
+        if (!p.draws.empty() &&
+            std::find(p.scenes.begin(), p.scenes.end(), scene) != p.scenes.end())
+            return &p;
+    return nullptr;
 }
 
 std::thread gWorker;
 std::atomic<bool> gStop{false};
+ShaderWarmUp gPlan;  // the running start's, copied before the worker starts
 // The window's format, handed over by the main thread.
 std::mutex gLock;
 std::condition_variable gChanged;
@@ -158,7 +168,8 @@ GLuint makeTexture(int size, int channels, bool repeat) {
 
 // One draw of each program in each state the first frame draws it in, from the last of that
 // frame to the first: the main thread compiles from the front as it draws, this one from the
-// back, and the two meet in the middle.
+// back, and the two meet in the middle. Then the same for the frame the plan says comes next
+// (the first ride's after the garage's), ready for it.
 void warmUp() {
     WindowlessContext egl;
     if (!egl.open()) return;
@@ -176,6 +187,10 @@ void warmUp() {
     GLuint skin = makeTexture(32, 4, true);
     GLuint sprites = makeTexture(64, 4, false);
     GLuint glyphs = makeTexture(64, 1, false);
+    GLuint white = makeTexture(1, 4, true);
+    // As the backend's own white texture (skid marks): sampled nearest.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 
     // A triangle as a mesh with one instance, and as overlay quad vertices.
     const PackedVertex tri[3] = {{{-1, -1, 0.5f}, {0, 1, 0}, {255, 255, 255, 255}, {0, 0}},
@@ -224,9 +239,23 @@ void warmUp() {
         if (p) programs.push_back(p);
         return p;
     };
-    enum class Look { Opaque, Background, Shadow, Overlay, OverlayOpaque };
+    // The states the backend draws in: Look::Shadow also for skid marks, Look::Blended for
+    // see-through batches and particles, Look::Added for added light; Look::Sky and Look::Glow
+    // (the sun) are painted without the depth test.
+    enum class Look {
+        Opaque,
+        Background,
+        Shadow,
+        Overlay,
+        OverlayOpaque,
+        Blended,
+        Added,
+        Sky,
+        Glow
+    };
     auto state = [](Look look) {
-        bool depth = look == Look::Opaque || look == Look::Shadow;
+        bool depth = look == Look::Opaque || look == Look::Shadow || look == Look::Blended ||
+                     look == Look::Added;
         if (depth)
             glEnable(GL_DEPTH_TEST);
         else
@@ -236,9 +265,12 @@ void warmUp() {
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
-        if (look == Look::Shadow || look == Look::Overlay) {
+        if (look == Look::Shadow || look == Look::Overlay || look == Look::Blended) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else if (look == Look::Added || look == Look::Glow) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         } else {
             glDisable(GL_BLEND);
         }
@@ -272,12 +304,26 @@ void warmUp() {
                 return {ProgramKind::SceneFlatUnfogged, Look::Opaque, 0};
             case WarmUpDraw::Textured:
                 return {ProgramKind::SceneTexUnfogged, Look::Opaque, skin};
+            case WarmUpDraw::Sky:
+                return {ProgramKind::Sky, Look::Sky, 0};
+            case WarmUpDraw::SunGlow:
+                return {ProgramKind::Particle, Look::Glow, 0};
+            case WarmUpDraw::FoggedFlat:
+                return {ProgramKind::SceneFlatVertexFog, Look::Opaque, 0};
+            case WarmUpDraw::SeeThrough:
+                return {ProgramKind::SceneFlat, Look::Blended, 0};
+            case WarmUpDraw::SkidMarks:
+                return {ProgramKind::Strip, Look::Shadow, white};
+            case WarmUpDraw::Particles:
+                return {ProgramKind::Particle, Look::Blended, 0};
+            case WarmUpDraw::AddedParticles:
+                return {ProgramKind::Particle, Look::Added, 0};
         }
         return {ProgramKind::QuadPlain, Look::OverlayOpaque, 0};
     };
     std::vector<Step> steps;
-    for (auto it = warmUpPlan().draws.rbegin(); it != warmUpPlan().draws.rend(); ++it)
-        steps.push_back(stepOf(*it));
+    for (const auto* frame : {&gPlan.draws, &gPlan.next})
+        for (auto it = frame->rbegin(); it != frame->rend(); ++it) steps.push_back(stepOf(*it));
     GLuint built[kProgramKinds] = {};
     for (const Step& step : steps) {
         GLuint& p = built[int(step.kind)];
@@ -293,12 +339,13 @@ void warmUp() {
             glUseProgram(p);
             state(step.look);
             glBindTexture(GL_TEXTURE_2D, step.texture);
-            if (step.kind == ProgramKind::Blob) {
+            if (step.kind == ProgramKind::Blob || step.kind == ProgramKind::Particle) {
                 glBindVertexArray(vao[2]);
                 glDrawArraysInstanced(GL_TRIANGLE_STRIP, 4, 4, 1);
             } else {
-                bool overlay =
-                    step.kind == ProgramKind::Quad || step.kind == ProgramKind::QuadPlain;
+                bool overlay = step.kind == ProgramKind::Quad ||
+                               step.kind == ProgramKind::QuadPlain ||
+                               step.kind == ProgramKind::Strip;
                 glBindVertexArray(overlay ? vao[1] : vao[0]);
                 if (overlay)
                     glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
@@ -320,14 +367,16 @@ void warmUp() {
     for (GLuint p : programs) glDeleteProgram(p);
     glDeleteVertexArrays(3, vao);
     glDeleteBuffers(6, buf);
-    const GLuint textures[3] = {skin, sprites, glyphs};
-    glDeleteTextures(3, textures);
+    const GLuint textures[4] = {skin, sprites, glyphs, white};
+    glDeleteTextures(4, textures);
 }
 
 }  // namespace
 
-void startShaderWarmUp() {
-    if (gWorker.joinable() || warmUpPlan().draws.empty()) return;
+void startShaderWarmUp(const std::string& scene) {
+    const ShaderWarmUp* plan = planFor(scene);
+    if (gWorker.joinable() || !plan) return;
+    gPlan = *plan;
     // Nothing to fill when Mesa keeps no shader cache.
     if (envTrue("MESA_SHADER_CACHE_DISABLE") || envTrue("MESA_GLSL_CACHE_DISABLE")) return;
     gStop = false;
@@ -362,12 +411,17 @@ void finishShaderWarmUp() {
 namespace ls::render {
 
 void setShaderWarmUp(ShaderWarmUp p) {
-    detail::warmUpPlan() = std::move(p);
+    auto& plans = detail::warmUpPlans();
+    for (ShaderWarmUp& q : plans)
+        std::erase_if(q.scenes, [&](const std::string& s) {
+            return std::find(p.scenes.begin(), p.scenes.end(), s) != p.scenes.end();
+        });
+    std::erase_if(plans, [](const ShaderWarmUp& q) { return q.scenes.empty(); });
+    plans.push_back(std::move(p));
 }
 
 bool shaderWarmUpFor(const std::string& scene) {
-    const auto& s = detail::warmUpPlan().scenes;
-    return !detail::warmUpPlan().draws.empty() && std::find(s.begin(), s.end(), scene) != s.end();
+    return detail::planFor(scene) != nullptr;
 }
 
 }  // namespace ls::render

@@ -50,10 +50,14 @@ bool isCjk(char32_t c) {
            (c >= 0x20000 && c <= 0x2FFFF);
 }
 
+// A copy of the glyph, not the atlas's own: a later glyph of the same text may clear the atlas
+// and free it (build() then lays the text out again).
 struct Item {
     char32_t cp;
-    const detail::Glyph* g;
-    float x;  // pen position within the line
+    bool has;  // a font had the glyph
+    detail::Glyph g;
+    float x;    // pen position within the line
+    float adv;  // the pen's advance over it
 };
 struct Line {
     std::vector<Item> items;
@@ -71,7 +75,7 @@ float advanceOf(char32_t cp, const detail::Glyph* g, int px, bool bold) {
 void finish(Line& line) {
     float w = 0;
     for (const Item& it : line.items)
-        if (it.cp != ' ' && it.cp != '\t') w = std::max(w, it.x + (it.g ? it.g->advance : 0));
+        if (it.cp != ' ' && it.cp != '\t') w = std::max(w, it.x + it.g.advance);
     line.width = w;
 }
 
@@ -105,10 +109,7 @@ std::vector<Line> breakLines(const std::u32string& cps, int px, bool bold, float
                 rest[k].x -= shift;
                 next.items.push_back(rest[k]);
             }
-            pen = next.items.empty()
-                      ? 0
-                      : next.items.back().x +
-                            advanceOf(next.items.back().cp, next.items.back().g, px, bold);
+            pen = next.items.empty() ? 0 : next.items.back().x + next.items.back().adv;
             finish(line);
             lines.push_back(std::move(next));
             breakAt = -1;
@@ -118,7 +119,7 @@ std::vector<Line> breakLines(const std::u32string& cps, int px, bool bold, float
             breakAt = int(cur.items.size()) + 1;
         else if (isCjk(cp))
             breakAt = int(cur.items.size());
-        cur.items.push_back({cp, g, pen});
+        cur.items.push_back({cp, g != nullptr, g ? *g : detail::Glyph{}, pen, adv});
         pen += adv;
         if (isCjk(cp)) breakAt = int(cur.items.size());
     }
@@ -133,7 +134,12 @@ Layout build(const std::string& utf8, const LayoutParams& p) {
     std::u32string cps = decodeUtf8(utf8);
     std::uint64_t clears = detail::atlasClears();
     std::vector<Line> lines = breakLines(cps, px, bold, p.wrapWidth);
-    if (detail::atlasClears() != clears) lines = breakLines(cps, px, bold, p.wrapWidth);
+    if (detail::atlasClears() != clears) {
+        clears = detail::atlasClears();
+        lines = breakLines(cps, px, bold, p.wrapWidth);
+    }
+    // More glyphs than the atlas holds at once: the text is measured, not drawn.
+    const bool drawable = detail::atlasClears() == clears;
 
     detail::LineMetrics m = detail::lineMetrics(px);
     float step = m.lineHeight * p.lineSpacing;
@@ -157,15 +163,15 @@ Layout build(const std::string& utf8, const LayoutParams& p) {
         x0 = std::round(x0);
         float baseline = std::round(top - m.ascender - step * float(li));
         for (const Item& it : l.items) {
-            if (!it.g || it.g->width == 0) continue;
+            if (!drawable || !it.has || it.g.width == 0) continue;
             GlyphQuad q;
-            q.screen = {x0 + std::round(it.x) + it.g->bearingX,
-                        baseline + it.g->bearingY - float(it.g->height), float(it.g->width),
-                        float(it.g->height)};
-            q.uv = {float(it.g->atlasX) / atlasW, float(it.g->atlasY) / atlasH,
-                    float(it.g->width) / atlasW, float(it.g->height) / atlasH};
+            q.screen = {x0 + std::round(it.x) + it.g.bearingX,
+                        baseline + it.g.bearingY - float(it.g.height), float(it.g.width),
+                        float(it.g.height)};
+            q.uv = {float(it.g.atlasX) / atlasW, float(it.g.atlasY) / atlasH,
+                    float(it.g.width) / atlasW, float(it.g.height) / atlasH};
             q.codepoint = it.cp;
-            q.font = it.g->font;
+            q.font = it.g.font;
             q.line = int(li);
             out.quads.push_back(q);
         }

@@ -22,7 +22,7 @@ const std::vector<std::pair<std::string, bool>> kExpected = {
     {"coin", false},          {"jump_bonus", false}, {"slow_down", false},    {"close_pass", false},
     {"timer_tick", false},    {"scratch", false},    {"photo", false},        {"unlock", false},
     {"access_denied", false}, {"train_horn", false}, {"train_running", true}, {"skid", true},
-    {"tyre_roll", true},      {"music", true},
+    {"tyre_roll", true},      {"wind", true},        {"music", true},
 };
 
 float full(int s) {

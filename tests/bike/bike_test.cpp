@@ -373,6 +373,33 @@ TEST_F(BikeTest, CrashIsReportedOnceAndTheRestorePutsTheBikeBackOnItsLane) {
     EXPECT_FALSE(bike->wheels[1].wheel->getComponent<Collider>()->enabled());
 }
 
+TEST_F(BikeTest, TheEngineClimbsThroughTheGearsAndDiesAwayAtACrash) {
+    makeBike();
+    AudioSource* idle = bike->bikeSounds.IdleEngine.get();
+    AudioSource* high = bike->bikeSounds.HighEngine.get();
+    ASSERT_TRUE(idle && high);
+    // Full throttle from a standstill: through the long top gears the note keeps climbing
+    // (by the rpm alone it fell back after the shift to fifth).
+    bike->accelFwd = 1;
+    const float at[] = {100, 140, 180};
+    float note[3] = {0, 0, 0};
+    for (int i = 0, next = 0; i < 30 * 50 && next < 3; ++i) {
+        w.step(kStep);
+        if (bike->speed >= at[next]) note[next++] = high->pitch();
+    }
+    ASSERT_GT(note[2], 0) << "reached 180";
+    EXPECT_GT(note[1], note[0] + 0.05f) << "140 over 100";
+    EXPECT_GT(note[2], note[1] + 0.05f) << "180 over 140";
+
+    // Off the bike: about a second to silence, and silent while the end panel is up.
+    bike->crash = true;
+    w.run(1.5f);
+    ASSERT_TRUE(Manager::gameOver);
+    EXPECT_LT(idle->volume() + high->volume() + bike->bikeSounds.LowEngine->volume(), 0.1f);
+    w.run(5.0f);
+    EXPECT_LT(idle->volume() + high->volume() + bike->bikeSounds.LowEngine->volume(), 0.01f);
+}
+
 TEST_F(BikeTest, ControlCallsFromOtherParts) {
     makeBike();
     bike->accelFwd = 1;

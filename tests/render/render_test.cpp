@@ -355,7 +355,9 @@ TEST_F(SceneTest, WhatIsNearerThanTheFogIsDrawnWithoutIt) {
         float start, end, density;
         int unfogged, batches;
     } cases[] = {
-        {true, FogMode::Linear, 90, 430, 0, 3, 2},           // near, short of the start, strip
+        // Near, short of the start and the strip; the box across the start and the far one
+        // reach different bands of the fog, so they are batched apart.
+        {true, FogMode::Linear, 90, 430, 0, 3, 3},
         {false, FogMode::Linear, 90, 430, 0, 5, 1},          // no fog: nothing to work out
         {true, FogMode::Linear, 90, 90, 0, 0, 1},            // no fog range: everything is fogged
         {true, FogMode::Exponential, 90, 430, 0.01f, 0, 1},  // thins from the eye on
@@ -371,7 +373,7 @@ TEST_F(SceneTest, WhatIsNearerThanTheFogIsDrawnWithoutIt) {
         EXPECT_EQ(st.unfogged, c.unfogged)
             << "fog " << c.fog << ", mode " << int(c.mode) << ", " << c.start << " to " << c.end
             << ", density " << c.density;
-        EXPECT_EQ(st.batches, c.batches) << "the same box, fogged and not, is two draws";
+        EXPECT_EQ(st.batches, c.batches) << "one batch per band of the fog reached";
     }
     // From the far box, looking back: depth runs the other way.
     RenderSettings::fog = true;
@@ -524,6 +526,58 @@ TEST(Overlay, ScreenDimsFoldIntoWhatLiesBelow) {
     overlay.clear();
 }
 
+// A blended panel loses what opaque plain rectangles queued after it cover, and nothing else:
+// checked pixel by pixel (centres), as the rasteriser would cover them.
+TEST(Overlay, PanelsLoseOnlyWhatOpaqueFacesAboveCover) {
+    using render::detail::Quad;
+    auto& q = render::detail::overlayQueue();
+    q.clear();
+    const Color panel{0, 0, 0, 0.7f}, face{0.2f, 0.5f, 0.5f, 1}, glass{1, 1, 1, 0.5f};
+    render::drawOverlayQuad({0, 0, 200, 120}, {0, 0, 1, 1}, 0, panel);    // 0: the panel
+    render::drawOverlayQuad({10, 10, 80, 45.5f}, {0, 0, 1, 1}, 0, face);  // a button face
+    render::drawOverlayQuad({150, 100, 90, 50}, {0, 0, 1, 1}, 0, face);   // past its corner
+    render::drawOverlayQuad({20, 60, 100, 40}, {0, 0, 1, 1}, 5, panel);   // textured: no cover
+    render::drawOverlayQuad({100, 60, 80, 40}, {0, 0, 1, 1}, 0, glass);   // blended: no cover
+    render::drawOverlayQuad({2, 2, 8, 8}, {0, 0, 1, 1}, 0, face);         // too small to cut
+    render::drawOverlayQuad({120, 5, 60, 40}, {0, 0, 1, 1}, 0, glass);    // 6: after a face...
+    render::drawOverlayQuad({110, 0, 90, 50}, {0, 0, 1, 1}, 0, face);     // ...covered later
+    const std::vector<Quad> before = q;
+    render::detail::cutHiddenPanels(q);
+
+    // How many times each queued colour paints pixel (x, y), and in which order.
+    auto paints = [](const std::vector<Quad>& quads, float x, float y) {
+        std::vector<std::pair<float, std::uint32_t>> out;
+        for (const Quad& d : quads) {
+            float x0 = std::min(d.corners[0].x, d.corners[1].x),
+                  x1 = std::max(d.corners[0].x, d.corners[1].x);
+            float y0 = std::min(d.corners[0].y, d.corners[3].y),
+                  y1 = std::max(d.corners[0].y, d.corners[3].y);
+            if (x >= x0 && x < x1 && y >= y0 && y < y1) out.push_back({d.color.a, d.texture});
+        }
+        return out;
+    };
+    int saved = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 250; ++x) {
+            float cx = x + 0.5f, cy = y + 0.5f;
+            auto was = paints(before, cx, cy), now = paints(q, cx, cy);
+            // What is left is what was, less blended plain paint under a later opaque face.
+            std::vector<std::pair<float, std::uint32_t>> expect;
+            for (std::size_t i = 0; i < was.size(); ++i) {
+                bool hidden = false;
+                for (std::size_t j = i + 1; j < was.size(); ++j)
+                    if (was[i].first < 1 && was[i].second == 0 && was[j].first >= 1 &&
+                        was[j].second == 0 && !(cx < 10 && cy < 10))
+                        hidden = true;
+                if (!hidden) expect.push_back(was[i]);
+            }
+            ASSERT_EQ(now, expect) << "at " << x << ", " << y;
+            saved += int(was.size() - now.size());
+        }
+    EXPECT_GT(saved, 80 * 45);
+    q.clear();
+}
+
 namespace {
 // Stands in for the GL backend: notes when the scene is drawn.
 struct RecordingGpu : render::detail::Gpu {
@@ -558,4 +612,38 @@ TEST_F(SceneTest, TheSceneIsDrawnBeforeTheFramesDestroys) {
     EXPECT_EQ(gpu.draws, 1) << "drawn within the step, once";
     EXPECT_TRUE(ended);
     EXPECT_FALSE(endedBeforeDraw);
+}
+
+// Quality 2 is suggested only where a graphics processor draws; a level set by hand stays.
+TEST(Quality, SuggestedByTheRenderer) {
+    using render::detail::namesSoftwareRenderer;
+    struct Case {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Google SwiftShader", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(namesSoftwareRenderer(c.renderer), c.software)
+            << (c.renderer ? c.renderer : "(none)");
+
+    EXPECT_EQ(QualitySettings::suggestedLevel(), 1) << "no context";
+    RecordingGpu gpu;
+    render::detail::setGpu(&gpu);
+    render::detail::setSoftwareRenderer(true);
+    EXPECT_TRUE(render::softwareRenderer());
+    EXPECT_EQ(QualitySettings::suggestedLevel(), 1);
+    render::detail::setSoftwareRenderer(false);
+    EXPECT_EQ(QualitySettings::suggestedLevel(), 2);
+    QualitySettings::setLevel(1);
+    render::detail::applySuggestedQuality();
+    EXPECT_EQ(QualitySettings::level(), 1) << "the level set stays";
+    render::detail::setGpu(nullptr);
+    EXPECT_FALSE(render::softwareRenderer());
 }

@@ -3,8 +3,10 @@
 // rides refused, and the store's keeping of rides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -91,6 +93,49 @@ TEST(Replay, BotRidesOfEveryModeReplayToTheSameSummary) {
     double furthest = 0;
     for (auto& r : rides) furthest = std::max(furthest, r["distance_km"].get<double>());
     EXPECT_GT(furthest, 3);
+}
+
+// What a graph and a ghost read: a ride that crashed, continued and was restarted keeps its
+// samples ten a second, never going back in distance or score (restart resets the ride's figures
+// before the next load), ending where its summary does, with its events in order.
+TEST(Replay, SamplesAndEventsFollowTheWholeRide) {
+    TempDir d;
+    ASSERT_EQ(game("--headless --bot --scene Desert --mode race --seconds 900 --seed 12 "
+                   "--data-dir " +
+                   d.path)
+                  .code,
+              0);
+    // The first ride the bot lost wholly (crash, continue, crash, restart): which one that is
+    // moves with every change to the traffic, so it is looked for.
+    std::optional<ls::replay::Recording> ride;
+    for (auto& r : jsonLines(game("--list-rides --data-dir " + d.path).out)) {
+        const std::string id = std::to_string(r["id"].get<long long>());
+        ASSERT_EQ(game("--export-ride " + id + " " + d / "ride.bin" + " --data-dir " + d.path).code,
+                  0);
+        std::string why;
+        auto one = ls::replay::decode(readFile(d / "ride.bin"), why);
+        ASSERT_TRUE(one) << why;
+        if (one->summary.endedByLoad) ride = one;  // newest first: the last found is the first
+    }
+    ASSERT_TRUE(ride) << "the bot restarts after a game over within fifteen minutes";
+    ASSERT_GT(ride->samples.size(), 100u);
+    const double seconds = ride->summary.gameSeconds;
+    EXPECT_NEAR(double(ride->samples.size()), seconds * 10, seconds * 0.5);
+    for (std::size_t i = 1; i < ride->samples.size(); ++i) {
+        EXPECT_GE(ride->samples[i].distanceKm, ride->samples[i - 1].distanceKm) << i;
+        EXPECT_GE(ride->samples[i].score, ride->samples[i - 1].score) << i;
+    }
+    EXPECT_NEAR(ride->samples.back().distanceKm, ride->summary.distanceKm, 0.01);
+    EXPECT_EQ(ride->summary.crashes, 2);
+    std::vector<ls::replay::EventKind> kinds;
+    for (std::size_t i = 0; i < ride->events.size(); ++i) {
+        kinds.push_back(ride->events[i].kind);
+        if (i) EXPECT_GE(ride->events[i].t, ride->events[i - 1].t);
+    }
+    using K = ls::replay::EventKind;
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), K::Crash), 2);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), K::Continue), 1);
+    EXPECT_GE(std::count(kinds.begin(), kinds.end(), K::Milestone), 3);
 }
 
 // A ride in a window runs on the window's own frame times; replayed headless it ends the same.

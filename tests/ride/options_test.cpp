@@ -100,6 +100,11 @@ TEST_F(Ride, ResetAllProgressAsksForAConfirmation) {
     pressBack();
     ASSERT_TRUE(shown("options panel"));
     screen.reset->onClick.invoke();
+    // CANCEL stands left of RESET, where a keyboard's focus lands first.
+    auto x = [](ui::Button* b) {
+        return b->gameObject().getComponent<ui::RectTransform>()->screenRect().x;
+    };
+    EXPECT_LT(x(screen.resetNo), x(screen.resetYes));
     screen.resetNo->onClick.invoke();
     EXPECT_FALSE(shown(Manager::kResetConfirmName));
     screen.reset->onClick.invoke();

@@ -22,6 +22,28 @@ TEST_F(Ride, ClosePassPaysTwentyAndFlashesTheScore) {
     EXPECT_FALSE(shown("ClosePass_Text"));
 }
 
+// Passes in a row count up a combo on the close pass notice; a pause of over 3 s starts again.
+TEST_F(Ride, ClosePassesInARowCountACombo) {
+    for (const char* lang : {"en", "zh"}) {
+        LanguageManager::mLanguage =
+            std::string(lang) == "zh" ? Language::Chinese : Language::English;
+        load();
+        manager->AddPoints_ClosePass();
+        EXPECT_EQ(textOf("ClosePass_Combo"), "+1");
+        run(1);
+        manager->AddPoints_ClosePass();
+        run(2.5f);
+        manager->AddPoints_ClosePass();
+        EXPECT_EQ(textOf("ClosePass_Combo"),
+                  std::string(lang) == "zh" ? "+1   连击 x3" : "+1   COMBO x3");
+        EXPECT_FLOAT_EQ(Manager::scorePoints, 60) << "each pass pays its 20";
+        run(3.5f);
+        manager->AddPoints_ClosePass();
+        EXPECT_EQ(textOf("ClosePass_Combo"), "+1");
+        Manager::scorePoints = 0;
+    }
+}
+
 TEST_F(Ride, CoinsPayTenAndShowTheirEffect) {
     load();
     manager->AddPoints_Coins();

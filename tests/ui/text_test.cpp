@@ -136,3 +136,21 @@ TEST(Text, DecodesUtf8AndReplacesMalformedBytes) {
     EXPECT_EQ(decodeUtf8("\xC0\xAF"), (std::u32string{0xFFFD, 0xFFFD}));  // overlong
     EXPECT_EQ(decodeUtf8("\xED\xA0\x80").front(), char32_t(0xFFFD));      // surrogate
 }
+
+// A text with more large glyphs than the atlas holds clears it while it is being laid out: the
+// layout must not read the glyphs it had before the clear (ASan sees it) and still measures right;
+// a text needing more than a whole atlas is measured, not drawn.
+TEST(Text, AtlasFullMidLayoutLaysTheTextOutAgain) {
+    log::setQuiet(true);
+    std::string many;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 420; ++c) {
+        many += char(0xE0 | (c >> 12));
+        many += char(0x80 | ((c >> 6) & 0x3F));
+        many += char(0x80 | (c & 0x3F));
+    }
+    const Vec2 first = measure(many, 120, 2000);
+    const Vec2 again = measure(many, 120, 2000);
+    EXPECT_GT(first.y, 120 * 10) << "wrapped onto many lines";
+    EXPECT_EQ(first.x, again.x);
+    EXPECT_EQ(first.y, again.y);
+}
