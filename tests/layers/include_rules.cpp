@@ -1,8 +1,8 @@
 #include "tests/layers/include_rules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <regex>
 
 namespace layers {
 
@@ -163,8 +163,6 @@ std::vector<std::string> splitList(const std::string& list) {
 std::vector<Crossing> crossings(const fs::path& rootIn, const std::vector<std::string>& game,
                                 const Libraries& libs) {
     const fs::path root = fs::weakly_canonical(rootIn);
-    static const std::regex direct(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
-    static const std::regex macro(R"(^\s*#\s*include\s+([A-Za-z_]\w*))");
     std::vector<fs::path> files;
     std::vector<std::string> tops = {"platform", "content", "app"};
     tops.insert(tops.end(), game.begin(), game.end());
@@ -187,20 +185,30 @@ std::vector<Crossing> crossings(const fs::path& rootIn, const std::vector<std::s
         int n = 0;
         while (std::getline(in, line)) {
             ++n;
-            auto hash = line.find_first_not_of(" \t");
-            if (hash == std::string::npos || line[hash] != '#') continue;
-            std::smatch m;
+            // #include <x>, #include "x" or #include MACRO, spaces allowed around the '#'.
+            std::size_t at = line.find_first_not_of(" \t");
+            if (at == std::string::npos || line[at] != '#') continue;
+            at = line.find_first_not_of(" \t", at + 1);
+            if (at == std::string::npos || line.compare(at, 7, "include") != 0) continue;
+            at = line.find_first_not_of(" \t", at + 7);
+            if (at == std::string::npos) continue;
             Kind to;
             std::string written;
-            if (std::regex_search(line, m, direct)) {
-                bool quoted = m[1] == "\"";
-                written = quoted ? "\"" + m[2].str() + "\"" : "<" + m[2].str() + ">";
-                to = resolve(root, file, quoted, m[2].str(), game, libs);
-            } else if (std::regex_search(line, m, macro)) {
-                written = m[1].str();
-                to = Kind::Unknown;
+            if (line[at] == '<' || line[at] == '"') {
+                const bool quoted = line[at] == '"';
+                const std::size_t end = line.find(quoted ? '"' : '>', at + 1);
+                if (end == std::string::npos) continue;
+                const std::string name = line.substr(at + 1, end - at - 1);
+                written = line.substr(at, end - at + 1);
+                to = resolve(root, file, quoted, name, game, libs);
             } else {
-                continue;
+                std::size_t end = at;
+                while (end < line.size() &&
+                       (std::isalnum((unsigned char)line[end]) || line[end] == '_'))
+                    ++end;
+                if (end == at) continue;
+                written = line.substr(at, end - at);
+                to = Kind::Unknown;
             }
             if (!allowed(from, to))
                 out.push_back({rel.string(), n, written,
