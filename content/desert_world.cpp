@@ -36,8 +36,10 @@ constexpr int kMinCarsPerWave = 2, kMaxCarsPerWave = 7;
 constexpr float kMinCarSpawnWait = 5, kMaxCarSpawnWait = 10;  // x 10 / speed: 0.5-1 s at 100
 constexpr float kTrafficAhead = -260;                         // inside the 320 kept alive
 constexpr float kTrafficHeight = 0.02f;
-// A gentle start: gaps 1.8 times as long for the first 20 s of a Race, 45 s on the first ride.
-constexpr float kGentleSeconds = 20, kGentleFirstRideSeconds = 45, kGentleGapFactor = 1.8f;
+// A gentle start: gaps 1.8 times as long for the first 20 s of a Race. The first ride on a
+// computer is a newcomer's: three times as long for 75 s, the first two kilometres or so.
+constexpr float kGentleSeconds = 20, kGentleGapFactor = 1.8f;
+constexpr float kGentleFirstRideSeconds = 75, kGentleFirstRideGapFactor = 3;
 // Right-hand traffic: the rider's half of the road (z > 0) runs with the rider, the other half
 // comes toward it.
 constexpr bool kLeftSameDirection = false, kRightSameDirection = true;
@@ -83,6 +85,7 @@ CarSpawner* addTraffic(World& w) {
     s->gentleSeconds = kGentleSeconds;
     s->gentleFirstRideSeconds = kGentleFirstRideSeconds;
     s->gentleGapFactor = kGentleGapFactor;
+    s->gentleFirstRideGapFactor = kGentleFirstRideGapFactor;
     return s;
 }
 

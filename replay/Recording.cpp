@@ -1,5 +1,6 @@
 #include "replay/Recording.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -138,7 +139,8 @@ std::string encode(const Recording& r) {
     o.var(r.dt.size());
     std::vector<std::pair<std::uint64_t, float>> dtRuns;
     for (float d : r.dt) {
-        if (!dtRuns.empty() && std::memcmp(&dtRuns.back().second, &d, sizeof d) == 0)
+        if (!dtRuns.empty() &&
+            std::bit_cast<std::uint32_t>(dtRuns.back().second) == std::bit_cast<std::uint32_t>(d))
             ++dtRuns.back().first;
         else
             dtRuns.push_back({1, d});

@@ -32,8 +32,10 @@ void CarSpawner::Start() {
         maxCarSpawnWait = 10;
         minCarSpawnWait = 5;
     } else {
-        gentleSpan_ =
-            SettingsStore::hasKey(keys::firstRideDone) ? gentleSeconds : gentleFirstRideSeconds;
+        const bool first = !SettingsStore::hasKey(keys::firstRideDone);
+        gentleSpan_ = first ? gentleFirstRideSeconds : gentleSeconds;
+        gentleGap_ =
+            first && gentleFirstRideGapFactor > 0 ? gentleFirstRideGapFactor : gentleGapFactor;
     }
     startSequence(CarSpawning());
 }
@@ -46,10 +48,10 @@ void CarSpawner::noteRideEnded() {
 }
 
 float CarSpawner::gentleFactor(float seconds) const {
-    if (seconds >= gentleSpan_ || gentleGapFactor <= 1) return 1;
+    if (seconds >= gentleSpan_ || gentleGap_ <= 1) return 1;
     const float ease = gentleSpan_ * 2 / 3;
-    if (seconds <= ease) return gentleGapFactor;
-    return gentleGapFactor + (1 - gentleGapFactor) * (seconds - ease) / (gentleSpan_ - ease);
+    if (seconds <= ease) return gentleGap_;
+    return gentleGap_ + (1 - gentleGap_) * (seconds - ease) / (gentleSpan_ - ease);
 }
 
 float CarSpawner::gapFor(float r, float bikeSpeed) {

@@ -4,7 +4,8 @@
 //
 // A gentle start: for the first gentleSeconds of a Race (gentleFirstRideSeconds on the first
 // ride on this computer, until "firstRideDone" is stored) the gaps are gentleGapFactor times
-// longer, easing back to the full density over the span's last third. Demolition has none.
+// longer (gentleFirstRideGapFactor on that first ride, when set), easing back to the full density
+// over the span's last third. Demolition has none.
 //
 // Scene data: the fields down to `gentleGapFactor`. Spawn points: x is an offset from the rider's x
 // (keep it within 15 behind and 320 ahead), y the height, z the lane (-6, -2, 2 or 6).
@@ -33,6 +34,7 @@ public:
     float gentleSeconds = 0;  // 0: no gentle start
     float gentleFirstRideSeconds = 0;
     float gentleGapFactor = 1;
+    float gentleFirstRideGapFactor = 0;  // 0: gentleGapFactor
     int carsPerWave = 0;
     float carSpawnWait = 0;
     Vec3 randomPos{0, 0, 0};
@@ -54,6 +56,7 @@ private:
     Sequence CarSpawning();
     void noteRideEnded();
     float gentleSpan_ = 0;
+    float gentleGap_ = 1;  // the factor of this ride's gentle start
 };
 
 }  // namespace ls

@@ -610,7 +610,10 @@ void Gles3::drawBatches(const std::vector<Batch>& batches, const FramePlan& plan
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         setInstanceAttributes(std::size_t(b.first) * sizeof(Instance));
-        auto [offset, count] = g.subs[b.submesh];
+        // Plain names, not a structured binding: the clang that lints the tree cannot capture
+        // one in the lambda below.
+        const auto offset = g.subs[b.submesh].first;
+        const auto count = g.subs[b.submesh].second;
         auto draw = [&](int which, int slice, Vec2 keep) {
             Program* p = prepare(which);
             if (p->lastLit != lit) {

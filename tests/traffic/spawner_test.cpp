@@ -120,10 +120,11 @@ TEST(CarSpawner, AGentleStartSpacesTheFirstSecondsOutLongerOnTheFirstRide) {
         bool firstRideDone, demolition;
         float gentleUntil;  // seconds of full-factor gaps (none: 0)
         float fullFrom;     // seconds after which the gaps are the normal ones
+        float factor;       // how much longer the gentle gaps are
     } cases[] = {
-        {"first ride", false, false, 8, 12},
-        {"later ride", true, false, 4, 6},
-        {"demolition", false, true, 0, 0},
+        {"first ride", false, false, 8, 12, 4},
+        {"later ride", true, false, 4, 6, 2.5f},
+        {"demolition", false, true, 0, 0, 1},
     };
     for (const auto& c : cases) {
         {
@@ -134,6 +135,7 @@ TEST(CarSpawner, AGentleStartSpacesTheFirstSecondsOutLongerOnTheFirstRide) {
             f.spawner->gentleSeconds = 6;
             f.spawner->gentleFirstRideSeconds = 12;
             f.spawner->gentleGapFactor = 2.5f;
+            f.spawner->gentleFirstRideGapFactor = 4;
             // 2..4 at speed 100: 0.2..0.4 s; Demolition's own 5..10 give 0.5..1 s.
             const float normalMax = c.demolition ? 1.0f : 0.4f;
             ScrollTexture::bikeSpeedScroll = 100;
@@ -142,7 +144,7 @@ TEST(CarSpawner, AGentleStartSpacesTheFirstSecondsOutLongerOnTheFirstRide) {
             for (std::size_t i = 1; i < placed.size(); ++i) {
                 const float gap = placed[i].time - placed[i - 1].time;
                 if (placed[i].time < c.gentleUntil)
-                    EXPECT_GE(gap, 2.5f * 0.2f - 1e-3f) << c.name << " at " << placed[i].time;
+                    EXPECT_GE(gap, c.factor * 0.2f - 1e-3f) << c.name << " at " << placed[i].time;
                 else if (placed[i - 1].time >= c.fullFrom)
                     EXPECT_LE(gap, normalMax + 1.0f / 60 + 1e-3f)
                         << c.name << " at " << placed[i].time;

@@ -7,6 +7,8 @@
 #include "fixture.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/store.h"
+#include "ride/Keys.h"
 #include "steady_ride.h"
 #include "traffic/MoveObject.h"
 #include "world/ScrollTexture.h"
@@ -22,6 +24,9 @@ TEST(DesertWorld, StreamsAndShiftsWithAFlatObjectCount) {
     f.w.destroy(f.bike);
     f.w.destroy(&f.road->gameObject());
     physics::attach(f.w);
+    // Not the first ride on this computer, whose long gentle start would make the first minute
+    // the quietest by far.
+    SettingsStore::setInt(keys::firstRideDone, 1);
     f.w.registerScene("Desert", 1, [](World& w) { steady::buildRide(w, 150); });
     f.w.loadSceneNow("Desert");
     ASSERT_NE(playerPosition::Instance, nullptr);
