@@ -24,10 +24,6 @@ std::pair<int, int> pngSize(const std::string& path) {
     return {be(16), be(20)};
 }
 
-Result run(const std::vector<std::string>& argv) {
-    return finish(Child::start(argv));
-}
-
 }  // namespace
 
 TEST(Install, PutsTheGameInItsDesktopPlacesAndUninstallRemovesIt) {

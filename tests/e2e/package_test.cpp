@@ -5,15 +5,7 @@
 
 #include "tests/e2e/process.h"
 
-namespace {
-
 using namespace e2e;
-
-Result run(const std::vector<std::string>& argv) {
-    return finish(Child::start(argv));
-}
-
-}  // namespace
 
 TEST(Package, TheDebUnpacksToAGameThatRuns) {
     const std::string build = fs::path(LS_BINARY).parent_path();

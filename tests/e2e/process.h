@@ -143,6 +143,11 @@ inline Result finish(Child c) {
     return r;
 }
 
+// Runs a program (argv[0] looked up as execvp does) to its end.
+inline Result run(const std::vector<std::string>& argv) {
+    return finish(Child::start(argv));
+}
+
 // The game with these arguments (split at spaces; extra holds arguments that may have any).
 inline Child startGame(const std::string& args, const std::vector<std::string>& extra = {},
                        const std::string& binary = LS_BINARY) {
