@@ -8,9 +8,13 @@
 
 #include "platform/app.h"
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "replay/ReplayRun.h"
 
 int main(int argc, char** argv) {
+    // The run's engine state (store, input, physics, sound...): the app's, gone at its end.
+    ls::Engine engine;
+    ls::Engine::Scope use(engine);
     ls::device::setApplication(
         {.name = "Lanesplit",
          .id = "lanesplit",

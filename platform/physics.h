@@ -308,7 +308,7 @@ std::vector<Collider*> overlapSphere(Vec3 center, float radius,
                                      bool hitTriggers = false);
 void syncTransforms();
 
-// Process-wide settings, like a project's physics settings.
+// Settings of the current engine's run, like a project's physics settings.
 void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
 bool getIgnoreLayerCollision(int layerA, int layerB);
 void resetLayerCollisions();

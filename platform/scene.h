@@ -22,6 +22,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/mathx.h"
 #include "platform/sequence.h"
 #include "platform/time.h"
@@ -143,8 +144,6 @@ public:
     // Bumped whenever this transform or an ancestor changes pose; physics uses it to notice
     // game code moving a body.
     std::uint64_t version() const { return version_; }
-    // Bumped whenever any transform changes pose.
-    static std::uint64_t anyVersion();
 
 private:
     friend class GameObject;
@@ -436,13 +435,24 @@ struct AsyncLoad {
 
 class World {
 public:
+    // Bound to the current engine (platform/engine.h), or to the one given, whose state (store,
+    // input, physics, audio...) it uses. A new world becomes the current one.
     World();
+    explicit World(Engine& engine);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
-    // The world game code sees (the most recently constructed one still alive).
+    // The world game code sees: the one made current last (a new world is; step() and the
+    // other entry points below make theirs current while they run), and when it goes, the
+    // newest still alive.
     static World& current();
     static bool exists();
+    // Makes this world, and its engine, the current ones.
+    void makeCurrent();
+    Engine& engine() const { return *engine_; }
+    // Bumped whenever a transform of this world changes pose.
+    std::uint64_t poseVersion() const { return poseVersion_; }
+    std::uint64_t nextPoseVersion() { return ++poseVersion_; }
 
     // --- objects
     // A new root object in the active scene. Awake runs when components are added, unless a
@@ -632,7 +642,11 @@ private:
     TimeState time_;
     int building_ = 0;
     std::vector<Ref<GameObject>> built_;
-    World* previous_ = nullptr;
+    Engine* engine_;
+    Engine* engineBefore_;  // current when this world was made: current again once none is
+    std::uint64_t poseVersion_ = 1;
+    // Makes a world current for an entry point's run, then puts back what was.
+    class CurrentFor;
 };
 
 // Shorthands for game code.

@@ -250,12 +250,17 @@ void AnimationSystem::lateFrame(float dt) {
     for (Animator* a : world_->findObjectsOfType<Animator>()) a->evaluate(dt);
 }
 
+namespace {
+struct AnimationContext : Engine::Context {
+    std::map<World*, std::unique_ptr<AnimationSystem>> systems;
+};
+}  // namespace
+
 AnimationSystem& attach(World& world) {
     if (auto* s = world.system<AnimationSystem>()) return *s;
-    // Systems are not owned by their world; keep one per world for the process. A world that
-    // has died leaves its entry behind until another world takes its address.
-    static std::map<World*, std::unique_ptr<AnimationSystem>> systems;
-    auto& slot = systems[&world];
+    // Systems are not owned by their world; the world's engine keeps one per world. A world
+    // that has died leaves its entry behind until another world takes its address.
+    auto& slot = world.engine().context<AnimationContext>().systems[&world];
     slot = std::make_unique<AnimationSystem>(world);
     world.addSystem(slot.get());
     return *slot;

@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/store.h"
 
@@ -40,17 +41,27 @@ std::vector<std::function<void(World&)>>& exitHooks() {
     static std::vector<std::function<void(World&)>> h;
     return h;
 }
-FrameStepper& frameStepper() {
-    static FrameStepper f;
-    return f;
-}
 Runner& windowRunner() {
     static Runner r;
     return r;
 }
 
-Config gConfig;
-bool gQuit = false;
+// A run's own state: what it was started with, what it steps frames with, whether it was asked
+// to quit, and what its summary holds so far.
+struct AppContext : Engine::Context {
+    Config config;
+    bool quit = false;
+    FrameStepper frameStepper;
+    nlohmann::json summary = nlohmann::json::object();
+};
+AppContext& ctx() {
+    return Engine::current().context<AppContext>();
+}
+FrameStepper& frameStepper() {
+    return ctx().frameStepper;
+}
+
+// Not in a context: the signal handler may only set a flag of this kind.
 // A SIGINT, SIGTERM or SIGHUP (a closed terminal, a logout, a service stop): the game quits as
 // when its window closes, ending the scene (its play time is counted) and saving.
 volatile std::sig_atomic_t gSignal = 0;
@@ -136,11 +147,10 @@ void stepFrame(World& world, float realDt) {
 }
 
 nlohmann::json& summary() {
-    static nlohmann::json j = nlohmann::json::object();
-    return j;
+    return ctx().summary;
 }
 const Config& config() {
-    return gConfig;
+    return ctx().config;
 }
 
 std::string Config::option(const std::string& name) const {
@@ -319,8 +329,8 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
 }
 
 void prepare(const Config& cfg, World& world) {
-    gConfig = cfg;
-    gQuit = false;
+    ctx().config = cfg;
+    ctx().quit = false;
     device::setHeadless(cfg.headless);
     device::setScreen(cfg.width, cfg.height, 96);
     Display d;
@@ -413,7 +423,7 @@ int run(const Config& cfg) {
             Config c = cfg;
             c.headless = true;
             device::setHeadless(true);
-            gConfig = c;
+            ctx().config = c;
             code = runHeadless(c, world);
         }
         for (auto& h : exitHooks()) h(world);
@@ -426,10 +436,10 @@ int run(const Config& cfg) {
 }
 
 void requestQuit() {
-    gQuit = true;
+    ctx().quit = true;
 }
 bool quitRequested() {
-    return gQuit || gSignal != 0;
+    return ctx().quit || gSignal != 0;
 }
 
 nlohmann::json finishSummary(World& world, double wallSeconds) {
@@ -442,8 +452,8 @@ nlohmann::json finishSummary(World& world, double wallSeconds) {
     s["frames"] = world.time().frameCount;
     s["game_seconds"] = world.time().time;
     s["wall_seconds"] = wallSeconds;
-    s["headless"] = gConfig.headless;
-    s["seed"] = gConfig.seed;
+    s["headless"] = ctx().config.headless;
+    s["seed"] = ctx().config.seed;
     for (auto& h : summaryHooks()) h(s);
     s["log_errors"] = log::errorCount();
     return s;

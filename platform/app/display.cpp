@@ -2,21 +2,27 @@
 #include <algorithm>
 
 #include "platform/app.h"
+#include "platform/engine.h"
 
 namespace ls::app {
 namespace {
 
-struct DisplayState {
+// A run's display.
+struct DisplayState : Engine::Context {
     Display wanted;
     int requests = 0;
     std::function<void(const Display&)> listener;
     std::vector<std::pair<int, int>> modes;
-    std::string fullscreenAction;
 };
 
 DisplayState& ds() {
-    static DisplayState s;
-    return s;
+    return Engine::current().context<DisplayState>();
+}
+
+// Set before main, with the game's actions: the program's.
+std::string& fullscreenActionId() {
+    static std::string id;
+    return id;
 }
 
 }  // namespace
@@ -57,11 +63,11 @@ void setDisplayModes(std::vector<std::pair<int, int>> modes) {
 }
 
 void setFullscreenAction(const std::string& id) {
-    ds().fullscreenAction = id;
+    fullscreenActionId() = id;
 }
 
 const std::string& fullscreenAction() {
-    return ds().fullscreenAction;
+    return fullscreenActionId();
 }
 
 }  // namespace ls::app

@@ -341,9 +341,11 @@ void handle(const SDL_Event& e, Window& win, World& world, Pause& pause) {
     input::feedSdlEvent(&e);
 }
 
+struct ScreenshotRequests : Engine::Context {
+    std::vector<std::string> paths;
+};
 std::vector<std::string>& screenshotRequests() {
-    static std::vector<std::string> r;
-    return r;
+    return Engine::current().context<ScreenshotRequests>().paths;
 }
 
 void takeScreenshot(const std::string& path) {

@@ -27,7 +27,8 @@ struct AudioSource::State {
     std::vector<Voice> oneShots;
     std::uint64_t lastFrame = 0;  // frame of the world last advanced for
     const World* lastWorld = nullptr;
-    std::size_t index = 0;  // place in the registry
+    std::size_t index = 0;     // place in the registry
+    Engine* engine = nullptr;  // whose registry
 };
 
 namespace audio {

@@ -13,28 +13,27 @@ namespace ls {
 
 namespace {
 
-struct Audio {
-    std::unique_ptr<audio::Backend> backend = audio::makeNullBackend();
-    bool chosen = false;  // init() picked the backend (else the silent one stands in)
-    std::vector<AudioSource*> sources;
-    float master = 1;
-    bool paused = false;
-};
-
-// Never destroyed: sources in static or late-dying worlds may outlive any static order.
-Audio& A() {
-    static Audio* a = new Audio;
-    return *a;
-}
-
 class AudioSystem final : public EngineSystem {
 public:
     void lateFrame(float) override;
 };
 
+// A run's sound: its backend, every source, the master gain and the pause.
+struct Audio : Engine::Context {
+    std::unique_ptr<audio::Backend> backend = audio::makeNullBackend();
+    bool chosen = false;  // init() picked the backend (else the silent one stands in)
+    std::vector<AudioSource*> sources;
+    float master = 1;
+    bool paused = false;
+    AudioSystem system;
+};
+
+Audio& A() {
+    return Engine::current().context<Audio>();
+}
+
 AudioSystem& system() {
-    static AudioSystem* s = new AudioSystem;
-    return *s;
+    return A().system;
 }
 
 void attach(World& w) {
@@ -114,12 +113,14 @@ void AudioSystem::lateFrame(float) {
 }  // namespace
 
 AudioSource::AudioSource() : state_(std::make_unique<State>()) {
+    state_->engine = &Engine::current();
     auto& a = A();
     state_->index = a.sources.size();
     a.sources.push_back(this);
 }
 
 AudioSource::~AudioSource() {
+    Engine::Scope mine(*state_->engine);
     release(*state_);
     auto& v = A().sources;
     std::size_t i = state_->index;

@@ -6,15 +6,21 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace ls::device {
 namespace {
-int gWidth = 1280, gHeight = 720;
-float gDpi = 96;
-std::string gLangOverride;
-std::string gDataDir;
-bool gHeadless = false;
+struct DeviceContext : Engine::Context {
+    int width = 1280, height = 720;
+    float dpi = 96;
+    std::string langOverride;
+    std::string dataDir;
+    bool headless = false;
+};
+DeviceContext& dev() {
+    return Engine::current().context<DeviceContext>();
+}
 Application& record() {
     static Application a;
     return a;
@@ -29,18 +35,18 @@ const Application& application() {
 }
 
 int screenWidth() {
-    return gWidth;
+    return dev().width;
 }
 int screenHeight() {
-    return gHeight;
+    return dev().height;
 }
 float dpi() {
-    return gDpi;
+    return dev().dpi;
 }
 void setScreen(int w, int h, float d) {
-    gWidth = w;
-    gHeight = h;
-    gDpi = d;
+    dev().width = w;
+    dev().height = h;
+    dev().dpi = d;
 }
 
 std::string languageFromLocale(const std::string& locale) {
@@ -67,7 +73,7 @@ std::string languageFromLocale(const std::string& locale) {
 }
 
 std::string systemLanguage() {
-    if (!gLangOverride.empty()) return languageFromLocale(gLangOverride);
+    if (!dev().langOverride.empty()) return languageFromLocale(dev().langOverride);
     for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (v && *v) {
@@ -81,7 +87,7 @@ std::string systemLanguage() {
 }
 
 void overrideLanguage(const std::string& code) {
-    gLangOverride = code;
+    dev().langOverride = code;
 }
 
 // The build's version, from the project version in CMakeLists.txt.
@@ -94,31 +100,31 @@ std::string appVersion() {
 }
 
 std::string dataDir() {
-    if (gDataDir.empty()) {
+    if (dev().dataDir.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
         const std::string& id = application().id;
         if (xdg && *xdg)
-            gDataDir = std::string(xdg) + "/" + id;
+            dev().dataDir = std::string(xdg) + "/" + id;
         else if (home && *home)
-            gDataDir = std::string(home) + "/.local/share/" + id;
+            dev().dataDir = std::string(home) + "/.local/share/" + id;
         else
-            gDataDir = "./" + id + "-data";
+            dev().dataDir = "./" + id + "-data";
     }
     std::error_code ec;
-    std::filesystem::create_directories(gDataDir, ec);
-    if (ec) log::warn("cannot create data directory " + gDataDir + ": " + ec.message());
-    return gDataDir;
+    std::filesystem::create_directories(dev().dataDir, ec);
+    if (ec) log::warn("cannot create data directory " + dev().dataDir + ": " + ec.message());
+    return dev().dataDir;
 }
 
 void setDataDir(const std::string& dir) {
-    gDataDir = dir;
+    dev().dataDir = dir;
 }
 bool headless() {
-    return gHeadless;
+    return dev().headless;
 }
 void setHeadless(bool h) {
-    gHeadless = h;
+    dev().headless = h;
 }
 
 }  // namespace ls::device

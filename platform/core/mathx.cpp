@@ -4,6 +4,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/engine.h"
+
 namespace ls {
 
 bool approx(Vec3 a, Vec3 b) {
@@ -220,9 +222,14 @@ Vec3 projectOnPlane(Vec3 v, Vec3 n) {
 }
 
 namespace Random {
+namespace {
+// The one seeded generator of a game.
+struct RandomContext : Engine::Context {
+    std::mt19937_64 generator{1};
+};
+}  // namespace
 static std::mt19937_64& gen() {
-    static std::mt19937_64 g(1);
-    return g;
+    return Engine::current().context<RandomContext>().generator;
 }
 void seed(std::uint64_t s) {
     gen().seed(s);

@@ -5,14 +5,8 @@
 
 namespace ls {
 
-static std::uint64_t gVersion = 1;
-
-std::uint64_t Transform::anyVersion() {
-    return gVersion;
-}
-
 void Transform::touch() {
-    version_ = ++gVersion;
+    version_ = owner_->world().nextPoseVersion();
     for (auto* c : children_) c->touch();
 }
 

@@ -8,8 +8,30 @@
 namespace ls {
 
 namespace {
-World* gCurrent = nullptr;
+// The worlds alive, oldest first, and the one game code sees.
+std::vector<World*>& alive() {
+    static std::vector<World*> w;
+    return w;
 }
+World* gCurrent = nullptr;
+}  // namespace
+
+class World::CurrentFor {
+public:
+    explicit CurrentFor(World& w) : world_(gCurrent), engine_(Engine::exchangeCurrent(w.engine_)) {
+        gCurrent = &w;
+    }
+    ~CurrentFor() {
+        gCurrent = world_;
+        Engine::exchangeCurrent(engine_);
+    }
+    CurrentFor(const CurrentFor&) = delete;
+    CurrentFor& operator=(const CurrentFor&) = delete;
+
+private:
+    World* world_;
+    Engine* engine_;
+};
 
 // ---------------------------------------------------------------- GameObject
 
@@ -71,13 +93,22 @@ TemplateRef makeTemplate(std::string name, std::function<void(GameObject&)> buil
 
 // ---------------------------------------------------------------- World
 
-World::World() : previous_(gCurrent) {
+World::World() : World(Engine::current()) {}
+
+World::World(Engine& engine) : engine_(&engine), engineBefore_(&Engine::current()) {
+    ++engine_->worlds_;
+    alive().push_back(this);
+    makeCurrent();
+}
+
+void World::makeCurrent() {
     gCurrent = this;
+    Engine::exchangeCurrent(engine_);
 }
 
 World::~World() {
     // Application end: every object gets its OnDisable and OnDestroy.
-    gCurrent = this;
+    makeCurrent();
     std::vector<GameObject*> roots;
     forEachObject([&](GameObject& o) {
         if (!o.transform().parent()) roots.push_back(&o);
@@ -87,9 +118,17 @@ World::~World() {
     typeCache_.clear();
     objects_.clear();
     pending_.clear();
-    gCurrent = previous_;
-    // The run is over: the next world starts with the game's class-wide state afresh.
-    if (!gCurrent) resetClassState();
+    std::erase(alive(), this);
+    --engine_->worlds_;
+    if (alive().empty()) {
+        gCurrent = nullptr;
+        Engine::exchangeCurrent(engineBefore_ == &Engine::processDefault() ? nullptr
+                                                                           : engineBefore_);
+        // The run is over: the next world starts with the game's class-wide state afresh.
+        resetClassState();
+    } else {
+        alive().back()->makeCurrent();
+    }
 }
 
 World& World::current() {
@@ -412,6 +451,7 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(const std::string& name) {
 }
 
 void World::loadSceneNow(const std::string& name) {
+    CurrentFor current(*this);
     doLoad(name);
 }
 
@@ -529,6 +569,7 @@ void World::fixedStep() {
 }
 
 void World::step(float realDt) {
+    CurrentFor current(*this);
     for (auto* s : systems_) s->beginFrame(realDt);
     ++time_.frameCount;
     time_.unscaledDeltaTime = realDt;
@@ -607,6 +648,7 @@ void World::step(float realDt) {
 }
 
 void World::redraw() {
+    CurrentFor current(*this);
     const float alpha = static_cast<float>(time_.fixedAccumulator / time_.fixedDeltaTime);
     for (auto* s : systems_) s->render(alpha);
     for (auto* s : systems_) s->drawLists();
@@ -624,8 +666,10 @@ void World::run(float gameSeconds, float frameDt) {
 // ---------------------------------------------------------------- layers and time
 
 namespace Layers {
-static std::array<std::string, 32>& names() {
-    static std::array<std::string, 32> n = [] {
+namespace {
+// The layer names a game defined, over the built-in ones.
+struct LayerContext : Engine::Context {
+    std::array<std::string, 32> names = [] {
         std::array<std::string, 32> a;
         a[0] = "Default";
         a[1] = "TransparentFX";
@@ -634,7 +678,10 @@ static std::array<std::string, 32>& names() {
         a[5] = "UI";
         return a;
     }();
-    return n;
+};
+}  // namespace
+static std::array<std::string, 32>& names() {
+    return Engine::current().context<LayerContext>().names;
 }
 int nameToLayer(const std::string& name) {
     for (int i = 0; i < 32; ++i)

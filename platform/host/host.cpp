@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/app.h"
+#include "platform/engine.h"
 #include "platform/host/sdk.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -18,27 +19,34 @@ struct Answer {
     std::string method, arg;
 };
 
-std::vector<SentCommand> gSent;
-std::deque<Answer> gQueue;
-Receiver gReceiver;
-
 class PumpSystem : public EngineSystem {
 public:
     void endFrame() override { pump(); }
 };
-PumpSystem gPump;
+
+// A run's transport: what was sent, the answers waiting, who receives them.
+struct HostContext : Engine::Context {
+    std::vector<SentCommand> sent;
+    std::deque<Answer> queue;
+    Receiver receiver;
+    PumpSystem pumpSystem;
+};
+HostContext& ctx() {
+    return Engine::current().context<HostContext>();
+}
 
 const app::StartHook gStart([](const app::Config&, World& world) {
-    if (!world.system<PumpSystem>()) world.addSystem(&gPump);
+    if (!world.system<PumpSystem>()) world.addSystem(&ctx().pumpSystem);
 });
 
 const app::SummaryHook gSummary([](nlohmann::json& s) {
-    s["sdk_commands"] = gSent.size();
+    s["sdk_commands"] = ctx().sent.size();
     // The last commands as [method, parameter], for tests that drive a window.
     constexpr std::size_t kKept = 400;
     nlohmann::json sent = nlohmann::json::array();
-    for (std::size_t i = gSent.size() > kKept ? gSent.size() - kKept : 0; i < gSent.size(); ++i)
-        sent.push_back({gSent[i].method, gSent[i].param});
+    for (std::size_t i = ctx().sent.size() > kKept ? ctx().sent.size() - kKept : 0;
+         i < ctx().sent.size(); ++i)
+        sent.push_back({ctx().sent[i].method, ctx().sent[i].param});
     s["sdk_sent"] = std::move(sent);
     s["sdk_last_toast"] = lastToast();
 });
@@ -46,38 +54,38 @@ const app::SummaryHook gSummary([](nlohmann::json& s) {
 }  // namespace
 
 void callActivity(const std::string& method, const std::string& param) {
-    gSent.push_back({method, param});
+    ctx().sent.push_back({method, param});
     sdk::receive(method, param);
 }
 
 void setReceiver(Receiver receiver) {
-    gReceiver = std::move(receiver);
+    ctx().receiver = std::move(receiver);
 }
 
 void queueAnswer(const std::string& method, const std::string& arg) {
-    gQueue.push_back({method, arg});
+    ctx().queue.push_back({method, arg});
 }
 
 void pump() {
-    for (std::size_t n = gQueue.size(); n > 0 && !gQueue.empty(); --n) {
-        Answer a = std::move(gQueue.front());
-        gQueue.pop_front();
-        if (gReceiver)
-            gReceiver(a.method, a.arg);
+    for (std::size_t n = ctx().queue.size(); n > 0 && !ctx().queue.empty(); --n) {
+        Answer a = std::move(ctx().queue.front());
+        ctx().queue.pop_front();
+        if (ctx().receiver)
+            ctx().receiver(a.method, a.arg);
         else
             log::warn("sdk: no receiver for answer " + a.method + "; dropped");
     }
 }
 
 std::size_t pendingAnswers() {
-    return gQueue.size();
+    return ctx().queue.size();
 }
 
 const std::vector<SentCommand>& sentCommands() {
-    return gSent;
+    return ctx().sent;
 }
 void clearSent() {
-    gSent.clear();
+    ctx().sent.clear();
 }
 
 bool parseVideoPolicy(const std::string& text, VideoPolicy& out) {
@@ -93,8 +101,8 @@ bool parseVideoPolicy(const std::string& text, VideoPolicy& out) {
 }
 
 void reset() {
-    gQueue.clear();
-    gSent.clear();
+    ctx().queue.clear();
+    ctx().sent.clear();
     sdk::reset();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/engine.h"
 #include "platform/host.h"
 #include "platform/host/sdk.h"
 #include "platform/log.h"
@@ -23,21 +24,27 @@ constexpr const char* kChannelInfo =
     R"({"channelName":"Null","platform":"Pc","mail":"","moreGames":false,"ysclBtn":true,)"
     R"("showMail":false,"showAdIcon":false,"showExit":true,"showLogout":false,"showSideCard":false})";
 
-VideoPolicy gPolicy = VideoPolicy::Grant;
-// The native advert the stand-in hands out (none by default) and the policy text it answers
-// (the game's own, set at start-up; empty until then).
-std::optional<std::string> gNativeAd, gPolicyText;
-std::vector<std::string> gPackages;  // the answer to "onAbPath"
-// Whether each view shows the advert: from its show report to its close report. An advert on
-// screen is not handed out again, so a menu's next advert request neither restarts its
-// picture downloads nor counts a second show.
-bool gLargeUp = false, gIconUp = false;
-std::string gToast;
-std::function<void(const std::string&)> gToastPresenter;
-std::function<bool()> gPolicyPresenter;
-std::function<void(std::function<void(bool)>)> gVideoPresenter;
-// A video still playing when the stand-in is reset must not answer afterwards.
-unsigned gGeneration = 0;
+// What the stand-in SDK of a run remembers.
+struct StandInContext : Engine::Context {
+    VideoPolicy policy = VideoPolicy::Grant;
+    // The native advert the stand-in hands out (none by default) and the policy text it answers
+    // (the game's own, set at start-up; empty until then).
+    std::optional<std::string> nativeAd, policyText;
+    std::vector<std::string> packages;  // the answer to "onAbPath"
+    // Whether each view shows the advert: from its show report to its close report. An advert on
+    // screen is not handed out again, so a menu's next advert request neither restarts its
+    // picture downloads nor counts a second show.
+    bool largeUp = false, iconUp = false;
+    std::string toast;
+    std::function<void(const std::string&)> toastPresenter;
+    std::function<bool()> policyPresenter;
+    std::function<void(std::function<void(bool)>)> videoPresenter;
+    // A video still playing when the stand-in is reset must not answer afterwards.
+    unsigned generation = 0;
+};
+StandInContext& standIn() {
+    return Engine::current().context<StandInContext>();
+}
 
 void answerVideo(const std::string& purpose, bool watched) {
     // A granted video answers with a non-empty text; the purpose serves for it.
@@ -48,12 +55,12 @@ void answerVideo(const std::string& purpose, bool watched) {
 }
 
 void playVideo(const std::string& purpose) {
-    if (gPolicy == VideoPolicy::Refuse) return answerVideo(purpose, false);
-    if (gPolicy == VideoPolicy::Interactive && gVideoPresenter) {
+    if (standIn().policy == VideoPolicy::Refuse) return answerVideo(purpose, false);
+    if (standIn().policy == VideoPolicy::Interactive && standIn().videoPresenter) {
         auto answered = std::make_shared<bool>(false);
-        unsigned generation = gGeneration;
-        gVideoPresenter([purpose, answered, generation](bool watched) {
-            if (*answered || generation != gGeneration) return;
+        unsigned generation = standIn().generation;
+        standIn().videoPresenter([purpose, answered, generation](bool watched) {
+            if (*answered || generation != standIn().generation) return;
             *answered = true;
             answerVideo(purpose, watched);
         });
@@ -79,9 +86,9 @@ void logReport(std::string_view method, const std::string& adId) {
 }
 
 void toast(const std::string& text) {
-    gToast = text;
+    standIn().toast = text;
     log::info("sdk: toast \"" + text + "\"");
-    if (gToastPresenter) gToastPresenter(text);
+    if (standIn().toastPresenter) standIn().toastPresenter(text);
 }
 
 }  // namespace
@@ -96,68 +103,69 @@ void sdk::receive(const std::string& method, const std::string& param) {
     else if (m == "ADShowAlert")
         toast(param);
     else if (m == "YinSiZhengCe") {
-        if (!gPolicyPresenter || !gPolicyPresenter()) toast(gPolicyText.value_or(""));
+        if (!standIn().policyPresenter || !standIn().policyPresenter())
+            toast(standIn().policyText.value_or(""));
     } else if (m == "YinSiZhengCeVal")
-        queueAnswer("callYSVal", gPolicyText.value_or(""));
-    else if (m == "ADShowNative" && gNativeAd) {
+        queueAnswer("callYSVal", standIn().policyText.value_or(""));
+    else if (m == "ADShowNative" && standIn().nativeAd) {
         // One advert serves both views, so a player sees each.
-        if (!gLargeUp) queueAnswer("callNaviteData", *gNativeAd);
-        if (!gIconUp) queueAnswer("callIconNaviteData", *gNativeAd);
-    } else if (m == "showIconNavtive" && gNativeAd) {
-        if (!gIconUp) queueAnswer("callIconNaviteData", *gNativeAd);
+        if (!standIn().largeUp) queueAnswer("callNaviteData", *standIn().nativeAd);
+        if (!standIn().iconUp) queueAnswer("callIconNaviteData", *standIn().nativeAd);
+    } else if (m == "showIconNavtive" && standIn().nativeAd) {
+        if (!standIn().iconUp) queueAnswer("callIconNaviteData", *standIn().nativeAd);
     } else if (m == "onAbPath")
-        queueAnswer("callAbPath", nlohmann::json(gPackages).dump());
+        queueAnswer("callAbPath", nlohmann::json(standIn().packages).dump());
     else if (m == "ADShowQuit")
         app::requestQuit();
     else if (isAdvertReport(m)) {
         logReport(m, param);
-        if (m == "reportAdShow" || m == "reportAdclose") gLargeUp = m == "reportAdShow";
+        if (m == "reportAdShow" || m == "reportAdclose") standIn().largeUp = m == "reportAdShow";
         if (m == "icon_reportAdShow" || m == "icon_reportAdclose")
-            gIconUp = m == "icon_reportAdShow";
+            standIn().iconUp = m == "icon_reportAdShow";
     }
     // Everything else (adverts, reports, onReady, onLogout...) is recorded and needs no answer.
 }
 
 void sdk::reset() {
-    gPolicy = VideoPolicy::Grant;
-    gNativeAd.reset();
-    gPackages.clear();
-    gLargeUp = gIconUp = false;
-    gPolicyText.reset();
-    gToast.clear();
-    gToastPresenter = nullptr;
-    gPolicyPresenter = nullptr;
-    gVideoPresenter = nullptr;
-    ++gGeneration;
+    standIn().policy = VideoPolicy::Grant;
+    standIn().nativeAd.reset();
+    standIn().packages.clear();
+    standIn().largeUp = standIn().iconUp = false;
+    standIn().policyText.reset();
+    standIn().toast.clear();
+    standIn().toastPresenter = nullptr;
+    standIn().policyPresenter = nullptr;
+    standIn().videoPresenter = nullptr;
+    ++standIn().generation;
 }
 
 void setNativeAdvert(std::optional<std::string> json) {
-    gNativeAd = std::move(json);
+    standIn().nativeAd = std::move(json);
 }
 void setPolicyText(std::optional<std::string> text) {
-    gPolicyText = std::move(text);
+    standIn().policyText = std::move(text);
 }
 void setPackagePaths(std::vector<std::string> paths) {
-    gPackages = std::move(paths);
+    standIn().packages = std::move(paths);
 }
 
 void setVideoPolicy(VideoPolicy policy) {
-    gPolicy = policy;
+    standIn().policy = policy;
 }
 VideoPolicy videoPolicy() {
-    return gPolicy;
+    return standIn().policy;
 }
 const std::string& lastToast() {
-    return gToast;
+    return standIn().toast;
 }
 void setToastPresenter(std::function<void(const std::string&)> presenter) {
-    gToastPresenter = std::move(presenter);
+    standIn().toastPresenter = std::move(presenter);
 }
 void setPolicyPresenter(std::function<bool()> presenter) {
-    gPolicyPresenter = std::move(presenter);
+    standIn().policyPresenter = std::move(presenter);
 }
 void setVideoPresenter(std::function<void(std::function<void(bool)>)> presenter) {
-    gVideoPresenter = std::move(presenter);
+    standIn().videoPresenter = std::move(presenter);
 }
 
 }  // namespace ls::host

@@ -1,6 +1,6 @@
 // libcurl backend. One detached thread per download (the game makes two per run); results
-// wait in a queue the main thread drains. The shared state is never freed, so a download
-// still running at exit touches nothing destroyed.
+// wait in a queue the main thread drains. Each run (engine) has its own queue, which its
+// downloads share: one still running when its engine goes touches nothing destroyed.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/http.h"
 #include "platform/log.h"
 
@@ -35,22 +37,29 @@ struct Shared {
     std::vector<Result> ready;
     std::atomic<int> inFlight{0};
     std::atomic<unsigned> generation{0};  // bumped by cancelAll
-    std::once_flag curlInit;
 };
-
-Shared& S() {
-    static Shared* s = new Shared;
-    return *s;
-}
 
 class HttpSystem final : public EngineSystem {
 public:
     void lateFrame(float) override { pump(); }
 };
 
+struct HttpContext : Engine::Context {
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    HttpSystem system;
+    void shutdown() override { ++shared->generation; }  // what still runs stops at its next look
+};
+
+HttpContext& ctx() {
+    return Engine::current().context<HttpContext>();
+}
+Shared& S() {
+    return *ctx().shared;
+}
+
 void joinWorld() {
-    static HttpSystem* sys = new HttpSystem;
-    if (World::exists() && !World::current().system<HttpSystem>()) World::current().addSystem(sys);
+    if (World::exists() && !World::current().system<HttpSystem>())
+        World::current().addSystem(&ctx().system);
 }
 
 bool iequalsPrefix(std::string_view text, std::string_view prefix) {
@@ -68,6 +77,7 @@ struct Length {
 };
 
 struct Transfer {
+    Shared* shared = nullptr;  // its run's, kept alive by the thread
     std::string body;
     std::size_t limit = 0;
     bool tooLarge = false;
@@ -108,13 +118,15 @@ std::size_t onData(char* data, std::size_t size, std::size_t n, void* user) {
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->generation != S().generation.load() ? 1 : 0;
+    auto* t = static_cast<Transfer*>(user);
+    return t->generation != t->shared->generation.load() ? 1 : 0;
 }
 
-void run(Request req, Done done) {
+void run(Request req, Done done, std::shared_ptr<Shared> shared) {
     Transfer t;
+    t.shared = shared.get();
     t.limit = req.maxBytes;
-    t.generation = S().generation.load();
+    t.generation = shared->generation.load();
     bool ok = false;
     std::string why;
     if (CURL* c = curl_easy_init()) {
@@ -163,8 +175,8 @@ void run(Request req, Done done) {
         t.body.clear();
     }
     Result r{std::move(done), req.owner, req.owner != nullptr, ok, std::move(t.body)};
-    std::lock_guard<std::mutex> lock(S().m);
-    S().ready.push_back(std::move(r));
+    std::lock_guard<std::mutex> lock(shared->m);
+    shared->ready.push_back(std::move(r));
 }
 
 }  // namespace
@@ -196,11 +208,12 @@ std::string forLog(const std::string& text) {
 
 void get(Request request, Done done) {
     auto& s = S();
-    std::call_once(s.curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static std::once_flag curlInit;  // libcurl's set-up is the process's
+    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     joinWorld();
     ++s.inFlight;
     try {
-        std::thread(run, request, done).detach();
+        std::thread(run, request, done, ctx().shared).detach();
     } catch (const std::system_error& e) {
         log::warn(std::string("http: no thread for a download: ") + e.what());
         std::lock_guard<std::mutex> lock(s.m);

@@ -1,27 +1,40 @@
-// The game's actions over keys and the active pad. The list and the bindings are process-wide
-// like the rest of the input state; a capture blanks every action until its keys are let go.
+// The game's actions over keys and the active pad. The list is the program's; the bindings are
+// each run's (its engine's); a capture blanks every action until its keys are let go.
 #include <algorithm>
 #include <cassert>
 #include <map>
 #include <set>
 
+#include "platform/engine.h"
 #include "platform/input/state.h"
 #include "platform/log.h"
 
 namespace ls::input {
 namespace {
 
-struct Actions {
+// The game's actions and the pair that tilts, registered before main: the program's, not a
+// run's.
+struct Registered {
     std::vector<Action> list;
-    std::map<std::string, Binding> bound;
     std::string tiltNeg, tiltPos;
+};
+Registered& registered() {
+    static Registered r;
+    return r;
+}
+
+// A run's bindings (the defaults until it sets its own) and its capture.
+struct Actions : Engine::Context {
+    std::map<std::string, Binding> bound;
     bool capture = false, draining = false;
     std::set<std::string> unknown;
+    Actions() {
+        for (const Action& act : registered().list) bound[act.id] = act.defaults;
+    }
 };
 
 Actions& acts() {
-    static Actions a;
-    return a;
+    return Engine::current().context<Actions>();
 }
 
 const Binding* find(const std::string& id) {
@@ -49,13 +62,12 @@ bool any(const std::string& id, KeyFn key, PadFn pad) {
 }  // namespace
 
 void registerActions(std::vector<Action> list) {
-    auto& a = acts();
-    a.list = std::move(list);
+    registered().list = std::move(list);
     resetBindings();
 }
 
 const std::vector<Action>& actions() {
-    return acts().list;
+    return registered().list;
 }
 
 Binding binding(const std::string& id) {
@@ -73,7 +85,7 @@ void setBinding(const std::string& id, const Binding& b) {
 void resetBindings() {
     auto& a = acts();
     a.bound.clear();
-    for (const Action& act : a.list) a.bound[act.id] = act.defaults;
+    for (const Action& act : registered().list) a.bound[act.id] = act.defaults;
 }
 
 bool actionHeld(const std::string& id) {
@@ -100,8 +112,8 @@ float actionAxis(const std::string& neg, const std::string& pos) {
 }
 
 void setTiltActions(const std::string& neg, const std::string& pos) {
-    acts().tiltNeg = neg;
-    acts().tiltPos = pos;
+    registered().tiltNeg = neg;
+    registered().tiltPos = pos;
 }
 
 void beginCapture() {
@@ -130,7 +142,7 @@ namespace detail {
 
 float tiltKeyTarget() {
     if (idle()) return 0;
-    auto& a = acts();
+    auto& a = registered();
     float v = 0;
     auto keys = [](const std::string& id) {
         auto it = acts().bound.find(id);
@@ -145,7 +157,7 @@ float tiltKeyTarget() {
 }
 
 bool tiltActionsSet() {
-    return !acts().tiltNeg.empty() && !acts().tiltPos.empty();
+    return !registered().tiltNeg.empty() && !registered().tiltPos.empty();
 }
 
 void actionsNewFrame() {

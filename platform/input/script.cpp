@@ -3,14 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 
 namespace ls::input {
 
+namespace {
+struct ScriptContext : Engine::Context {
+    Script script;
+};
+}  // namespace
+
 Script& script() {
-    static Script s;
-    return s;
+    return Engine::current().context<ScriptContext>().script;
 }
 
 Script& Script::add(Entry e) {

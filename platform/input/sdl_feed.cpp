@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/input/state.h"
 #include "platform/log.h"
 
@@ -21,11 +22,17 @@ struct Pad {
     detail::PadAxes axes;
     std::set<int> buttons;
 };
-std::map<int, Pad>& pads() {
-    static std::map<int, Pad> p;
-    return p;
+// The pads and the sensor a run opened.
+struct FeedContext : Engine::Context {
+    std::map<int, Pad> pads;
+    SDL_Sensor* accelerometer = nullptr;
+};
+FeedContext& feed() {
+    return Engine::current().context<FeedContext>();
 }
-SDL_Sensor* accelerometer = nullptr;
+std::map<int, Pad>& pads() {
+    return feed().pads;
+}
 constexpr float kTriggerKey = 0.3f;  // a trigger pressed this far holds its key
 
 struct KeyCode {
@@ -324,8 +331,8 @@ void openDevices() {
     }
     for (int i = 0; i < SDL_NumSensors(); ++i) {
         if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
-        accelerometer = SDL_SensorOpen(i);
-        if (accelerometer) {
+        feed().accelerometer = SDL_SensorOpen(i);
+        if (feed().accelerometer) {
             log::info("input: accelerometer found, tilt steering uses it");
             break;
         }
@@ -334,8 +341,8 @@ void openDevices() {
 
 void closeDevices() {
     while (!pads().empty()) closePad(pads().begin()->first);
-    if (accelerometer) SDL_SensorClose(accelerometer);
-    accelerometer = nullptr;
+    if (feed().accelerometer) SDL_SensorClose(feed().accelerometer);
+    feed().accelerometer = nullptr;
     detail::setSensor({0, -1, 0}, false);
 }
 
@@ -440,7 +447,8 @@ void feedSdlEvent(const void* sdlEvent) {
             break;
         }
         case SDL_SENSORUPDATE:
-            if (accelerometer && e.sensor.which == SDL_SensorGetInstanceID(accelerometer)) {
+            if (feed().accelerometer &&
+                e.sensor.which == SDL_SensorGetInstanceID(feed().accelerometer)) {
                 // SDL reports the reaction to gravity in m/s^2; the game wants gravity in g.
                 detail::setSensor({-e.sensor.data[0] / SDL_STANDARD_GRAVITY,
                                    -e.sensor.data[1] / SDL_STANDARD_GRAVITY,

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace ls::input {
@@ -51,9 +52,18 @@ struct State {
     std::set<std::string> unknownNames;
 };
 
+// A run's input, with the simulated fingers' next source and the worlds it serves.
+struct InputContext : Engine::Context {
+    State state;
+    std::uint64_t nextSimulated = 1ull << 62;
+    std::map<World*, std::unique_ptr<InputSystem>> installed;
+};
+InputContext& ctx() {
+    return Engine::current().context<InputContext>();
+}
+
 State& st() {
-    static State s;
-    return s;
+    return ctx().state;
 }
 
 bool effective(int k) {
@@ -485,8 +495,7 @@ std::uint64_t simulatedSource(int fingerId) {
 }  // namespace
 
 int simulateTouchDown(Vec2 position) {
-    static std::uint64_t next = 1ull << 62;
-    return detail::pointerDown(next++, position);
+    return detail::pointerDown(ctx().nextSimulated++, position);
 }
 void simulateTouchMove(int fingerId, Vec2 position) {
     if (auto src = simulatedSource(fingerId)) detail::pointerMove(src, position);
@@ -543,8 +552,7 @@ void InputSystem::endFrame() {
 
 namespace {
 std::map<World*, std::unique_ptr<InputSystem>>& installed() {
-    static std::map<World*, std::unique_ptr<InputSystem>> m;
-    return m;
+    return ctx().installed;
 }
 }  // namespace
 

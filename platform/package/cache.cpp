@@ -35,7 +35,7 @@ bool goodName(std::string_view name) {
     }
 }
 
-struct Cache {
+struct Cache : Engine::Context {
     bool initialised = false;
     bool busy = false;
     unsigned generation = 0;  // bumped by reset: a download of before lands nowhere
@@ -43,8 +43,7 @@ struct Cache {
     std::map<std::string, std::string> entries;
 };
 Cache& cache() {
-    static Cache c;
-    return c;
+    return Engine::current().context<Cache>();
 }
 
 bool picture(const std::string& name) {

@@ -4,12 +4,15 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/wheel.h"
 
 namespace ls::physics {
 
@@ -188,7 +191,22 @@ struct PhysicsWorld::Impl {
     void deliver(ContactList now);
 };
 
-// Layer matrix and gravity shared by every world.
+// What physics keeps for a run (an engine): a physics world for each of its worlds, the layer
+// matrix and gravity they share, and every awake wheel in the order they woke.
+struct PhysicsContext : Engine::Context {
+    std::map<World*, std::unique_ptr<PhysicsWorld>> worlds;
+    std::array<std::uint32_t, 32> ignored{};  // bit b of row a: layers a and b do not meet
+    Vec3 gravity{0, -9.81f, 0};
+    std::vector<WheelCollider*> wheels;
+};
+inline PhysicsContext& context(const World& w) {
+    return w.engine().context<PhysicsContext>();
+}
+inline PhysicsContext& context() {
+    return Engine::current().context<PhysicsContext>();
+}
+
+// The current run's layer matrix.
 bool layersCollide(int a, int b);
 
 ShapeKind kindOf(const Collider& c);

@@ -206,7 +206,8 @@ bool PhysicsWorld::Impl::unchanged(const ColliderState& cs) const {
 }
 
 void PhysicsWorld::Impl::sync(bool full) {
-    std::uint64_t poses = Transform::anyVersion(), structure = owner->world().structureVersion();
+    std::uint64_t poses = owner->world().poseVersion(),
+                  structure = owner->world().structureVersion();
     if (!full && poses == queriedPoses && structure == queriedStructure) return;
     // An emptied world (a scene load) gets a new broadphase: the order in which Bullet finds new
     // pairs follows the broadphase's tree, so each scene then plays as the first one of a run
@@ -227,7 +228,7 @@ void PhysicsWorld::Impl::sync(bool full) {
     for (auto& [id, bs] : bodies) syncBody(*bs, full);
     syncJoints();
     if (world->getNumCollisionObjects() > 0) broadphaseUsed = true;
-    queriedPoses = Transform::anyVersion();
+    queriedPoses = owner->world().poseVersion();
     queriedStructure = owner->world().structureVersion();
 }
 

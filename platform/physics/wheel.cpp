@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/internal.h"
+
 namespace ls {
 
 namespace {
@@ -18,8 +20,7 @@ float sgn(float v) {
 
 // Every awake wheel, in the order they woke: a body's wheels share its weight.
 std::vector<WheelCollider*>& allWheels() {
-    static std::vector<WheelCollider*> w;
-    return w;
+    return physics::context().wheels;
 }
 void forget(WheelCollider* w) {
     auto& v = allWheels();

@@ -9,9 +9,6 @@ namespace ls::physics {
 
 namespace {
 
-std::array<std::uint32_t, 32> gIgnored{};  // bit b of row a: layers a and b do not meet
-Vec3 gGravity{0, -9.81f, 0};
-
 struct Side {
     bool standalone = false;
     bool trigger = false;
@@ -69,11 +66,6 @@ bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
     return !a || !b || layersCollide(a->layer, b->layer);
 }
 
-std::map<World*, std::unique_ptr<PhysicsWorld>>& registry() {
-    static std::map<World*, std::unique_ptr<PhysicsWorld>> r;
-    return r;
-}
-
 // Receivers of an event for one side: the collider's object, and its body's object.
 std::vector<Ref<Component>> receivers(Collider& c) {
     std::vector<Ref<Component>> out;
@@ -96,7 +88,7 @@ Vec3 velocityOf(Collider& c) {
 }  // namespace
 
 bool layersCollide(int a, int b) {
-    return !(gIgnored[static_cast<std::size_t>(a & 31)] & (1u << (b & 31)));
+    return !(context().ignored[static_cast<std::size_t>(a & 31)] & (1u << (b & 31)));
 }
 
 ColliderState* colliderAt(const btCollisionObject* obj, int childIndex) {
@@ -117,7 +109,7 @@ PhysicsWorld::PhysicsWorld(World& w) : world_(&w), impl_(std::make_unique<Impl>(
                                                          &im.solver, &im.config);
     im.filter = std::make_unique<Filter>();
     im.world->getPairCache()->setOverlapFilterCallback(im.filter.get());
-    im.world->setGravity(bt(gGravity));
+    im.world->setGravity(bt(context(w).gravity));
     im.world->setForceUpdateAllAabbs(false);
     gCompoundChildShapePairCallback = childPairAllowed;
     gCompoundCompoundChildShapePairCallback = childPairAllowed;
@@ -386,7 +378,7 @@ std::size_t PhysicsWorld::colliderCount() const {
 PhysicsWorld& attach(World& w) {
     if (auto* s = w.system<PhysicsWorld>()) return *s;
     // A world at the address of a dead one gets a fresh physics world; the dead one is empty.
-    auto& slot = registry()[&w];
+    auto& slot = context(w).worlds[&w];
     slot = std::make_unique<PhysicsWorld>(w);
     w.addSystem(slot.get());
     return *slot;
@@ -399,7 +391,7 @@ PhysicsWorld* current() {
 // By address: a dead world's leftover at the same address is empty (its components took
 // themselves out as they died), so it answers every query with nothing until attach() replaces it.
 PhysicsWorld* of(const World& w) {
-    auto& r = registry();
+    auto& r = context(w).worlds;
     auto it = r.find(const_cast<World*>(&w));
     return it != r.end() ? it->second.get() : nullptr;
 }
@@ -416,7 +408,7 @@ void syncTransforms() {
 
 void ignoreLayerCollision(int a, int b, bool ignore) {
     auto set = [&](int x, int y) {
-        auto& row = gIgnored[static_cast<std::size_t>(x & 31)];
+        auto& row = context().ignored[static_cast<std::size_t>(x & 31)];
         if (ignore)
             row |= 1u << (y & 31);
         else
@@ -431,16 +423,16 @@ bool getIgnoreLayerCollision(int a, int b) {
 }
 
 void resetLayerCollisions() {
-    gIgnored.fill(0);
+    context().ignored.fill(0);
 }
 
 Vec3 gravity() {
-    return gGravity;
+    return context().gravity;
 }
 
 void setGravity(Vec3 g) {
-    gGravity = g;
-    for (auto& [w, pw] : registry())
+    context().gravity = g;
+    for (auto& [w, pw] : context().worlds)
         if (pw) pw->applyGravity();
 }
 

@@ -12,7 +12,14 @@ namespace ls::social {
 
 namespace {
 
-struct State {
+class SocialSystem final : public EngineSystem {
+public:
+    void lateFrame(float) override { pump(); }
+};
+
+// A run's games service.
+struct State : Engine::Context {
+    SocialSystem system;
     bool signedIn = false;
     bool answer = true;
     std::vector<Report> reports;
@@ -29,19 +36,12 @@ std::string progressKey(const std::string& id) {
 }
 
 State& S() {
-    static State* s = new State;
-    return *s;
+    return Engine::current().context<State>();
 }
 
-class SocialSystem final : public EngineSystem {
-public:
-    void lateFrame(float) override { pump(); }
-};
-
 void later(std::function<void()> fn) {
-    static SocialSystem* sys = new SocialSystem;
     if (World::exists() && !World::current().system<SocialSystem>())
-        World::current().addSystem(sys);
+        World::current().addSystem(&S().system);
     S().due.push_back(std::move(fn));
 }
 

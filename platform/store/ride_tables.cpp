@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/rides.h"
 #include "platform/store/internal.h"
@@ -35,7 +36,12 @@ constexpr const char* kMigrations[] = {
 };
 static_assert(std::size(kMigrations) == kVersion);
 
-sqlite3* gDb = nullptr;  // the connection the ride tables are usable on
+struct RideTablesContext : Engine::Context {
+    sqlite3* db = nullptr;  // the connection the ride tables are usable on
+};
+RideTablesContext& tables() {
+    return Engine::current().context<RideTablesContext>();
+}
 
 constexpr const char* kColumns = "id, date, mode, bike, distance_km, score, rank, best, bytes";
 
@@ -76,7 +82,7 @@ RideStore::Info row(sqlite3_stmt* st) {
 std::vector<RideStore::Info> rows(const std::string& where, std::int64_t param = 0,
                                   const std::string& textParam = "") {
     std::vector<RideStore::Info> out;
-    Stmt q(gDb, std::string("SELECT ") + kColumns + " FROM rides " + where);
+    Stmt q(tables().db, std::string("SELECT ") + kColumns + " FROM rides " + where);
     if (!q) return out;
     if (sqlite3_bind_parameter_count(q.st) >= 1) {
         if (textParam.empty())
@@ -89,23 +95,24 @@ std::vector<RideStore::Info> rows(const std::string& where, std::int64_t param =
 }
 
 int exec(const char* sql) {
-    return sqlite3_exec(gDb, sql, nullptr, nullptr, nullptr);
+    return sqlite3_exec(tables().db, sql, nullptr, nullptr, nullptr);
 }
 
 // Runs a write in a transaction that waits a little longer than a key's write: it comes once
 // at the end of a ride, where a short stall goes unnoticed.
 template <class Fn>
 bool writeTransaction(Fn fn) {
-    if (!gDb) return false;
-    sqlite3_busy_timeout(gDb, 250);
+    if (!tables().db) return false;
+    sqlite3_busy_timeout(tables().db, 250);
     bool ok = exec("BEGIN IMMEDIATE") == SQLITE_OK;
     if (ok) ok = fn();
     if (ok) ok = exec("COMMIT") == SQLITE_OK;
     if (!ok) {
-        log::error(std::string("rides: a ride could not be written: ") + sqlite3_errmsg(gDb));
+        log::error(std::string("rides: a ride could not be written: ") +
+                   sqlite3_errmsg(tables().db));
         exec("ROLLBACK");
     }
-    sqlite3_busy_timeout(gDb, 10);
+    sqlite3_busy_timeout(tables().db, 10);
     return ok;
 }
 
@@ -142,28 +149,28 @@ bool isRideTable(const std::string& name, const std::string& sql) {
 }
 
 void openRideTables(sqlite3* db) {
-    gDb = nullptr;
+    tables().db = nullptr;
     int version = schemaVersion(db);
     if (version < 0 || version > kVersion) {
         log::warn("rides: the ride tables are of another version (" + std::to_string(version) +
                   "); rides are not recorded in this database");
         return;
     }
-    gDb = db;
+    tables().db = db;
     for (; version < kVersion; ++version) {
         if (!writeTransaction([&] { return exec(kMigrations[version]) == SQLITE_OK; })) {
-            gDb = nullptr;
+            tables().db = nullptr;
             return;
         }
     }
 }
 
 void closeRideTables(sqlite3* db) {
-    if (db && db == gDb) gDb = nullptr;
+    if (db && db == tables().db) tables().db = nullptr;
 }
 
 sqlite3* rideConnection() {
-    return gDb;
+    return tables().db;
 }
 
 }  // namespace store_detail
@@ -171,18 +178,19 @@ sqlite3* rideConnection() {
 namespace RideStore {
 
 bool available() {
-    return gDb != nullptr;
+    return tables().db != nullptr;
 }
 
 std::int64_t put(std::int64_t id, Info info, const std::string& recording) {
-    if (!gDb) return 0;
+    if (!tables().db) return 0;
     info.date = std::int64_t(std::time(nullptr));
     std::int64_t written = 0;
     writeTransaction([&] {
-        Stmt w(gDb, id > 0 ? "UPDATE rides SET date = ?1, mode = ?2, bike = ?3, distance_km = ?4, "
-                             "score = ?5, rank = ?6, bytes = ?7, data = ?8 WHERE id = ?9"
-                           : "INSERT INTO rides(date, mode, bike, distance_km, score, rank, best, "
-                             "bytes, data) VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8)");
+        Stmt w(tables().db,
+               id > 0 ? "UPDATE rides SET date = ?1, mode = ?2, bike = ?3, distance_km = ?4, "
+                        "score = ?5, rank = ?6, bytes = ?7, data = ?8 WHERE id = ?9"
+                      : "INSERT INTO rides(date, mode, bike, distance_km, score, rank, best, "
+                        "bytes, data) VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8)");
         if (!w) return false;
         sqlite3_bind_int64(w.st, 1, info.date);
         sqlite3_bind_text(w.st, 2, info.mode.c_str(), -1, SQLITE_TRANSIENT);
@@ -194,10 +202,11 @@ std::int64_t put(std::int64_t id, Info info, const std::string& recording) {
         sqlite3_bind_blob(w.st, 8, recording.data(), int(recording.size()), SQLITE_TRANSIENT);
         if (id > 0) sqlite3_bind_int64(w.st, 9, id);
         if (sqlite3_step(w.st) != SQLITE_DONE) return false;
-        if (id > 0 && sqlite3_changes(gDb) == 0) return false;  // the ride was dropped meanwhile
-        written = id > 0 ? id : sqlite3_last_insert_rowid(gDb);
+        if (id > 0 && sqlite3_changes(tables().db) == 0)
+            return false;  // the ride was dropped meanwhile
+        written = id > 0 ? id : sqlite3_last_insert_rowid(tables().db);
         // The mode's best: its highest rank, the earlier ride on a tie.
-        Stmt b(gDb,
+        Stmt b(tables().db,
                "UPDATE rides SET best = (id = (SELECT id FROM rides WHERE mode = ?1 "
                "ORDER BY rank DESC, id ASC LIMIT 1)) WHERE mode = ?1");
         if (!b) return false;
@@ -218,7 +227,7 @@ std::optional<Info> info(std::int64_t id) {
 }
 
 std::optional<std::string> recording(std::int64_t id) {
-    Stmt q(gDb, "SELECT data FROM rides WHERE id = ?1");
+    Stmt q(tables().db, "SELECT data FROM rides WHERE id = ?1");
     if (!q) return std::nullopt;
     sqlite3_bind_int64(q.st, 1, id);
     if (sqlite3_step(q.st) != SQLITE_ROW) return std::nullopt;
@@ -234,7 +243,7 @@ std::optional<Info> best(const std::string& mode) {
 }
 
 void keep(int count, std::int64_t maxBytes) {
-    if (!gDb) return;
+    if (!tables().db) return;
     writeTransaction([&] {
         // Oldest first: everything past the newest `count`, then while over the size.
         std::vector<Info> all = rows("ORDER BY date DESC, id DESC");
@@ -253,7 +262,7 @@ void keep(int count, std::int64_t maxBytes) {
             total -= it->bytes;
         }
         for (std::int64_t id : drop) {
-            Stmt d(gDb, "DELETE FROM rides WHERE id = ?1");
+            Stmt d(tables().db, "DELETE FROM rides WHERE id = ?1");
             if (!d) return false;
             sqlite3_bind_int64(d.st, 1, id);
             if (sqlite3_step(d.st) != SQLITE_DONE) return false;
@@ -264,7 +273,7 @@ void keep(int count, std::int64_t maxBytes) {
 
 std::vector<KeyRow> keyRows() {
     std::vector<KeyRow> out;
-    Stmt q(gDb, "SELECT key, kind, value FROM prefs ORDER BY key");
+    Stmt q(tables().db, "SELECT key, kind, value FROM prefs ORDER BY key");
     if (!q) return out;
     while (sqlite3_step(q.st) == SQLITE_ROW) {
         KeyRow r;

@@ -41,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/store/internal.h"
@@ -104,20 +105,29 @@ struct Queue {
     void clear() { *this = Queue{}; }
 };
 
-Db g;
-Queue gQueue;
-bool gFailedMemory = false;  // even the in-memory fallback could not be made
-std::string gWhyNotSaving;
-bool gShared = false;
-int gLockFd = -1;
-bool gWaitedOut = false;  // a bounded wait for the lock ran out: close() tries once more only
-// The file was held by another program when the session started: nothing has been read from
-// it yet; the checks and the queued writes run once it clears.
-bool gDeferred = false;
-// The last write failed for a reason other than a lock (a file turned read-only, a full disk):
-// the session is not saving, and nothing waits for the reason to go away.
-std::string gWriteError;
-std::string gStepError;  // SQLite's message for the last failed step, read before the reset
+// A run's store: its connection, the writes waiting for a lock, and why it is not saving.
+struct StoreContext : Engine::Context {
+    Db conn;
+    Queue queue;
+    bool failedMemory = false;  // even the in-memory fallback could not be made
+    std::string whyNotSaving;
+    bool shared = false;
+    int lockFd = -1;
+    bool waitedOut = false;  // a bounded wait for the lock ran out: close() tries once more only
+    // The file was held by another program when the session started: nothing has been read from
+    // it yet; the checks and the queued writes run once it clears.
+    bool deferred = false;
+    // The last write failed for a reason other than a lock (a file turned read-only, a full disk):
+    // the session is not saving, and nothing waits for the reason to go away.
+    std::string writeError;
+    std::string stepError;  // SQLite's message for the last failed step, read before the reset
+    // Why the last try to write the queue failed, for the log line of a loss.
+    std::string lastFailure;
+    void shutdown() override { SettingsStore::close(); }
+};
+StoreContext& ctx() {
+    return Engine::current().context<StoreContext>();
+}
 
 std::string lastError(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
@@ -420,11 +430,11 @@ std::string fileUri(const std::string& path, const char* params) {
 }
 
 bool openMemory() {
-    closeDb(g);
+    closeDb(ctx().conn);
     std::string why;
-    if (tryOpen("", Mode::Memory, g, why) != SQLITE_OK) {
-        if (!gFailedMemory) log::error("store: cannot create an in-memory database: " + why);
-        gFailedMemory = true;
+    if (tryOpen("", Mode::Memory, ctx().conn, why) != SQLITE_OK) {
+        if (!ctx().failedMemory) log::error("store: cannot create an in-memory database: " + why);
+        ctx().failedMemory = true;
         return false;
     }
     return true;
@@ -446,13 +456,14 @@ bool readCopy(const std::string& path, std::string& why) {
     sqlite3_stmt* all = nullptr;
     rc = sqlite3_prepare_v2(ro.db, "SELECT key, kind, value FROM prefs", -1, &all, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(all)) == SQLITE_ROW) {
-        for (int c = 0; c < 3; ++c) sqlite3_bind_value(g.put, c + 1, sqlite3_column_value(all, c));
-        if (sqlite3_step(g.put) != SQLITE_DONE) rc = SQLITE_ERROR;
-        sqlite3_reset(g.put);
+        for (int c = 0; c < 3; ++c)
+            sqlite3_bind_value(ctx().conn.put, c + 1, sqlite3_column_value(all, c));
+        if (sqlite3_step(ctx().conn.put) != SQLITE_DONE) rc = SQLITE_ERROR;
+        sqlite3_reset(ctx().conn.put);
         if (rc == SQLITE_ERROR) break;
         rc = SQLITE_OK;
     }
-    sqlite3_clear_bindings(g.put);
+    sqlite3_clear_bindings(ctx().conn.put);
     sqlite3_finalize(all);
     if (rc != SQLITE_DONE) {
         why = lastError(ro.db);
@@ -466,10 +477,10 @@ bool readCopy(const std::string& path, std::string& why) {
 
 // The connection every operation uses; an in-memory one when nothing was opened.
 Db* db() {
-    if (g.db) return &g;
-    if (gFailedMemory) return nullptr;
+    if (ctx().conn.db) return &ctx().conn;
+    if (ctx().failedMemory) return nullptr;
     log::warn("store: used before open(); keys are kept in memory only");
-    return openMemory() ? &g : nullptr;
+    return openMemory() ? &ctx().conn : nullptr;
 }
 
 void bindKey(sqlite3_stmt* st, const std::string& k) {
@@ -479,7 +490,7 @@ void bindKey(sqlite3_stmt* st, const std::string& k) {
 // Steps a write statement to its end and resets it.
 int step(sqlite3_stmt* st) {
     int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE) gStepError = sqlite3_errmsg(sqlite3_db_handle(st));
+    if (rc != SQLITE_DONE) ctx().stepError = sqlite3_errmsg(sqlite3_db_handle(st));
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -527,26 +538,23 @@ std::string describe(const std::vector<Op>& ops) {
 
 void enqueue(const std::vector<Op>& ops) {
     for (const Op& op : ops) {
-        gQueue.ops.push_back(op);
+        ctx().queue.ops.push_back(op);
         if (op.type == Op::DelAll) {
-            gQueue.latest.clear();
-            gQueue.clearedAll = true;
+            ctx().queue.latest.clear();
+            ctx().queue.clearedAll = true;
         } else {
-            gQueue.latest[op.key] = op;
+            ctx().queue.latest[op.key] = op;
         }
     }
 }
-
-// Why the last try to write the queue failed, for the log line of a loss.
-std::string gLastFailure;
 
 // A write failed for a reason no wait cures: the session says it is not saving (once in the
 // log), keeps the change for its reads, and tries again only as the queue is tried.
 void writeFailed(const std::string& what, int rc) {
     const std::string reason = sqlite3_errstr(rc);
-    gLastFailure = reason;
-    if (gWriteError == reason) return;
-    gWriteError = reason;
+    ctx().lastFailure = reason;
+    if (ctx().writeError == reason) return;
+    ctx().writeError = reason;
     log::error("store: " + what + " failed: " + reason + "; this session's changes are not saved");
 }
 
@@ -561,13 +569,13 @@ bool rejected(int rc);
 // plays on a copy in memory when it can only be read. SQLITE_OK when the queue may be written.
 int settleDeferred() {
     std::string why;
-    int rc = settle(g, Mode::ReadWrite, why);
+    int rc = settle(ctx().conn, Mode::ReadWrite, why);
     if (busy(rc)) return rc;
-    const std::string path = g.path;
+    const std::string path = ctx().conn.path;
     if (rc != SQLITE_OK) {
-        closeDb(g);
+        closeDb(ctx().conn);
         if (rc == kReadOnly && readCopy(path, why)) {
-            gWhyNotSaving =
+            ctx().whyNotSaving =
                 "The saved game can only be read: this session's progress is not saved.";
             log::warn("store: " + path +
                       " can only be read; this session's changes will not be saved");
@@ -575,23 +583,23 @@ int settleDeferred() {
             const bool turn = takeOpeningTurn(kOpenTurnSeconds);
             rc = openFile(path, why);
             if (turn) endOpeningTurn();
-            if (busy(rc) && g.db) return rc;
+            if (busy(rc) && ctx().conn.db) return rc;
             if (rc != SQLITE_OK) {
                 log::error("store: cannot open " + path + " (" + why + "); keys are kept in " +
                            "memory only");
-                gWhyNotSaving = "The saved game cannot be opened: nothing is saved.";
+                ctx().whyNotSaving = "The saved game cannot be opened: nothing is saved.";
                 openMemory();
             }
         } else {
             log::error("store: cannot open " + path + " (" + why +
                        "); keys are kept in memory only");
-            gWhyNotSaving = "The saved game cannot be opened: nothing is saved.";
+            ctx().whyNotSaving = "The saved game cannot be opened: nothing is saved.";
             openMemory();
         }
     }
-    if (!g.db) return SQLITE_MISUSE;
-    gDeferred = false;
-    sqlite3_busy_timeout(g.db, kWriteBusyMs);
+    if (!ctx().conn.db) return SQLITE_MISUSE;
+    ctx().deferred = false;
+    sqlite3_busy_timeout(ctx().conn.db, kWriteBusyMs);
     log::info("store: " + path + " is free; reading and saving it from now on");
     return SQLITE_OK;
 }
@@ -599,38 +607,38 @@ int settleDeferred() {
 // Tries once to write the queue (settling a deferred file first): SQLITE_OK when nothing is
 // left, else the failure.
 int applyQueue() {
-    if (!g.db) return SQLITE_MISUSE;
-    if (gDeferred) {
+    if (!ctx().conn.db) return SQLITE_MISUSE;
+    if (ctx().deferred) {
         int rc = settleDeferred();
         if (rc != SQLITE_OK) {
-            gLastFailure = sqlite3_errstr(rc);
+            ctx().lastFailure = sqlite3_errstr(rc);
             return rc;
         }
     }
-    if (gQueue.ops.empty()) return SQLITE_OK;
-    int rc = applyAll(g, gQueue.ops);
+    if (ctx().queue.ops.empty()) return SQLITE_OK;
+    int rc = applyAll(ctx().conn, ctx().queue.ops);
     if (rc != SQLITE_OK) {
         if (busy(rc))
-            gLastFailure = "locked by another program";
+            ctx().lastFailure = "locked by another program";
         else
-            writeFailed("writing " + std::to_string(gQueue.ops.size()) + " changes", rc);
+            writeFailed("writing " + std::to_string(ctx().queue.ops.size()) + " changes", rc);
         return rc;
     }
-    if (!g.path.empty())
-        log::info("store: wrote " + std::to_string(gQueue.ops.size()) +
+    if (!ctx().conn.path.empty())
+        log::info("store: wrote " + std::to_string(ctx().queue.ops.size()) +
                   " changes that had waited for the database");
-    gQueue.clear();
-    gWriteError.clear();
+    ctx().queue.clear();
+    ctx().writeError.clear();
     return SQLITE_OK;
 }
 
 void submit(std::vector<Op> ops) {
     Db* d = db();
     if (!d) return;
-    if (gQueue.ops.empty() && !gDeferred) {
+    if (ctx().queue.ops.empty() && !ctx().deferred) {
         int rc = applyAll(*d, ops);
         if (rc == SQLITE_OK) {
-            gWriteError.clear();
+            ctx().writeError.clear();
             return;
         }
         if (busy(rc))
@@ -651,9 +659,9 @@ void submit(std::vector<Op> ops) {
 // What the queue says a key reads as: nullopt when it says nothing, else the op (a Del
 // for absent).
 std::optional<Op> queued(const std::string& k) {
-    if (gQueue.ops.empty()) return std::nullopt;
-    if (auto it = gQueue.latest.find(k); it != gQueue.latest.end()) return it->second;
-    if (gQueue.clearedAll) return Op{Op::Del, k};
+    if (ctx().queue.ops.empty()) return std::nullopt;
+    if (auto it = ctx().queue.latest.find(k); it != ctx().queue.latest.end()) return it->second;
+    if (ctx().queue.clearedAll) return Op{Op::Del, k};
     return std::nullopt;
 }
 
@@ -716,10 +724,10 @@ int openLockFile(const std::string& path) {
 // Another running copy of the game holds the lock beside the database. Every copy keeps a
 // shared lock for its session; one that can briefly make it exclusive is alone.
 bool takeInstanceLock(const std::string& path) {
-    gLockFd = openLockFile(path);
-    if (gLockFd < 0) return false;
-    bool alone = flock(gLockFd, LOCK_EX | LOCK_NB) == 0;
-    flock(gLockFd, LOCK_SH);
+    ctx().lockFd = openLockFile(path);
+    if (ctx().lockFd < 0) return false;
+    bool alone = flock(ctx().lockFd, LOCK_EX | LOCK_NB) == 0;
+    flock(ctx().lockFd, LOCK_SH);
     return !alone;
 }
 
@@ -728,7 +736,7 @@ bool takeInstanceLock(const std::string& path) {
 // lock on the lock file, apart from the session's lock (which is whole-file flock), and tied to
 // this open of the file, so it holds across threads and goes with the process.
 bool takeOpeningTurn(double seconds) {
-    if (gLockFd < 0) return false;
+    if (ctx().lockFd < 0) return false;
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
@@ -736,7 +744,7 @@ bool takeOpeningTurn(double seconds) {
     fl.l_len = 1;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(seconds));
-    while (fcntl(gLockFd, F_OFD_SETLK, &fl) != 0) {
+    while (fcntl(ctx().lockFd, F_OFD_SETLK, &fl) != 0) {
         // A lock file opened only for reading cannot take it (nor can this copy write).
         if ((errno != EAGAIN && errno != EACCES) || Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -745,19 +753,19 @@ bool takeOpeningTurn(double seconds) {
 }
 
 void endOpeningTurn() {
-    if (gLockFd < 0) return;
+    if (ctx().lockFd < 0) return;
     struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 1;
-    fcntl(gLockFd, F_OFD_SETLK, &fl);
+    fcntl(ctx().lockFd, F_OFD_SETLK, &fl);
 }
 
 void releaseInstanceLock() {
-    if (gLockFd >= 0) ::close(gLockFd);
-    gLockFd = -1;
-    gShared = false;
+    if (ctx().lockFd >= 0) ::close(ctx().lockFd);
+    ctx().lockFd = -1;
+    ctx().shared = false;
 }
 
 bool rejected(int rc) {
@@ -772,10 +780,10 @@ int openFile(const std::string& path, std::string& why) {
         moveAside(path, why, seen);
         seen = fileId(path);
     }
-    int rc = openRetrying(path, g, why);
+    int rc = openRetrying(path, ctx().conn, why);
     if (rejected(rc)) {
         if (rc != kWrongShape) why = "damaged: " + why;
-        if (moveAside(path, why, seen)) rc = openRetrying(path, g, why);
+        if (moveAside(path, why, seen)) rc = openRetrying(path, ctx().conn, why);
     }
     return rc;
 }
@@ -784,10 +792,10 @@ int openFile(const std::string& path, std::string& why) {
 
 bool SettingsStore::open(const std::string& path) {
     close();
-    gFailedMemory = false;
-    gWhyNotSaving.clear();
-    gShared = takeInstanceLock(path);
-    if (gShared)
+    ctx().failedMemory = false;
+    ctx().whyNotSaving.clear();
+    ctx().shared = takeInstanceLock(path);
+    if (ctx().shared)
         log::warn("store: another copy of the game is running on " + path +
                   "; both save to it, and the later choice of a setting wins");
 
@@ -796,27 +804,28 @@ bool SettingsStore::open(const std::string& path) {
     int rc = openFile(path, why);
     if (turn) endOpeningTurn();
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(g.db, kWriteBusyMs);
+        sqlite3_busy_timeout(ctx().conn.db, kWriteBusyMs);
         return true;
     }
-    if (busy(rc) && g.db) {
-        gDeferred = true;
-        sqlite3_busy_timeout(g.db, kWriteBusyMs);
+    if (busy(rc) && ctx().conn.db) {
+        ctx().deferred = true;
+        sqlite3_busy_timeout(ctx().conn.db, kWriteBusyMs);
         log::warn("store: " + path +
                   " is locked by another program; starting on defaults, and this session's "
                   "changes are kept and written once it is free");
         return true;
     }
-    closeDb(g);
+    closeDb(ctx().conn);
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec) && readCopy(path, why)) {
-        gWhyNotSaving = "The saved game can only be read: this session's progress is not saved.";
+        ctx().whyNotSaving =
+            "The saved game can only be read: this session's progress is not saved.";
         log::warn("store: " + path +
                   " can only be read; playing on its values, and this session's changes will "
                   "not be saved");
         return false;
     }
-    gWhyNotSaving = "The saved game cannot be opened: nothing is saved.";
+    ctx().whyNotSaving = "The saved game cannot be opened: nothing is saved.";
     log::error("store: cannot open " + path + " (" + why + "); keys are kept in memory only");
     openMemory();
     return false;
@@ -824,75 +833,76 @@ bool SettingsStore::open(const std::string& path) {
 
 void SettingsStore::openInMemory() {
     close();
-    gFailedMemory = false;
-    gWhyNotSaving.clear();
+    ctx().failedMemory = false;
+    ctx().whyNotSaving.clear();
     openMemory();
 }
 
 void SettingsStore::close() {
     // Only a lock is waited for: a file that refuses writes for any other reason is not going
     // to take them in the next ten seconds either.
-    const bool wait = !gWaitedOut && gWriteError.empty();
-    if (!gQueue.ops.empty() && !flushWaiting(wait ? kCloseWaitSeconds : 0)) {
-        log::error("store: " + std::to_string(gQueue.ops.size()) +
-                   " changes could not be written to " + g.path + " (" + gLastFailure +
-                   ") and are lost");
+    const bool wait = !ctx().waitedOut && ctx().writeError.empty();
+    if (!ctx().queue.ops.empty() && !flushWaiting(wait ? kCloseWaitSeconds : 0)) {
+        log::error("store: " + std::to_string(ctx().queue.ops.size()) +
+                   " changes could not be written to " + ctx().conn.path + " (" +
+                   ctx().lastFailure + ") and are lost");
     }
-    gQueue.clear();
-    gWaitedOut = false;
-    gDeferred = false;
-    gWriteError.clear();
-    gLastFailure.clear();
-    closeDb(g);
+    ctx().queue.clear();
+    ctx().waitedOut = false;
+    ctx().deferred = false;
+    ctx().writeError.clear();
+    ctx().lastFailure.clear();
+    closeDb(ctx().conn);
     releaseInstanceLock();
 }
 
 std::string SettingsStore::path() {
-    return g.path;
+    return ctx().conn.path;
 }
 
 SettingsStore::Status SettingsStore::status() {
     Status s;
-    s.saving = !g.path.empty() && gWriteError.empty();
-    s.why = s.saving         ? ""
-            : g.path.empty() ? gWhyNotSaving
-                             : "The saved game cannot be written: this session's progress is "
-                               "not saved.";
-    s.locked = gDeferred;
-    s.pending = static_cast<int>(gQueue.ops.size());
-    s.shared = gShared;
+    s.saving = !ctx().conn.path.empty() && ctx().writeError.empty();
+    s.why = s.saving ? ""
+            : ctx().conn.path.empty()
+                ? ctx().whyNotSaving
+                : "The saved game cannot be written: this session's progress is "
+                  "not saved.";
+    s.locked = ctx().deferred;
+    s.pending = static_cast<int>(ctx().queue.ops.size());
+    s.shared = ctx().shared;
     return s;
 }
 
 void SettingsStore::flush() {
-    if ((gQueue.ops.empty() && !gDeferred) || !g.db) return;
+    if ((ctx().queue.ops.empty() && !ctx().deferred) || !ctx().conn.db) return;
     // Every frame while the lock lasts: a try that never waits.
-    sqlite3_busy_timeout(g.db, 0);
+    sqlite3_busy_timeout(ctx().conn.db, 0);
     applyQueue();
-    if (g.db) sqlite3_busy_timeout(g.db, kWriteBusyMs);
+    if (ctx().conn.db) sqlite3_busy_timeout(ctx().conn.db, kWriteBusyMs);
 }
 
 bool SettingsStore::flushWaiting(double maxSeconds) {
-    if (gQueue.ops.empty()) {
+    if (ctx().queue.ops.empty()) {
         flush();  // nothing to write; a deferred file is settled if it is free by now
         return true;
     }
-    if (!g.db) return false;
+    if (!ctx().conn.db) return false;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(maxSeconds));
     int rc = applyQueue();
     if (rc == SQLITE_OK) return true;
     if (busy(rc) && maxSeconds > 0) {
-        log::warn("store: waiting for " + g.path + " to be free to write " +
-                  std::to_string(gQueue.ops.size()) + " changes");
+        log::warn("store: waiting for " + ctx().conn.path + " to be free to write " +
+                  std::to_string(ctx().queue.ops.size()) + " changes");
         while (busy(rc) && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (g.db) sqlite3_busy_timeout(g.db, 100);
+            if (ctx().conn.db) sqlite3_busy_timeout(ctx().conn.db, 100);
             rc = applyQueue();
         }
-        if (g.db) sqlite3_busy_timeout(g.db, kWriteBusyMs);
+        if (ctx().conn.db) sqlite3_busy_timeout(ctx().conn.db, kWriteBusyMs);
     }
-    gWaitedOut = busy(rc);
+    ctx().waitedOut = busy(rc);
     return rc == SQLITE_OK;
 }
 
@@ -972,7 +982,7 @@ void SettingsStore::deleteAll() {
 
 void SettingsStore::save() {
     Db* d = db();
-    if (!d || d->path.empty() || gDeferred) return;
+    if (!d || d->path.empty() || ctx().deferred) return;
     applyQueue();
     if (execConst(d->db, "PRAGMA wal_checkpoint(FULL)") != SQLITE_OK) {
         // The writes are in the WAL already; another copy of the game reading it only delays
