@@ -172,10 +172,10 @@ void BikeControl::FixedUpdate() {
     speed = length(rb->velocity()) * kSpeedFactor;
 
     if (crash) {
-        rb->constraints = RigidbodyConstraints::None;
+        rb->setConstraints(RigidbodyConstraints::None);
         rb->setCenterOfMass({0, 0, 0});
     } else {
-        rb->constraints = RigidbodyConstraints::FreezeRotationZ;
+        rb->setConstraints(RigidbodyConstraints::FreezeRotationZ);
         rb->setCenterOfMass(bikeSetting.shiftCentre);
     }
 
@@ -319,7 +319,7 @@ void BikeControl::driveWheel(WheelComponent& w, bool rear, float dt, float& rpmS
             float h = dot(w.wheel->transform().position() - hit.point, transform().up());
             axleY = clamp(axleY - (h - W->radius), w.startPos.y - travel, w.startPos.y + travel);
         }
-        if (rb) rb->angularDrag = crash ? 0.0f : 10.0f;
+        if (rb) rb->setAngularDrag(crash ? 0.0f : 10.0f);
         grounded = true;
         if (skid) skid->emitting = true;
     } else {
@@ -335,7 +335,7 @@ void BikeControl::driveWheel(WheelComponent& w, bool rear, float dt, float& rpmS
         if (!anyGround && rb) {
             // Extra gravity for jumps, once per wheel in the air.
             rb->setCenterOfMass({0, 0.2f, 0});
-            rb->angularDrag = 1;
+            rb->setAngularDrag(1);
             rb->addForce({0, -10000, 0});
         }
     }

@@ -5,7 +5,7 @@
 namespace ls::ragdoll {
 
 void setBodies(GameObject& root, bool physical, bool colliders) {
-    for (auto* rb : root.getComponentsInChildren<Rigidbody>(true)) rb->isKinematic = !physical;
+    for (auto* rb : root.getComponentsInChildren<Rigidbody>(true)) rb->setKinematic(!physical);
     for (auto* c : root.getComponentsInChildren<Collider>(true)) c->setEnabled(colliders);
 }
 

@@ -7,9 +7,10 @@
 // - A collider belongs to the nearest Rigidbody on its own object or an ancestor; several
 //   colliders under one Rigidbody form one compound body. Colliders with no Rigidbody above them
 //   are static. An inactive object or a disabled collider takes no part.
-// - Component fields (sizes, mass, drag, flags...) may be changed at any time; the change is
-//   picked up at the next fixed step (or syncTransforms()). Moved transforms and colliders
-//   switched on or off are seen by the next query as well.
+// - Bodies and colliders are made from definitions (BodyDef, BoxDef...) and changed through
+//   their setters at any time; the change is picked up at the next fixed step (or
+//   syncTransforms()). Moved transforms and colliders switched on or off are seen by the next
+//   query as well.
 // - Game code that moves a transform moves its body (a teleport: velocity is kept); kinematic
 //   bodies follow their transform each step. After each step dynamic bodies write their pose
 //   back to their transforms.
@@ -65,18 +66,42 @@ struct Pose {
     Quat rotation{1, 0, 0, 0};
 };
 
-class Rigidbody : public Component {
-public:
-    Rigidbody();
-    ~Rigidbody() override;
-
-    float mass = 1;  // kg, > 0
-    float drag = 0;  // linear damping per second: v *= 1 / (1 + drag * dt)
-    float angularDrag = 0.05f;
+// What a body is made with, as Box2D's body definitions: fill one in and pass it to
+// addComponent<Rigidbody>(def). Afterwards a body changes through its setters, which mark it for
+// the next step: the step applies only what was marked, and compares nothing else.
+struct BodyDef {
+    float mass = 1;             // kg, > 0 and finite
+    float drag = 0;             // linear damping per second: v *= 1 / (1 + drag * dt); >= 0
+    float angularDrag = 0.05f;  // >= 0
     bool useGravity = true;
     bool isKinematic = false;  // moved by its transform (or movePosition), pushes dynamic bodies
     std::uint32_t constraints = RigidbodyConstraints::None;
     bool interpolate = true;  // renderPose blends the last two steps
+};
+
+class Rigidbody : public Component {
+public:
+    Rigidbody();
+    // A definition out of range (a mass of 0, a negative drag, a NaN) is a programmer's mistake:
+    // an assertion, and in a release build the nearest value in range.
+    explicit Rigidbody(const BodyDef& def);
+    ~Rigidbody() override;
+
+    const BodyDef& def() const { return def_; }
+    float mass() const { return def_.mass; }
+    void setMass(float kg);
+    float drag() const { return def_.drag; }
+    void setDrag(float perSecond);
+    float angularDrag() const { return def_.angularDrag; }
+    void setAngularDrag(float perSecond);
+    bool useGravity() const { return def_.useGravity; }
+    void setUseGravity(bool on);
+    bool isKinematic() const { return def_.isKinematic; }
+    void setKinematic(bool on);
+    std::uint32_t constraints() const { return def_.constraints; }
+    void setConstraints(std::uint32_t freeze);
+    bool interpolate() const { return def_.interpolate; }
+    void setInterpolate(bool on) { def_.interpolate = on; }
 
     // Centre of mass in the object's local frame. Until set, the centre of the colliders.
     Vec3 centerOfMass() const;
@@ -125,15 +150,42 @@ public:
 
 private:
     friend class physics::PhysicsWorld;
+    void paramsChanged();
+    BodyDef def_;
     std::unique_ptr<physics::BodyState> state_;
 };
 
-// Shape parameters are in the collider's local frame and scaled by its transform's scale.
+// Colliders are made from definitions too (addComponent<BoxCollider>(BoxDef{...})) and change
+// through setters. Shape parameters are in the collider's local frame and scaled by its
+// transform's scale; sizes are taken as their absolute values.
+struct BoxDef {
+    Vec3 center{0, 0, 0};
+    Vec3 size{1, 1, 1};
+    bool isTrigger = false;
+};
+struct SphereDef {
+    Vec3 center{0, 0, 0};
+    float radius = 0.5f;
+    bool isTrigger = false;
+};
+struct CapsuleDef {
+    Vec3 center{0, 0, 0};
+    float radius = 0.5f;
+    float height = 2;   // end to end, caps included
+    int direction = 1;  // axis of the length: 0 = x, 1 = y, 2 = z
+    bool isTrigger = false;
+};
+
 class Collider : public Component {
 public:
     Collider();
     ~Collider() override;
-    bool isTrigger = false;
+
+    bool isTrigger() const { return trigger_; }
+    void setTrigger(bool on);
+    // The shape's centre, in the collider's local frame.
+    Vec3 center() const { return center_; }
+    void setCenter(Vec3 c);
 
     // The Rigidbody this collider belongs to, or null when static.
     Rigidbody* attachedRigidbody() const;
@@ -148,6 +200,13 @@ public:
     // Internal to the physics backend.
     physics::ColliderState* state() const { return state_.get(); }
 
+protected:
+    Collider(bool isTrigger, Vec3 center);
+    // A shape field was set: the next step rebuilds the shape.
+    void shapeChanged();
+    bool trigger_ = false;
+    Vec3 center_{0, 0, 0};
+
 private:
     friend class physics::PhysicsWorld;
     std::unique_ptr<physics::ColliderState> state_;
@@ -155,22 +214,41 @@ private:
 
 class BoxCollider : public Collider {
 public:
-    Vec3 center{0, 0, 0};
-    Vec3 size{1, 1, 1};
+    BoxCollider() = default;
+    explicit BoxCollider(const BoxDef& def);
+    Vec3 size() const { return size_; }
+    void setSize(Vec3 s);
+
+private:
+    Vec3 size_{1, 1, 1};
 };
 
 class SphereCollider : public Collider {
 public:
-    Vec3 center{0, 0, 0};
-    float radius = 0.5f;
+    SphereCollider() = default;
+    explicit SphereCollider(const SphereDef& def);
+    float radius() const { return radius_; }
+    void setRadius(float r);
+
+private:
+    float radius_ = 0.5f;
 };
 
 class CapsuleCollider : public Collider {
 public:
-    Vec3 center{0, 0, 0};
-    float radius = 0.5f;
-    float height = 2;   // end to end, caps included
-    int direction = 1;  // axis of the length: 0 = x, 1 = y, 2 = z
+    CapsuleCollider() = default;
+    explicit CapsuleCollider(const CapsuleDef& def);
+    float radius() const { return radius_; }
+    void setRadius(float r);
+    float height() const { return height_; }
+    void setHeight(float h);
+    int direction() const { return direction_; }
+    void setDirection(int axis);  // 0, 1 or 2
+
+private:
+    float radius_ = 0.5f;
+    float height_ = 2;
+    int direction_ = 1;
 };
 
 // A ball-and-socket joint with limits, for ragdoll limbs. The joint sits at `anchor` (this

@@ -222,8 +222,8 @@ void MoveObject::PerformStopForTrain() {
     stopMassColliding = true;
     if (!body_) body_ = gameObject().getComponent<Rigidbody>();
     if (body_) {
-        body_->isKinematic = true;
-        body_->useGravity = false;
+        body_->setKinematic(true);
+        body_->setUseGravity(false);
     }
 }
 

@@ -12,8 +12,8 @@ void grannyDestroy::OnCollisionEnter(const Collision& c) {
 
 void grannyDestroy::Granny_Destroy() {
     if (rigidGranny) {
-        rigidGranny->isKinematic = false;
-        rigidGranny->useGravity = true;
+        rigidGranny->setKinematic(false);
+        rigidGranny->setUseGravity(true);
     }
     PlayDeathFalling();
     if (fireExplosions) fireExplosions->setActive(true);

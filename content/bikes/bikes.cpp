@@ -208,18 +208,15 @@ void build(GameObject& root, int roster) {
     float wb = s.frontZ - s.rearZ;
     root.tag = "bike";
 
-    auto* rb = root.addComponent<Rigidbody>();
-    rb->mass = s.mass;
-    rb->angularDrag = 10;
+    auto* rb = root.addComponent<Rigidbody>(BodyDef{.mass = s.mass, .angularDrag = 10});
     // Yaw inertia of a bike with its rider, scaled to the body's mass: enough that full lock
     // at speed carves a turn with a little drift instead of spinning the bike round.
     rb->setInertiaTensor({900, s.yawInertia, 300});
 
     GameObject* chassis = child(root, "Chassis", {0, 0, 0});
     chassis->tag = "bike";
-    auto* box = chassis->addComponent<BoxCollider>();
-    box->center = {0, 0.38f, (s.frontZ + s.rearZ) * 0.5f};
-    box->size = {0.44f, 0.62f, wb * 0.95f};
+    chassis->addComponent<BoxCollider>(BoxDef{.center = {0, 0.38f, (s.frontZ + s.rearZ) * 0.5f},
+                                              .size = {0.44f, 0.62f, wb * 0.95f}});
 
     // The leaning model: its origin is where the rear tyre meets the road.
     GameObject* body = child(root, "Body", {0, -kRideHeight, s.rearZ});
@@ -250,7 +247,7 @@ void build(GameObject& root, int roster) {
         addMeshRenderer(*wheels[i], mesh.wheel, mesh.paint);
         // Solid only while the rider is off: the ray-cast wheels carry the bike otherwise.
         auto* sc = wheels[i]->addComponent<SphereCollider>();
-        sc->radius = kWheelRadius;
+        sc->setRadius(kWheelRadius);
         sc->setEnabled(false);
     }
 

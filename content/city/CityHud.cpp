@@ -46,7 +46,7 @@ void CityHud::Update() {
     if ((sinceBodies_ += Time::deltaTime()) >= 0.5f) {
         sinceBodies_ = 0;
         for (Rigidbody* rb : world().findObjectsOfType<Rigidbody>())
-            if (!rb->isKinematic)
+            if (!rb->isKinematic())
                 bodySpeedMax = std::max(bodySpeedMax, double(length(rb->velocity())) * 2.7);
     }
     streetHeading();

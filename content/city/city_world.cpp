@@ -76,8 +76,8 @@ GameObject* model(World& w, const char* name, const MeshRef& mesh, Vec3 at, floa
 
 Rigidbody* kinematic(GameObject& o) {
     auto* rb = o.addComponent<Rigidbody>();
-    rb->isKinematic = true;
-    rb->useGravity = false;
+    rb->setKinematic(true);
+    rb->setUseGravity(false);
     return rb;
 }
 
@@ -447,7 +447,7 @@ void buildChase(World& w, GameObject* busted, CityWorld& out) {
         GameObject* b = model(w, "barrel", barrelMesh(), p + Vec3{0, 0.02f, 0}, 0, nullptr, 0.6f);
         b->tag = "barrel";
         auto* rb = b->addComponent<Rigidbody>();
-        rb->mass = 40;
+        rb->setMass(40);
         box(*b, {0.9f, 1.1f, 0.9f}, {0, 0.55f, 0});
         auto* bo = b->addComponent<barrelObj>();
         bo->case_policeChase = true;
@@ -465,7 +465,7 @@ GameObject* buildPedestrian(World& w) {
     GameObject* granny = model(w, "Granny", pedestrianMesh({0.55f, 0.35f, 0.6f, 1}), {x, 0, 57.5f},
                                0, nullptr, 0.5f);
     auto* rb = kinematic(*granny);
-    rb->mass = 60;
+    rb->setMass(60);
     box(*granny, {0.7f, 1.8f, 0.7f}, {0, 0.9f, 0});
     auto* src = granny->addComponent<AudioSource>();
     src->playOnAwake = false;

@@ -255,15 +255,10 @@ void buildRider(GameObject& root) {
         o->transform().setLocalPosition(s.local);
         made[s.name] = o;
         if (s.mass <= 0) continue;
-        auto* cap = o->addComponent<CapsuleCollider>();
-        cap->radius = s.radius;
-        cap->height = s.height;
-        cap->direction = s.direction;
-        cap->center = s.center;
-        auto* rb = o->addComponent<Rigidbody>();
-        rb->mass = s.mass;
-        rb->isKinematic = true;
-        rb->angularDrag = 0.5f;
+        o->addComponent<CapsuleCollider>(CapsuleDef{
+            .center = s.center, .radius = s.radius, .height = s.height, .direction = s.direction});
+        o->addComponent<Rigidbody>(
+            BodyDef{.mass = s.mass, .angularDrag = 0.5f, .isKinematic = true});
         if (!s.parent) continue;
         auto* j = o->addComponent<CharacterJoint>();
         j->connectedBody = made.at(s.parent)->getComponent<Rigidbody>();

@@ -69,11 +69,11 @@ void buildRoad(World& world) {
     GameObject* road = world.create("road");
     road->tag = "street";
     road->transform().setPosition({1000 - kRoadLength / 2, -0.5f, 0});
-    road->addComponent<BoxCollider>()->size = {kRoadLength, 1, kRoadWidth};
+    road->addComponent<BoxCollider>(BoxDef{.size = {kRoadLength, 1, kRoadWidth}});
     GameObject* sand = world.create("sand");
     sand->tag = "sand";
     sand->transform().setPosition({1000 - kRoadLength / 2, -0.52f, 0});
-    sand->addComponent<BoxCollider>()->size = {kRoadLength, 1, kSandWidth};
+    sand->addComponent<BoxCollider>(BoxDef{.size = {kRoadLength, 1, kSandWidth}});
 
     static MeshRef roadMesh = MeshBuilder()
                                   .plane({kRoadWidth, kPiece}, {1, 1, 1, 1}, {}, {1, kPiece / 16})
@@ -250,11 +250,11 @@ struct LaneRig {
         GameObject* road = w.create("road");
         road->tag = "street";
         road->transform().setPosition({-3000, -0.5f, 0});
-        road->addComponent<BoxCollider>()->size = {8000, 1, kRoadWidth};
+        road->addComponent<BoxCollider>(BoxDef{.size = {8000, 1, kRoadWidth}});
         GameObject* sand = w.create("sand");
         sand->tag = "sand";
         sand->transform().setPosition({-3000, -0.52f, 0});
-        sand->addComponent<BoxCollider>()->size = {8000, 1, 400};
+        sand->addComponent<BoxCollider>(BoxDef{.size = {8000, 1, 400}});
         obj = spawnBike(w, roster, {0, kRideHeight, lane}, euler(0, 270, 0));
         bike = obj->getComponent<BikeControl>();
         bike->activeControl = true;

@@ -103,7 +103,8 @@ void buildSet(World& w) {
 GameObject* displayBike(World& w, int roster, Transform& table) {
     GameObject* bike =
         spawnBike(w, roster, kTurntable + Vec3(0, 0.12f + kRideHeight, 0), euler(0, 0, 0));
-    if (auto* rb = bike->getComponent<Rigidbody>()) rb->isKinematic = true, rb->useGravity = false;
+    if (auto* rb = bike->getComponent<Rigidbody>())
+        rb->setKinematic(true), rb->setUseGravity(false);
     if (auto* bc = bike->getComponent<BikeControl>()) bc->setEnabled(false);
     for (auto* a : bike->getComponentsInChildren<AudioSource>(true)) {
         a->playOnAwake = false;

@@ -113,7 +113,8 @@ GameObject* buildIntro(World& w) {
 
     // The racer crosses on the road, left to right.
     GameObject* racer = spawnBike(w, kSuperbike, {-26, kRideHeight, -2}, euler(0, 90, 0));
-    if (auto* rb = racer->getComponent<Rigidbody>()) rb->isKinematic = true, rb->useGravity = false;
+    if (auto* rb = racer->getComponent<Rigidbody>())
+        rb->setKinematic(true), rb->setUseGravity(false);
     if (auto* bc = racer->getComponent<BikeControl>()) bc->setEnabled(false);
     racer->transform().setParent(&intro->transform(), true);
     racer->addComponent<IntroRacer>();

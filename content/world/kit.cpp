@@ -53,9 +53,9 @@ MeshRenderer* addModel(GameObject& obj, const MeshRef& mesh, bool fadingBody, fl
 
 BoxCollider* box(GameObject& obj, Vec3 size, Vec3 center, bool trigger) {
     auto* b = obj.addComponent<BoxCollider>();
-    b->size = size;
-    b->center = center;
-    b->isTrigger = trigger;
+    b->setSize(size);
+    b->setCenter(center);
+    b->setTrigger(trigger);
     return b;
 }
 

@@ -21,8 +21,8 @@ namespace {
 // A kinematic body on the piece with its footprint volume, so overlaps are reported.
 void footprint(GameObject& root, Vec3 size, Vec3 center) {
     auto* rb = root.addComponent<Rigidbody>();
-    rb->isKinematic = true;
-    rb->useGravity = false;
+    rb->setKinematic(true);
+    rb->setUseGravity(false);
     GameObject* f = child(root, "footprint");
     f->tag = "bridge";
     box(*f, size, center, true);
@@ -106,8 +106,8 @@ TemplateRef tramWay() {
         tram->tag = "tram";
         addModel(*tram, tramMesh, false, 3);
         auto* body = tram->addComponent<Rigidbody>();
-        body->isKinematic = true;
-        body->useGravity = false;
+        body->setKinematic(true);
+        body->setUseGravity(false);
         box(*tram, {2.5f, 3, 14}, {0, 1.6f, 0});
         GameObject* nodes = child(root, "tram path");
         constexpr float kTramSpeed = 14, kPlatformWait = 6;

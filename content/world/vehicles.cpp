@@ -155,9 +155,8 @@ TemplateRef vehicle(const Spec& s, bool taxi = false) {
     return makeTemplate(s.name, [=](GameObject& root) {
         root.layer = kTrafficLayer;
         MeshRenderer* rend = addModel(root, body, false, s.width * 0.7f);
-        auto* rb = root.addComponent<Rigidbody>();
-        rb->mass = s.mass;
-        rb->interpolate = false;  // it moves by its transform, frame by frame
+        // It moves by its transform, frame by frame: nothing to blend.
+        root.addComponent<Rigidbody>(BodyDef{.mass = s.mass, .interpolate = false});
         box(root, {s.width, h, s.length}, {0, h / 2 + 0.01f, 0});
         auto* audio = root.addComponent<AudioSource>();
         audio->playOnAwake = false;

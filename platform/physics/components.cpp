@@ -1,4 +1,7 @@
 // The physics components: thin handles onto the state the Bullet world keeps for them.
+#include <cassert>
+#include <cmath>
+
 #include "platform/physics/internal.h"
 
 namespace ls {
@@ -16,8 +19,65 @@ btRigidBody* liveBody(const Rigidbody& rb) {
 
 // ---------------------------------------------------------------- Rigidbody
 
-Rigidbody::Rigidbody() : state_(std::make_unique<BodyState>()) {
+namespace {
+bool finite(float v) {
+    return std::isfinite(v);
+}
+// A non-negative rate; NaN and below zero are a programmer's mistake.
+float rate(float v) {
+    assert(finite(v) && v >= 0 && "a drag is a finite rate, 0 or more");
+    return finite(v) && v > 0 ? v : 0.0f;
+}
+float kilograms(float v) {
+    assert(finite(v) && v > 0 && "a body's mass is finite and above 0");
+    return finite(v) && v > 1e-4f ? v : 1e-4f;
+}
+float length(float v) {
+    assert(finite(v) && "a collider's size is a finite number");
+    return finite(v) ? v : 0.0f;
+}
+Vec3 lengths(Vec3 v) {
+    return {length(v.x), length(v.y), length(v.z)};
+}
+Vec3 point(Vec3 v) {
+    assert(finite(v.x) && finite(v.y) && finite(v.z) && "a collider's centre is finite");
+    return {finite(v.x) ? v.x : 0, finite(v.y) ? v.y : 0, finite(v.z) ? v.z : 0};
+}
+}  // namespace
+
+Rigidbody::Rigidbody() : Rigidbody(BodyDef{}) {}
+
+Rigidbody::Rigidbody(const BodyDef& def) : def_(def), state_(std::make_unique<BodyState>()) {
+    def_.mass = kilograms(def.mass);
+    def_.drag = rate(def.drag);
+    def_.angularDrag = rate(def.angularDrag);
     state_->rb = this;
+}
+
+void Rigidbody::paramsChanged() {
+    state_->paramsDirty = true;
+}
+void Rigidbody::setMass(float kg) {
+    def_.mass = kilograms(kg);
+    paramsChanged();
+}
+void Rigidbody::setDrag(float perSecond) {
+    def_.drag = rate(perSecond);
+}
+void Rigidbody::setAngularDrag(float perSecond) {
+    def_.angularDrag = rate(perSecond);
+}
+void Rigidbody::setUseGravity(bool on) {
+    def_.useGravity = on;
+    paramsChanged();
+}
+void Rigidbody::setKinematic(bool on) {
+    def_.isKinematic = on;
+    paramsChanged();
+}
+void Rigidbody::setConstraints(std::uint32_t freeze) {
+    def_.constraints = freeze;
+    paramsChanged();
 }
 
 Rigidbody::~Rigidbody() {
@@ -71,7 +131,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(Vec3 v) {
-    if (btRigidBody* b = liveBody(*this); b && !isKinematic) {
+    if (btRigidBody* b = liveBody(*this); b && !isKinematic()) {
         b->setLinearVelocity(bt(v) * b->getLinearFactor());
         b->activate();
     }
@@ -83,7 +143,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
-    if (btRigidBody* b = liveBody(*this); b && !isKinematic) {
+    if (btRigidBody* b = liveBody(*this); b && !isKinematic()) {
         b->setAngularVelocity(bt(w) * b->getAngularFactor());
         b->activate();
     }
@@ -97,8 +157,8 @@ Vec3 Rigidbody::pointVelocity(Vec3 p) const {
 
 void Rigidbody::addForce(Vec3 f, ForceMode mode) {
     btRigidBody* b = liveBody(*this);
-    if (!b || isKinematic) return;
-    float m = std::max(mass, 1e-4f);
+    if (!b || isKinematic()) return;
+    float m = mass();
     switch (mode) {
         case ForceMode::Force:
             b->applyCentralForce(bt(f));
@@ -122,7 +182,7 @@ void Rigidbody::addRelativeForce(Vec3 f, ForceMode mode) {
 
 void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
     btRigidBody* b = liveBody(*this);
-    if (!b || isKinematic) return;
+    if (!b || isKinematic()) return;
     switch (mode) {
         case ForceMode::Force:
             b->applyTorque(bt(t));
@@ -142,9 +202,9 @@ void Rigidbody::addTorque(Vec3 t, ForceMode mode) {
 
 void Rigidbody::addForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
     btRigidBody* b = liveBody(*this);
-    if (!b || isKinematic) return;
+    if (!b || isKinematic()) return;
     btVector3 rel = bt(p) - b->getCenterOfMassPosition();
-    float m = std::max(mass, 1e-4f);
+    float m = mass();
     switch (mode) {
         case ForceMode::Force:
             b->applyForce(bt(f), rel);
@@ -183,7 +243,7 @@ Quat Rigidbody::rotation() const {
 }
 
 void Rigidbody::sleep() {
-    if (btRigidBody* b = liveBody(*this); b && !isKinematic) {
+    if (btRigidBody* b = liveBody(*this); b && !isKinematic()) {
         b->setLinearVelocity(btVector3(0, 0, 0));
         b->setAngularVelocity(btVector3(0, 0, 0));
         b->setActivationState(ISLAND_SLEEPING);
@@ -196,13 +256,13 @@ void Rigidbody::wakeUp() {
 
 bool Rigidbody::isSleeping() const {
     btRigidBody* b = liveBody(*this);
-    return b && !isKinematic && !b->isActive();
+    return b && !isKinematic() && !b->isActive();
 }
 
 Pose Rigidbody::renderPose(float alpha) const {
     const BodyState& s = *state_;
     Pose now{transform().position(), transform().rotation()};
-    if (!s.inWorld || !interpolate || !s.hasPrev) return now;
+    if (!s.inWorld || !interpolate() || !s.hasPrev) return now;
     alpha = clamp01(alpha);
     Pose out{lerp(s.prev.position, s.cur.position, alpha),
              slerp(s.prev.rotation, s.cur.rotation, alpha)};
@@ -218,8 +278,58 @@ Pose Rigidbody::renderPose(float alpha) const {
 
 // ---------------------------------------------------------------- colliders
 
-Collider::Collider() : state_(std::make_unique<ColliderState>()) {
+Collider::Collider() : Collider(false, {0, 0, 0}) {}
+
+Collider::Collider(bool isTrigger, Vec3 center)
+    : trigger_(isTrigger), center_(point(center)), state_(std::make_unique<ColliderState>()) {
     state_->collider = this;
+}
+
+void Collider::shapeChanged() {
+    state_->fieldsDirty = true;
+}
+void Collider::setTrigger(bool on) {
+    trigger_ = on;
+    shapeChanged();
+}
+void Collider::setCenter(Vec3 c) {
+    center_ = point(c);
+    shapeChanged();
+}
+
+BoxCollider::BoxCollider(const BoxDef& def)
+    : Collider(def.isTrigger, def.center), size_(lengths(def.size)) {}
+void BoxCollider::setSize(Vec3 s) {
+    size_ = lengths(s);
+    shapeChanged();
+}
+
+SphereCollider::SphereCollider(const SphereDef& def)
+    : Collider(def.isTrigger, def.center), radius_(length(def.radius)) {}
+void SphereCollider::setRadius(float r) {
+    radius_ = length(r);
+    shapeChanged();
+}
+
+CapsuleCollider::CapsuleCollider(const CapsuleDef& def)
+    : Collider(def.isTrigger, def.center),
+      radius_(length(def.radius)),
+      height_(length(def.height)),
+      direction_(clamp(def.direction, 0, 2)) {
+    assert(def.direction >= 0 && def.direction <= 2 && "a capsule lies along x, y or z");
+}
+void CapsuleCollider::setRadius(float r) {
+    radius_ = length(r);
+    shapeChanged();
+}
+void CapsuleCollider::setHeight(float h) {
+    height_ = length(h);
+    shapeChanged();
+}
+void CapsuleCollider::setDirection(int axis) {
+    assert(axis >= 0 && axis <= 2 && "a capsule lies along x, y or z");
+    direction_ = clamp(axis, 0, 2);
+    shapeChanged();
 }
 
 Collider::~Collider() {

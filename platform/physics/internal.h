@@ -70,14 +70,8 @@ struct ColliderState : Owner {
     Rigidbody* above = nullptr;  // nearest Rigidbody on the object or an ancestor
     bool aboveKnown = false;     // `above` was looked up (only done while participating)
     bool dirty = true;           // switched on or off since the last look
+    bool fieldsDirty = true;     // a setter changed the shape or the trigger flag since
     btTransform local;           // member: pose relative to the body's object frame
-    // The component's shape fields as they were at the last look (spec is made from them).
-    struct Fields {
-        Vec3 center{0, 0, 0}, size{0, 0, 0};
-        float radius = 0, height = 0;
-        int direction = 0;
-        bool operator==(const Fields&) const = default;
-    } fields;
 };
 
 struct BodyState : Owner {
@@ -91,7 +85,8 @@ struct BodyState : Owner {
     std::vector<ColliderState*> members;  // child order of the compound
     bool shapeDirty = true;
 
-    // Applied parameters, compared with the component's fields each sync.
+    // Applied parameters; a setter marks them (paramsDirty) for the next full sync.
+    bool paramsDirty = true;
     float mass = -1;
     bool kinematic = false;
     bool gravity = true;

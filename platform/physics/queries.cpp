@@ -409,7 +409,7 @@ std::vector<Collider*> overlapSphere(Vec3 center, float radius, std::uint32_t ma
 Mat4 renderMatrix(const Transform& t, float alpha) {
     PhysicsWorld* pw = of(t.gameObject().world());
     const Rigidbody* rb = pw ? pw->bodyAbove(t) : nullptr;
-    if (!rb || !rb->interpolate || rb->isKinematic) return t.localToWorld();
+    if (!rb || !rb->interpolate() || rb->isKinematic()) return t.localToWorld();
     const Transform& bodyT = rb->transform();
     Pose pose = rb->renderPose(alpha);
     Mat4 bodyDrawn = glm::translate(Mat4(1.0f), pose.position) * glm::mat4_cast(pose.rotation) *

@@ -1,6 +1,6 @@
 // Keeping Bullet's objects in step with the scene: which colliders exist, where they are, and
-// what each body's mass, flags and shape are. Everything is compared with what was applied
-// last time, so game code may edit component fields freely.
+// what each body's mass, flags and shape are. Poses are compared by transform version; a body's
+// parameters and a collider's shape are looked at only when a setter marked them.
 #include <algorithm>
 #include <cmath>
 
@@ -22,62 +22,33 @@ ShapeSpec specOf(const ColliderState& cs, Vec3 scale) {
         case ShapeKind::Box: {
             auto* b = static_cast<BoxCollider*>(cs.collider);
             s.kind = ShapeKind::Box;
-            s.dims = 0.5f * glm::abs(b->size) * a;
-            s.offset = b->center;
+            s.dims = 0.5f * glm::abs(b->size()) * a;
+            s.offset = b->center();
             break;
         }
         case ShapeKind::Sphere: {
             auto* sp = static_cast<SphereCollider*>(cs.collider);
             s.kind = ShapeKind::Sphere;
-            s.dims = {std::abs(sp->radius) * std::max({a.x, a.y, a.z}), 0, 0};
-            s.offset = sp->center;
+            s.dims = {std::abs(sp->radius()) * std::max({a.x, a.y, a.z}), 0, 0};
+            s.offset = sp->center();
             break;
         }
         case ShapeKind::Capsule: {
             auto* cap = static_cast<CapsuleCollider*>(cs.collider);
             s.kind = ShapeKind::Capsule;
-            s.axis = clamp(cap->direction, 0, 2);
+            s.axis = clamp(cap->direction(), 0, 2);
             float along = a[s.axis];
             float across = std::max(a[(s.axis + 1) % 3], a[(s.axis + 2) % 3]);
-            float r = std::abs(cap->radius) * across;
-            float half = std::max(0.0f, 0.5f * std::abs(cap->height) * along - r);
+            float r = std::abs(cap->radius()) * across;
+            float half = std::max(0.0f, 0.5f * std::abs(cap->height()) * along - r);
             s.dims = {r, half, 0};
-            s.offset = cap->center;
+            s.offset = cap->center();
             break;
         }
         case ShapeKind::None:
             break;
     }
     return s;
-}
-
-ColliderState::Fields fieldsOf(const ColliderState& cs) {
-    ColliderState::Fields f;
-    switch (cs.kind) {
-        case ShapeKind::Box: {
-            auto* b = static_cast<const BoxCollider*>(cs.collider);
-            f.center = b->center;
-            f.size = b->size;
-            break;
-        }
-        case ShapeKind::Sphere: {
-            auto* sp = static_cast<const SphereCollider*>(cs.collider);
-            f.center = sp->center;
-            f.radius = sp->radius;
-            break;
-        }
-        case ShapeKind::Capsule: {
-            auto* cap = static_cast<const CapsuleCollider*>(cs.collider);
-            f.center = cap->center;
-            f.radius = cap->radius;
-            f.height = cap->height;
-            f.direction = cap->direction;
-            break;
-        }
-        case ShapeKind::None:
-            break;
-    }
-    return f;
 }
 
 std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& s) {
@@ -178,31 +149,15 @@ ShapeKind kindOf(const Collider& c) {
 }
 
 bool PhysicsWorld::Impl::unchanged(const ColliderState& cs) const {
-    if (!cs.inWorld || cs.dirty || !cs.aboveKnown) return false;
+    if (!cs.inWorld || cs.dirty || cs.fieldsDirty || !cs.aboveKnown) return false;
     Collider& c = *cs.collider;
     std::uint64_t v = cs.transform->version();
-    if (v != cs.seen || v != cs.poseVersion || c.gameObject().layer != cs.layer ||
-        c.isTrigger != cs.trigger || !participates(c))
+    if (v != cs.seen || v != cs.poseVersion || c.gameObject().layer != cs.layer || !participates(c))
         return false;
     Rigidbody* rb = cs.above;
     if (rb && !rb->state()->pw) rb = nullptr;
     // Still standalone: a body above it now would take it into its compound.
-    if (rb != cs.body || (rb && !c.isTrigger)) return false;
-    const ColliderState::Fields& f = cs.fields;
-    switch (cs.kind) {
-        case ShapeKind::Box: {
-            auto& b = static_cast<const BoxCollider&>(c);
-            return b.size == f.size && b.center == f.center;
-        }
-        case ShapeKind::Sphere: {
-            auto& sp = static_cast<const SphereCollider&>(c);
-            return sp.radius == f.radius && sp.center == f.center;
-        }
-        case ShapeKind::Capsule:
-        case ShapeKind::None:
-            break;
-    }
-    return fieldsOf(cs) == f;
+    return rb == cs.body && !(rb && !c.isTrigger());
 }
 
 void PhysicsWorld::Impl::sync(bool full) {
@@ -248,9 +203,9 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool full) {
     Rigidbody* rb = on ? cs.above : nullptr;
     if (rb && !rb->state()->pw) rb = nullptr;  // a body not yet awake: static for now
     ShapeSpec spec = on ? specOf(cs, cs.scale) : ShapeSpec{};
-    if (on) cs.fields = fieldsOf(cs);
+    if (on) cs.fieldsDirty = false;
     if (spec.kind == ShapeKind::None) on = false;
-    bool trigger = on && c.isTrigger;
+    bool trigger = on && c.isTrigger();
     bool member = on && rb && !trigger;
     int layer = c.gameObject().layer;
 
@@ -369,7 +324,7 @@ void PhysicsWorld::Impl::rebuildShape(BodyState& bs) {
 
 void PhysicsWorld::Impl::applyMass(BodyState& bs) {
     Rigidbody& rb = *bs.rb;
-    float m = rb.isKinematic ? 0.0f : std::max(rb.mass, 1e-4f);
+    float m = rb.isKinematic() ? 0.0f : rb.mass();
     btVector3 inertia(0, 0, 0);
     if (m > 0) {
         if (bs.inertiaSet) {
@@ -417,31 +372,36 @@ void PhysicsWorld::Impl::syncBody(BodyState& bs, bool full) {
     }
     Vec3 wantCom = bs.comLocal;
     bool comMoved = wantCom != bs.comApplied;
-    bool kinematicChanged = rb.isKinematic != bs.kinematic;
     bool inertiaChanged =
         bs.inertiaSet ? bs.inertia != bs.inertiaApplied : bs.inertiaApplied.x >= 0;
-    if (created || reshaped || kinematicChanged || rb.mass != bs.mass || inertiaChanged) {
+    // Only the parameters a setter marked are looked at.
+    const bool params = created || bs.paramsDirty;
+    if (params) bs.paramsDirty = false;
+    const BodyDef& d = rb.def();
+    bool kinematicChanged = params && d.isKinematic != bs.kinematic;
+    if (created || reshaped || kinematicChanged || (params && d.mass != bs.mass) ||
+        inertiaChanged) {
         if (kinematicChanged) leaveWorld(bs);
-        bs.kinematic = rb.isKinematic;
-        bs.mass = rb.mass;
+        bs.kinematic = d.isKinematic;
+        bs.mass = d.mass;
         int flags = bs.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-        if (rb.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (bs.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         bs.body->setCollisionFlags(flags);
-        bs.body->forceActivationState(rb.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        bs.body->forceActivationState(bs.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         applyMass(bs);
     }
-    if (created || rb.useGravity != bs.gravity) {
-        bs.gravity = rb.useGravity;
+    if (created || (params && d.useGravity != bs.gravity)) {
+        bs.gravity = d.useGravity;
         int flags = bs.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
-        if (!rb.useGravity) flags |= BT_DISABLE_WORLD_GRAVITY;
+        if (!bs.gravity) flags |= BT_DISABLE_WORLD_GRAVITY;
         bs.body->setFlags(flags);
-        bs.body->setGravity(rb.useGravity ? im.world->getGravity() : btVector3(0, 0, 0));
+        bs.body->setGravity(bs.gravity ? im.world->getGravity() : btVector3(0, 0, 0));
         bs.body->activate();
     }
-    if (created || rb.constraints != bs.constraints) {
-        bs.constraints = rb.constraints;
+    if (created || (params && d.constraints != bs.constraints)) {
+        bs.constraints = d.constraints;
         using namespace RigidbodyConstraints;
-        auto f = [&](std::uint32_t bit) { return (rb.constraints & bit) ? 0.0f : 1.0f; };
+        auto f = [&](std::uint32_t bit) { return (bs.constraints & bit) ? 0.0f : 1.0f; };
         bs.body->setLinearFactor({f(FreezePositionX), f(FreezePositionY), f(FreezePositionZ)});
         bs.body->setAngularFactor({f(FreezeRotationX), f(FreezeRotationY), f(FreezeRotationZ)});
         bs.body->activate();
@@ -502,7 +462,7 @@ void PhysicsWorld::Impl::syncBody(BodyState& bs, bool full) {
     if (!bs.inWorld) {
         im.world->addRigidBody(bs.body.get(), btBroadphaseProxy::DefaultFilter,
                                btBroadphaseProxy::AllFilter);
-        if (!rb.useGravity) bs.body->setGravity(btVector3(0, 0, 0));
+        if (!bs.gravity) bs.body->setGravity(btVector3(0, 0, 0));
         bs.inWorld = true;
     }
 }
@@ -522,8 +482,9 @@ void PhysicsWorld::Impl::syncJoints() {
         if (ready && a->state()->kinematic && (!b || b->state()->kinematic)) ready = false;
         if (jr->constraint &&
             (!ready || a != jr->a || b != jr->b || a->state()->comGeneration != jr->genA ||
-             (b && b->state()->comGeneration != jr->genB) || a->isKinematic != jr->kinematicA ||
-             (b && b->isKinematic != jr->kinematicB))) {
+             (b && b->state()->comGeneration != jr->genB) ||
+             a->state()->kinematic != jr->kinematicA ||
+             (b && b->state()->kinematic != jr->kinematicB))) {
             im.world->removeConstraint(jr->constraint.get());
             jr->constraint.reset();
         }
@@ -555,8 +516,8 @@ void PhysicsWorld::Impl::syncJoints() {
         jr->b = b;
         jr->genA = a->state()->comGeneration;
         jr->genB = b ? b->state()->comGeneration : 0;
-        jr->kinematicA = a->isKinematic;
-        jr->kinematicB = b && b->isKinematic;
+        jr->kinematicA = a->state()->kinematic;
+        jr->kinematicB = b && b->state()->kinematic;
     }
 }
 

@@ -97,7 +97,7 @@ float WheelCollider::shareOfWeight(const Rigidbody& rb) const {
     for (auto* w : allWheels())
         if (w->physics_ == physics_ && w->isActiveAndEnabled() && w->attachedRigidbody() == &rb)
             mine.push_back(w);
-    if (mine.empty()) return rb.mass;
+    if (mine.empty()) return rb.mass();
     if (mine.size() == 2) {
         // Two wheels in line: the lever rule about the centre of mass.
         Vec3 com = rb.worldCenterOfMass();
@@ -106,10 +106,10 @@ float WheelCollider::shareOfWeight(const Rigidbody& rb) const {
         float d1 = dot(mine[1]->transform().position() - com, fwd);
         if (std::abs(d1 - d0) > 1e-3f) {
             float w0 = clamp(d1 / (d1 - d0), 0.05f, 0.95f);
-            return rb.mass * (mine[0] == this ? w0 : 1 - w0);
+            return rb.mass() * (mine[0] == this ? w0 : 1 - w0);
         }
     }
-    return rb.mass / static_cast<float>(mine.size());
+    return rb.mass() / static_cast<float>(mine.size());
 }
 
 void WheelCollider::physicsPreStep(float dt) {
@@ -123,7 +123,7 @@ void WheelCollider::physicsPreStep(float dt) {
             omega_ = std::abs(omega_) <= b ? 0.0f : omega_ - sgn(omega_) * b;
         }
     };
-    if (!rb || rb->isKinematic) {
+    if (!rb || rb->isKinematic()) {
         lose();
         if (rb) spinFree();
         rpm_ = omega_ * 60.0f / (2 * kPi);

@@ -145,8 +145,8 @@ void PhysicsWorld::fixedStep(float dt) {
         bs->velocityBefore = glv(b.getLinearVelocity());
         if (bs->kinematic) continue;
         // Our own damping law, v / (1 + drag dt): strong drags stay stable at any step length.
-        b.setLinearVelocity(b.getLinearVelocity() / (1 + bs->rb->drag * dt));
-        b.setAngularVelocity(b.getAngularVelocity() / (1 + bs->rb->angularDrag * dt));
+        b.setLinearVelocity(b.getLinearVelocity() / (1 + bs->rb->drag() * dt));
+        b.setAngularVelocity(b.getAngularVelocity() / (1 + bs->rb->angularDrag() * dt));
     }
     im.world->stepSimulation(dt, 0, dt);
     im.writeBack();

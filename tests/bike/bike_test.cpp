@@ -34,7 +34,7 @@ protected:
         GameObject* road = w.create("road");
         road->tag = "street";
         road->transform().setPosition({-2000, -0.5f, 0});
-        road->addComponent<BoxCollider>()->size = {8000, 1, 40};
+        road->addComponent<BoxCollider>(BoxDef{.size = {8000, 1, 40}});
         // The ride controller and the spawner only answer the bike's calls here: switched off,
         // they run no set-up or frame steps of their own.
         manager = w.create("Manager")->addComponent<Manager>();
@@ -90,7 +90,7 @@ TEST_F(BikeTest, SetUpBuildsTwoWheelsOnTheCentrePlane) {
     EXPECT_FALSE(bike->wheels[0].drive);
     // Standing still it rests level at its ride height, its rotation across the road locked.
     EXPECT_NEAR(obj->transform().position().y, content::kRideHeight, 0.01f);
-    EXPECT_EQ(rb->constraints, RigidbodyConstraints::FreezeRotationZ);
+    EXPECT_EQ(rb->constraints(), RigidbodyConstraints::FreezeRotationZ);
     EXPECT_TRUE(approx(rb->centerOfMass(), bike->bikeSetting.shiftCentre));
 }
 
@@ -295,7 +295,7 @@ TEST_F(BikeTest, ABikeOnItsBackStaysOnItsBackAndOneOnItsSideRightsItself) {
 
 TEST_F(BikeTest, FloatingOriginShiftsAtMinus3600AndTheWorldFollows) {
     makeBike();
-    rb->isKinematic = true;  // hold it exactly where the test puts it
+    rb->setKinematic(true);  // hold it exactly where the test puts it
     obj->transform().setPosition({-3599.99f, content::kRideHeight, 2});
     GameObject* building = w.create("Building");
     building->transform().setPosition({-3610, 5, 20});
@@ -327,7 +327,7 @@ TEST_F(BikeTest, DemolitionRideNeverShiftsTheOrigin) {
     SettingsStore::setString(keys::Demolishion_Gameplay, keys::mark::Demolishion_Gameplay);
     makeBike();
     EXPECT_TRUE(bike->isDemolishionGamplay);
-    rb->isKinematic = true;
+    rb->setKinematic(true);
     auto shifts = WorldFigures::origin_shifts;
     for (float x : {-3600.0f, -7300.0f, -20000.0f}) {
         obj->transform().setPosition({x, content::kRideHeight, 2});
@@ -356,7 +356,7 @@ TEST_F(BikeTest, CrashIsReportedOnceAndTheRestorePutsTheBikeBackOnItsLane) {
     EXPECT_TRUE(moveroad::Instance->userCrash);
     EXPECT_TRUE(playerPosition::Instance->userCrashPP);
     EXPECT_FALSE(bike->startCamRestart);
-    EXPECT_EQ(rb->constraints, RigidbodyConstraints::None);
+    EXPECT_EQ(rb->constraints(), RigidbodyConstraints::None);
     EXPECT_FALSE(rear().enabled());
     EXPECT_TRUE(bike->wheels[1].wheel->getComponent<Collider>()->enabled());
 

@@ -51,7 +51,7 @@ TEST(PoliceBike, ItsButtonAndEFlashTheLightsAndSoundTheSiren) {
     World w;
     input::install(w);
     GameObject* road = w.create("road");
-    road->addComponent<BoxCollider>()->size = {100, 1, 40};
+    road->addComponent<BoxCollider>(BoxDef{.size = {100, 1, 40}});
     road->transform().setPosition({0, -0.5f, 0});
     GameObject* bike =
         content::spawnBike(w, content::kPoliceBike, {0, content::kRideHeight, 0}, euler(0, 270, 0));

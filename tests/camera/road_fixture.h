@@ -49,7 +49,7 @@ protected:
         GameObject* road = w.create("Road");
         road->tag = "street";
         road->transform().setPosition({-400, -0.5f, 0});
-        road->addComponent<BoxCollider>()->size = {1000, 1, 40};
+        road->addComponent<BoxCollider>(BoxDef{.size = {1000, 1, 40}});
 
         GameObject* b = content::spawnBike(w, content::kStarterBike, {0, content::kRideHeight, 0},
                                            euler(0, 270, 0));

@@ -126,7 +126,7 @@ TEST(Pedestrian, ReactsToTheFirstTouchOnly) {
     physics::attach(a.w);
     GameObject* granny = a.w.create("Granny");
     auto* rb = granny->addComponent<Rigidbody>();
-    rb->isKinematic = true;
+    rb->setKinematic(true);
     CarPath* path = a.mover(*granny, {0, 0, 50});
     GameObject* fx = a.w.create("fx");
     fx->setActive(false);
@@ -137,10 +137,10 @@ TEST(Pedestrian, ReactsToTheFirstTouchOnly) {
     a.run(0.5f);
     a.touch(*g, *a.w.create("street car"));
     EXPECT_FALSE(g->once);
-    EXPECT_TRUE(rb->isKinematic);
+    EXPECT_TRUE(rb->isKinematic());
     a.touch(*g, *a.bike);
     EXPECT_TRUE(g->once);
-    EXPECT_FALSE(rb->isKinematic);
+    EXPECT_FALSE(rb->isKinematic());
     EXPECT_TRUE(fx->activeSelf());
     EXPECT_FALSE(path->enabled());
     EXPECT_FALSE(path->following());

@@ -108,14 +108,14 @@ TEST(Templates, TheJumpRampRisesTowardTheRidersWayAndTrafficPassesThrough) {
     // onto the road while anything else lands on it.
     physics::ignoreLayerCollision(content::kTrafficLayer, content::kRampLayer);
     GameObject* road = w.create("road");
-    road->addComponent<BoxCollider>()->size = {100, 1, 40};
+    road->addComponent<BoxCollider>(BoxDef{.size = {100, 1, 40}});
     road->transform().setPosition({0, -0.5f, 0});
     auto drop = [&](int layer) {
         GameObject* o = w.create("box");
         o->layer = layer;
         o->transform().setPosition({-4, 3, 6});
         o->addComponent<Rigidbody>();
-        o->addComponent<BoxCollider>()->size = {1, 1, 1};
+        o->addComponent<BoxCollider>(BoxDef{.size = {1, 1, 1}});
         return o;
     };
     GameObject* car = drop(content::kTrafficLayer);

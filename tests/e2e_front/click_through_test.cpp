@@ -83,7 +83,7 @@ struct WallAhead : ls::Behaviour {
             GameObject* board = gameObject().world().create("test fence");
             board->layer = kWallLayer;
             board->transform().setPosition({p.x - ahead, 1.5f, p.z});
-            board->addComponent<ls::BoxCollider>()->size = {0.1f, 3, 40};
+            board->addComponent<ls::BoxCollider>(ls::BoxDef{.size = {0.1f, 3, 40}});
         }
     }
 };

@@ -22,7 +22,7 @@ namespace {
 GameObject* wallAt(World& w, float x) {
     GameObject* o = w.create("test wall");
     o->transform().setPosition({x, 1.5f, 2});
-    o->addComponent<BoxCollider>()->size = {1, 3, 3};
+    o->addComponent<BoxCollider>(BoxDef{.size = {1, 3, 3}});
     return o;
 }
 

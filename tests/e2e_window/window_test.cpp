@@ -60,7 +60,7 @@ struct ArrangedCrash : ls::Behaviour {
             ls::Vec3 p = bike->transform().position();  // riding towards -x
             ls::GameObject* wall = gameObject().world().create("test wall");
             wall->transform().setPosition({p.x - 5, 1.5f, p.z});
-            wall->addComponent<ls::BoxCollider>()->size = {1, 3, 3};
+            wall->addComponent<ls::BoxCollider>(ls::BoxDef{.size = {1, 3, 3}});
             ls::app::summary()["arranged_wall_speed"] = bike->speed;
         }
         if (placed && !noted && ls::Manager::gameOver) {

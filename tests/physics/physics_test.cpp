@@ -33,13 +33,13 @@ protected:
         auto* g = w.create("ground");
         g->tag = "street";
         g->transform().setPosition({0, top - 0.5f, 0});
-        g->addComponent<BoxCollider>()->size = {200, 1, 200};
+        g->addComponent<BoxCollider>(BoxDef{.size = {200, 1, 200}});
         return g;
     }
     GameObject* box(const std::string& name, Vec3 at, Vec3 size = {1, 1, 1}) {
         auto* b = w.create(name);
         b->transform().setPosition(at);
-        b->addComponent<BoxCollider>()->size = size;
+        b->addComponent<BoxCollider>(BoxDef{.size = size});
         b->addComponent<Rigidbody>();
         return b;
     }
@@ -55,7 +55,7 @@ TEST_F(PhysicsTest, FallingBoxComesToRestOnTheGround) {
     // Rotated sideways by a tilted start, it still lands flat on a face.
     auto* s = w.create("ball");
     s->transform().setPosition({5, 3, 0});
-    s->addComponent<SphereCollider>()->radius = 0.25f;
+    s->addComponent<SphereCollider>(SphereDef{.radius = 0.25f});
     s->addComponent<Rigidbody>();
     w.run(2.0f);
     EXPECT_NEAR(s->transform().position().y, 0.25f, 0.03f);
@@ -65,8 +65,8 @@ TEST_F(PhysicsTest, TriggerReportsEnterAndExitOnceWithTheOtherObject) {
     auto* zone = w.create("zone");
     zone->transform().setPosition({0, 0, 0});
     auto* tc = zone->addComponent<BoxCollider>();
-    tc->size = {2, 2, 2};
-    tc->isTrigger = true;
+    tc->setSize({2, 2, 2});
+    tc->setTrigger(true);
     auto* zoneLog = zone->addComponent<Recorder>();
 
     auto* mover = box("rider", {0, 6, 0}, {0.5f, 0.5f, 0.5f});
@@ -84,7 +84,7 @@ TEST_F(PhysicsTest, TriggerReportsEnterAndExitOnceWithTheOtherObject) {
 TEST_F(PhysicsTest, StaticTriggerIgnoresStaticColliders) {
     auto* zone = w.create("zone");
     auto* tc = zone->addComponent<SphereCollider>();
-    tc->isTrigger = true;
+    tc->setTrigger(true);
     auto* log = zone->addComponent<Recorder>();
     ground(0.2f);
     w.run(0.5f);
@@ -96,20 +96,20 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMaskTriggersAndCompoundChildren) {
     auto* wall = w.create("wall");
     wall->layer = 8;
     wall->transform().setPosition({0, 1, 5});
-    wall->addComponent<BoxCollider>()->size = {4, 2, 1};
+    wall->addComponent<BoxCollider>(BoxDef{.size = {4, 2, 1}});
     auto* glass = w.create("glass");
     glass->transform().setPosition({0, 1, 3});
     auto* gc = glass->addComponent<BoxCollider>();
-    gc->size = {4, 2, 0.2f};
-    gc->isTrigger = true;
+    gc->setSize({4, 2, 0.2f});
+    gc->setTrigger(true);
 
     // A body whose child collider sits on another layer than the body.
     auto* car = box("car", {0, 1, 10}, {2, 1, 2});
-    car->getComponent<Rigidbody>()->isKinematic = true;
+    car->getComponent<Rigidbody>()->setKinematic(true);
     auto* roof = w.create("roof", &car->transform());
     roof->layer = 10;
     roof->transform().setLocalPosition({0, 0.8f, 0});
-    roof->addComponent<BoxCollider>()->size = {2, 1, 2};
+    roof->addComponent<BoxCollider>(BoxDef{.size = {2, 1, 2}});
 
     RaycastHit hit;
     ASSERT_TRUE(physics::raycast({0, 1, 0}, {0, 0, 1}, 100, physics::kAllLayers, hit));
@@ -166,7 +166,7 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
     ground();
     auto* pusher = box("pusher", {-3, 0.5f, 0});
     auto* rb = pusher->getComponent<Rigidbody>();
-    rb->isKinematic = true;
+    rb->setKinematic(true);
     auto* crate = box("crate", {0, 0.5f, 0});
     w.run(0.5f);
     for (int i = 0; i < 100; ++i) {
@@ -187,7 +187,7 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
 TEST_F(PhysicsTest, SettingATransformTeleportsABodyAndKeepsItsVelocity) {
     auto* b = box("b", {0, 0, 0});
     auto* rb = b->getComponent<Rigidbody>();
-    rb->useGravity = false;
+    rb->setUseGravity(false);
     rb->setVelocity({1, 0, 0});
     w.run(1.0f);
     EXPECT_NEAR(b->transform().position().x, 1.0f, 0.03f);
@@ -222,7 +222,7 @@ TEST_F(PhysicsTest, ContactEnterOncePerPairAndExitWhenLifted) {
     for (float x : {-0.6f, 0.6f}) {
         auto* part = w.create("wheel", &b->transform());
         part->transform().setLocalPosition({x, 0, 0});
-        part->addComponent<SphereCollider>()->radius = 0.3f;
+        part->addComponent<SphereCollider>(SphereDef{.radius = 0.3f});
     }
     w.run(2.0f);
     EXPECT_EQ(groundLog->count("enter wheel"), 2);
@@ -277,14 +277,14 @@ TEST(PhysicsContacts, NormalPointsFromTheOtherColliderTowardsTheReceiver) {
             b->transform().setPosition(c.start);
             b->addComponent<BoxCollider>();
             auto* rb = b->addComponent<Rigidbody>();
-            rb->useGravity = c.velocity == Vec3{0, 0, 0};
+            rb->setUseGravity(c.velocity == Vec3{0, 0, 0});
             rb->setVelocity(c.velocity);
             moverLog = b->addComponent<NormalRecorder>();
         };
         auto makeObstacle = [&] {
             auto* o = w.create("obstacle");
             o->transform().setPosition(c.obstacleAt);
-            o->addComponent<BoxCollider>()->size = c.obstacleSize;
+            o->addComponent<BoxCollider>(BoxDef{.size = c.obstacleSize});
             obstacleLog = o->addComponent<NormalRecorder>();
         };
         if (c.movingFirst) makeMover();
@@ -314,9 +314,10 @@ TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
 TEST_F(PhysicsTest, ForcesConstraintsAndCentreOfMass) {
     auto* b = box("b", {0, 0, 0});
     auto* rb = b->getComponent<Rigidbody>();
-    rb->useGravity = false;
-    rb->mass = 2;
-    rb->constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation;
+    rb->setUseGravity(false);
+    rb->setMass(2);
+    rb->setConstraints(RigidbodyConstraints::FreezePositionY |
+                       RigidbodyConstraints::FreezeRotation);
     rb->addForce({0, 10, 4}, ForceMode::Impulse);
     rb->addForceAtPosition({0, 0, 10}, {1, 0, 0}, ForceMode::Impulse);
     w.run(1.0f);
@@ -331,15 +332,15 @@ TEST_F(PhysicsTest, ForcesConstraintsAndCentreOfMass) {
     // Moving the centre of mass does not move the object.
     EXPECT_NEAR(b->transform().position().y, 0.0f, 1e-4f);
 
-    rb->drag = 10;
+    rb->setDrag(10);
     w.run(1.0f);
     EXPECT_LT(length(rb->velocity()), 0.01f);
 
     // A set inertia answers a torque impulse with impulse / inertia.
     auto* spinner = box("spinner", {10, 0, 0});
     auto* sb = spinner->getComponent<Rigidbody>();
-    sb->useGravity = false;
-    sb->angularDrag = 0;
+    sb->setUseGravity(false);
+    sb->setAngularDrag(0);
     sb->setInertiaTensor({2, 4, 8});
     w.step(0.02f);
     sb->addTorque({0, 8, 0}, ForceMode::Impulse);
@@ -367,6 +368,48 @@ TEST_F(PhysicsTest, InactiveAndDisabledCollidersTakeNoPart) {
     EXPECT_FALSE(physics::raycast({0, 5, 0}, {0, -1, 0}, 20, physics::kAllLayers, hit));
 }
 
+// Bodies and colliders made from definitions, then changed through setters while they are in
+// the world: each change reaches the next step, and only through the setter.
+TEST_F(PhysicsTest, DefinitionsMakeBodiesAndSettersReachThemInTheWorld) {
+    GameObject* g = w.create("ground");
+    g->transform().setPosition({0, -0.5f, 0});
+    auto* floor = g->addComponent<BoxCollider>(BoxDef{.size = {200, 1, 200}});
+    GameObject* b = w.create("b");
+    b->transform().setPosition({0, 3, 0});
+    auto* shape = b->addComponent<BoxCollider>(BoxDef{.center = {0, 0.5f, 0}});
+    auto* rb = b->addComponent<Rigidbody>(BodyDef{.mass = 5, .isKinematic = true});
+    EXPECT_EQ(rb->mass(), 5.0f);
+    w.run(0.5f);
+    EXPECT_NEAR(b->transform().position().y, 3.0f, 1e-4f);  // kinematic: it stays
+
+    rb->setKinematic(false);
+    w.run(2.0f);
+    // Resting on the centre it was made with: its object half a box above the box's bottom.
+    EXPECT_NEAR(b->transform().position().y, 0.0f, 0.03f);
+
+    shape->setSize({1, 3, 1});  // three times as tall: from a metre below the object to two above
+    RaycastHit hit;
+    w.run(2.0f);
+    ASSERT_TRUE(physics::raycast({0, 10, 0}, {0, -1, 0}, 20, physics::kAllLayers, hit));
+    EXPECT_NEAR(hit.point.y, 3.0f, 0.05f);
+    EXPECT_NEAR(b->transform().position().y, 1.0f, 0.05f);
+
+    floor->setTrigger(true);  // the ground lets it through
+    w.run(1.0f);
+    EXPECT_LT(b->transform().position().y, -1.0f);
+
+    rb->setUseGravity(false);
+    rb->setVelocity({0, 0, 0});
+    w.run(0.5f);
+    EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-4f);
+    rb->setConstraints(RigidbodyConstraints::FreezePositionX);
+    w.step(0.02f);
+    rb->addForce({50, 0, 50}, ForceMode::Impulse);
+    w.run(0.2f);
+    EXPECT_NEAR(rb->velocity().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().z, 10.0f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, DestroyedObjectsLeaveThePhysicsWorld) {
     ground();
     auto* b = box("b", {0, 3, 0});
@@ -384,7 +427,7 @@ std::vector<Vec3> runPile() {
     World w;
     auto* g = w.create("ground");
     g->transform().setPosition({0, -0.5f, 0});
-    g->addComponent<BoxCollider>()->size = {50, 1, 50};
+    g->addComponent<BoxCollider>(BoxDef{.size = {50, 1, 50}});
     std::vector<GameObject*> boxes;
     for (int i = 0; i < 12; ++i) {
         auto* b = w.create("b");
@@ -413,7 +456,7 @@ TEST(PhysicsDeterminism, TwoIdenticalRunsGiveIdenticalPoses) {
 
 TEST_F(PhysicsTest, JointHoldsALimbToItsParentBody) {
     auto* torso = box("torso", {0, 5, 0});
-    torso->getComponent<Rigidbody>()->isKinematic = true;
+    torso->getComponent<Rigidbody>()->setKinematic(true);
     auto* arm = box("arm", {0, 3.9f, 0}, {0.3f, 1, 0.3f});
     auto* j = arm->addComponent<CharacterJoint>();
     j->connectedBody = torso->getComponent<Rigidbody>();

@@ -33,7 +33,7 @@ struct Game {
         if (groundTop > -100) {
             GameObject* g = world.create("ground");
             g->transform().setPosition({0, groundTop - 0.5f, 0});
-            g->addComponent<BoxCollider>()->size = {50, 1, 50};
+            g->addComponent<BoxCollider>(BoxDef{.size = {50, 1, 50}});
         }
         box = world.create("box");
         box->transform().setPosition({0, 3, 0});
@@ -49,7 +49,7 @@ struct Game {
 
 TEST(TwoWorlds, EachStepsOnItsOwnEngineWithoutSharingState) {
     {
-        Game a(0);       // a ground under its box
+        Game a(0);      // a ground under its box
         Game b(-1000);  // none: its box falls on, unless it met a's ground
         EXPECT_NE(&a.world.engine(), &b.world.engine());
         EXPECT_EQ(&World::current(), &b.world);  // the newest is current

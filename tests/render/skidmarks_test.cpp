@@ -15,12 +15,12 @@ TEST(SkidMarks, StripsFollowTheSegmentsAndClearWithTheEmitter) {
     render::install(w);
     auto* g = w.create("ground");
     g->transform().setPosition({0, -0.5f, 0});
-    g->addComponent<BoxCollider>()->size = {400, 1, 400};
+    g->addComponent<BoxCollider>(BoxDef{.size = {400, 1, 400}});
     auto* cart = w.create("cart");
     cart->transform().setPosition({0, 0.75f, 0});
-    cart->addComponent<BoxCollider>()->size = {1.4f, 0.3f, 3};
+    cart->addComponent<BoxCollider>(BoxDef{.size = {1.4f, 0.3f, 3}});
     auto* rb = cart->addComponent<Rigidbody>();
-    rb->mass = 1000;
+    rb->setMass(1000);
     std::vector<SkidMarkEmitter*> emitters;
     for (float z : {1.2f, -1.2f})
         for (float x : {-0.6f, 0.6f}) {

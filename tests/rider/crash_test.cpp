@@ -20,16 +20,16 @@ TemplateRef testBike() {
     static TemplateRef t = makeTemplate("TestBike", [](GameObject& bike) {
         World& w = bike.world();
         auto* rb = bike.addComponent<Rigidbody>();
-        rb->mass = 300;
+        rb->setMass(300);
         auto* hull = bike.addComponent<BoxCollider>();
-        hull->size = {0.4f, 0.6f, 1.4f};
-        hull->center = {0, 0.75f, 0};
+        hull->setSize({0.4f, 0.6f, 1.4f});
+        hull->setCenter({0, 0.75f, 0});
         auto* control = bike.addComponent<BikeControl>();
         auto wheel = [&](const char* name, const char* axleName, float z) {
             GameObject* axle = w.create(axleName, &bike.transform());
             axle->transform().setLocalPosition({0, 0.3f, z});
             GameObject* model = w.create(name, &axle->transform());
-            model->addComponent<SphereCollider>()->radius = 0.3f;
+            model->addComponent<SphereCollider>(SphereDef{.radius = 0.3f});
             return std::pair{model, axle};
         };
         auto [front, frontAxle] = wheel("WheelFront", "AxleFront", 0.75f);
@@ -41,8 +41,8 @@ TemplateRef testBike() {
         // A seat pad that the rider's absence switches off.
         GameObject* seat = w.create("Seat", &body->transform());
         auto* pad = seat->addComponent<BoxCollider>();
-        pad->size = {0.3f, 0.1f, 0.5f};
-        pad->center = {0, 0.8f, -0.25f};
+        pad->setSize({0.3f, 0.1f, 0.5f});
+        pad->setCenter({0, 0.8f, -0.25f});
         BikeAnimation* anim = content::rider::mountRider(bike, *body);
         anim->partOfMoto = pad;
         control->bikeSetting.bikerMan = anim->player;
@@ -75,7 +75,7 @@ protected:
         auto* g = w.create("road");
         g->tag = "street";
         g->transform().setPosition({0, -0.5f, 0});
-        g->addComponent<BoxCollider>()->size = {400, 1, 40};
+        g->addComponent<BoxCollider>(BoxDef{.size = {400, 1, 40}});
         bike = w.instantiate(testBike(), {0, 0.2f, kLaneZ}, euler(0, 270, 0));
         control = bike->getComponent<BikeControl>();
         anim = bike->getComponent<BikeAnimation>();
@@ -88,20 +88,20 @@ protected:
         Vec3 p = probe.position() + probe.forward() * (ahead + 0.5f);
         auto* c = world->create("crate");
         c->transform().setPosition({p.x, 1.0f, p.z});
-        c->addComponent<BoxCollider>()->size = {1, 2, 1};
+        c->addComponent<BoxCollider>(BoxDef{.size = {1, 2, 1}});
         return c;
     }
     std::vector<Rigidbody*> limbs() { return rider->getComponentsInChildren<Rigidbody>(true); }
     bool ragdollLimp() {
         for (auto* rb : limbs())
-            if (rb->isKinematic) return false;
+            if (rb->isKinematic()) return false;
         for (auto* c : rider->getComponentsInChildren<Collider>(true))
             if (!c->enabled()) return false;
         return true;
     }
     bool ragdollFrozen() {
         for (auto* rb : limbs())
-            if (!rb->isKinematic) return false;
+            if (!rb->isKinematic()) return false;
         for (auto* c : rider->getComponentsInChildren<Collider>(true))
             if (c->enabled()) return false;
         return true;
@@ -178,7 +178,7 @@ TEST_F(Crash, ProbeFiresOnlyAboveSpeed35OnAForeignObjectInRace) {
         step();  // seated and armed
         // The bike holds still while its speed is set by hand: only the probe's rule acts.
         control->setEnabled(false);
-        control->myRigidbody->isKinematic = true;
+        control->myRigidbody->setKinematic(true);
         if (c.ahead >= 0) crateAhead(c.ahead);
         control->speed = c.speed;
         step();
@@ -287,7 +287,7 @@ TEST_F(Crash, AHeadOnHitAtSpeedCrashesWhereverTheWallFallsInTheFrame) {
             step();
             rideAt(speed);
             GameObject* wall = crateAhead(4 * perFrame + part * perFrame);
-            wall->getComponent<BoxCollider>()->size = {1, 3, 12};
+            wall->getComponent<BoxCollider>()->setSize({1, 3, 12});
             for (int i = 0; i < 60 && !control->crash; ++i) step();
             EXPECT_TRUE(control->crash);
         }
@@ -298,7 +298,7 @@ TEST_F(Crash, RiderStaysDownWhileLodgedAtSpeedAndRisesRestTimeAfter) {
     step();
     // The game is not over (a continue was granted before): the restore follows the timer.
     control->setEnabled(false);
-    control->myRigidbody->isKinematic = true;
+    control->myRigidbody->setKinematic(true);
     crateAhead(0.5f);
     control->speed = 50;
     step();

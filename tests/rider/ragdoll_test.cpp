@@ -20,7 +20,7 @@ struct RiderWorld : ::testing::Test {
         physics::resetLayerCollisions();
         auto* g = w.create("ground");
         g->transform().setPosition({0, -0.5f, 0});
-        g->addComponent<BoxCollider>()->size = {50, 1, 50};
+        g->addComponent<BoxCollider>(BoxDef{.size = {50, 1, 50}});
         rider = w.instantiate(content::rider::riderTemplate(), {0, 0.6f, 0}, kIdentity);
     }
     Transform& bone(const char* n) { return *rider->transform().findDeep(n); }
@@ -47,7 +47,7 @@ TEST_F(RiderWorld, SeatedModelIsKinematicAndItsRagdollFallsInOnePiece) {
               content::rider::kLimbBodies);
     EXPECT_EQ(rider->getComponentsInChildren<CharacterJoint>().size(),
               content::rider::kLimbBodies - 1);
-    for (auto* rb : bodies) EXPECT_TRUE(rb->isKinematic) << rb->gameObject().name;
+    for (auto* rb : bodies) EXPECT_TRUE(rb->isKinematic()) << rb->gameObject().name;
 
     w.run(0.5f);  // the animator holds the riding pose; nothing falls
     float seatedPelvis = bone("Pelvis").position().y;
@@ -58,7 +58,7 @@ TEST_F(RiderWorld, SeatedModelIsKinematicAndItsRagdollFallsInOnePiece) {
     rider->getComponent<Animator>()->setEnabled(false);
     ragdoll::setBodies(*rider, true, true);
     w.run(3.0f);
-    for (auto* rb : bodies) EXPECT_FALSE(rb->isKinematic);
+    for (auto* rb : bodies) EXPECT_FALSE(rb->isKinematic());
     EXPECT_LT(bone("Pelvis").position().y, 0.4f);
     EXPECT_LT(worstJointGap(), 0.05f);
     // Every limb rests above the ground, none sank through it.
@@ -71,10 +71,10 @@ TEST_F(RiderWorld, DisplayRiderStaysFrozenButHittableAndTakesItsTrigger) {
     auto* freeze = rider->addComponent<ragdollDisable>();
     freeze->player = rider;
     freeze->DisableRagdoll(false);
-    for (auto* rb : rider->getComponentsInChildren<Rigidbody>()) EXPECT_TRUE(rb->isKinematic);
+    for (auto* rb : rider->getComponentsInChildren<Rigidbody>()) EXPECT_TRUE(rb->isKinematic());
     for (auto* c : rider->getComponentsInChildren<Collider>()) EXPECT_TRUE(c->enabled());
     freeze->DisableRagdoll(true);  // the argument changes nothing
-    for (auto* rb : rider->getComponentsInChildren<Rigidbody>()) EXPECT_TRUE(rb->isKinematic);
+    for (auto* rb : rider->getComponentsInChildren<Rigidbody>()) EXPECT_TRUE(rb->isKinematic());
 
     rider->addComponent<animationBiker>();
     w.run(0.5f);

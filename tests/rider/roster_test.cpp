@@ -24,7 +24,7 @@ TEST(RosterRider, SeatsOnEveryBikeAndCrashesOnItsProbe) {
         auto* road = w.create("road");
         road->tag = "street";
         road->transform().setPosition({0, -0.5f, 0});
-        road->addComponent<BoxCollider>()->size = {400, 1, 40};
+        road->addComponent<BoxCollider>(BoxDef{.size = {400, 1, 40}});
         GameObject* bike =
             content::spawnBike(w, roster, {0, content::kRideHeight, 2}, euler(0, 270, 0));
         bike->getComponent<BikeControl>()->activeControl = true;
@@ -50,7 +50,7 @@ TEST(RosterRider, SeatsOnEveryBikeAndCrashesOnItsProbe) {
         Vec3 ahead = bike->transform().position() + bike->transform().forward() * 8.0f;
         auto* crate = w.create("crate");
         crate->transform().setPosition({ahead.x, 1, ahead.z});
-        crate->addComponent<BoxCollider>()->size = {1, 2, 3};
+        crate->addComponent<BoxCollider>(BoxDef{.size = {1, 2, 3}});
         for (int i = 0; i < 120 && !control->crash; ++i) w.step(1.0f / 60);
         EXPECT_TRUE(control->crash);
         EXPECT_EQ(rider->transform().parent(), nullptr);

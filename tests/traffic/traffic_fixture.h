@@ -18,8 +18,8 @@ struct TrafficFixture : RideFixture {
         ls::physics::attach(w);
         roadObj = &road->gameObject();
         auto* box = roadObj->addComponent<ls::BoxCollider>();
-        box->size = {4000, 1, 40};
-        box->center = {0, -0.5f, 0};
+        box->setSize({4000, 1, 40});
+        box->setCenter({0, -0.5f, 0});
         road->userCrash = true;  // keep the road where it is
         w.create("Manager")->addComponent<ls::Manager>();
         spawner = w.create("CarSpawner")->addComponent<ls::CarSpawner>();
@@ -33,10 +33,10 @@ struct TrafficFixture : RideFixture {
         return ls::makeTemplate("TestCar", [=](ls::GameObject& root) {
             auto& w = root.world();
             if (body) {
-                root.addComponent<ls::Rigidbody>()->mass = 1200;
+                root.addComponent<ls::Rigidbody>(ls::BodyDef{.mass = 1200});
                 auto* box = root.addComponent<ls::BoxCollider>();
-                box->size = {2, 1.5f, 4.4f};
-                box->center = {0, 0.75f, 0};
+                box->setSize({2, 1.5f, 4.4f});
+                box->setCenter({0, 0.75f, 0});
             }
             root.addComponent<ls::AudioSource>()->playOnAwake = false;
             for (const char* n : {"light left", "light right", "light front"})

@@ -102,7 +102,7 @@ TEST(MoveObject, LaneChangeBlinksAndWaitsForAFreeSide) {
             GameObject* wall = f.w.create("wall");
             wall->transform().setPosition({x - 30, 1, side});  // where it will be in 3 s
             auto* b = wall->addComponent<BoxCollider>();
-            b->size = {60, 2, 2};
+            b->setSize({60, 2, 2});
         }
     }
     int blinks = 0;
@@ -154,7 +154,7 @@ TEST(MoveObject, OncomingVehiclesHootOnceAndNeverChangeLane) {
         for (Vec3 at : {Vec3{x + 25 + 15, 1, 6}, Vec3{x - 25 - 10, 1, -6}}) {
             GameObject* post = f.w.create("post");
             post->transform().setPosition(at);
-            post->addComponent<BoxCollider>()->size = {1, 2, 1};
+            post->addComponent<BoxCollider>(BoxDef{.size = {1, 2, 1}});
         }
     }
     std::vector<int> flashes(oncoming.size(), 0);
@@ -265,8 +265,8 @@ TEST(MoveObject, YoungVehicleRunningIntoAQueueVanishesAnOlderOneJoinsIt) {
         EXPECT_TRUE(v->collisionStopEverything);
         EXPECT_EQ(v->gameObject().tag, "carStop");
         auto* rb = v->gameObject().getComponent<Rigidbody>();
-        EXPECT_TRUE(rb->isKinematic);
-        EXPECT_FALSE(rb->useGravity);
+        EXPECT_TRUE(rb->isKinematic());
+        EXPECT_FALSE(rb->useGravity());
     }
 }
 
@@ -275,8 +275,8 @@ TEST(MoveObject, QueueFormsBehindAVehicleStoppedForATrain) {
     GameObject* stopper = f.w.create("CarStopperForTrain");
     stopper->transform().setPosition({-60, 1, 2});
     auto* trig = stopper->addComponent<BoxCollider>();
-    trig->isTrigger = true;
-    trig->size = {1, 2, 4};
+    trig->setTrigger(true);
+    trig->setSize({1, 2, 4});
     auto* first = f.place(TrafficFixture::vehicle(), {-40, 0, 2});
     auto* second = f.place(TrafficFixture::vehicle(), {-25, 0, 2});
     f.run(5);

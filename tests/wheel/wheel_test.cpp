@@ -12,12 +12,12 @@ protected:
         auto* g = w.create("ground");
         g->tag = "street";
         g->transform().setPosition({0, -0.5f, 0});
-        g->addComponent<BoxCollider>()->size = {400, 1, 2000};
+        g->addComponent<BoxCollider>(BoxDef{.size = {400, 1, 2000}});
         cart = w.create("cart");
         cart->transform().setPosition({0, 0.75f, 0});
-        cart->addComponent<BoxCollider>()->size = {1.4f, 0.3f, 3};
+        cart->addComponent<BoxCollider>(BoxDef{.size = {1.4f, 0.3f, 3}});
         rb = cart->addComponent<Rigidbody>();
-        rb->mass = 1000;
+        rb->setMass(1000);
         int i = 0;
         for (float z : {1.2f, -1.2f})
             for (float x : {-0.6f, 0.6f}) {
@@ -172,7 +172,7 @@ TEST_F(WheelTest, SkidEmitterLaysSegmentsOnlyWhileOnAndSlidingSideways) {
 // into the air.
 TEST_F(WheelTest, WheelsPressedIntoTheRoadClimbBackOut) {
     // The cart's own box lifted clear of the road, as a bike's frame is.
-    cart->getComponent<BoxCollider>()->center = {0, 0.5f, 0};
+    cart->getComponent<BoxCollider>()->setCenter({0, 0.5f, 0});
     w.run(2.0f);
     float rest = cart->transform().position().y;
     Vec3 hub = wheels[0]->transform().position();

@@ -81,8 +81,8 @@ TEST(Cleanup, BridgeLandingOnABuildingRemovesTheBuildingAndATramIsRemovedInstead
         GameObject* b = f.w.create("Building_Generic(Clone)");
         b->transform().setPosition(at);
         auto* trig = b->addComponent<BoxCollider>();
-        trig->isTrigger = true;
-        trig->size = {10, 10, 10};
+        trig->setTrigger(true);
+        trig->setSize({10, 10, 10});
         b->addComponent<objectsOverlapDestroy>();
         return Ref<GameObject>(b);
     };
@@ -91,8 +91,8 @@ TEST(Cleanup, BridgeLandingOnABuildingRemovesTheBuildingAndATramIsRemovedInstead
         o->tag = tag;
         o->transform().setPosition(at);
         auto* rb = o->addComponent<Rigidbody>();
-        rb->isKinematic = true;
-        o->addComponent<BoxCollider>()->size = {4, 4, 4};
+        rb->setKinematic(true);
+        o->addComponent<BoxCollider>(BoxDef{.size = {4, 4, 4}});
         return Ref<GameObject>(o);
     };
     auto b1 = building({0, 0, 19}), b2 = building({100, 0, 19}), b3 = building({200, 0, 19});
@@ -123,8 +123,8 @@ TEST(Cleanup, CatchVolumeReloadsTheRideOnlyForTheRider) {
             GameObject* catcher = w.create("catch");
             catcher->transform().setPosition({0, -40, 0});
             auto* box = catcher->addComponent<BoxCollider>();
-            box->isTrigger = true;
-            box->size = {100, 4, 100};
+            box->setTrigger(true);
+            box->setSize({100, 4, 100});
             catcher->addComponent<respawner>();
             GameObject* falling = w.create("falling");
             falling->tag = c.tag;

@@ -30,8 +30,8 @@ struct PickupFixture : RideFixture {
         GameObject* z = w.create("zone");
         z->transform().setPosition(at);
         auto* box = z->addComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = size;
+        box->setTrigger(true);
+        box->setSize(size);
         return z->addComponent<T>();
     }
     // A body with colliders at the given local offsets, tagged `tag`, sliding along +x.
@@ -40,12 +40,12 @@ struct PickupFixture : RideFixture {
         m->tag = tag;
         m->transform().setPosition(at);
         auto* rb = m->addComponent<Rigidbody>();
-        rb->useGravity = false;
+        rb->setUseGravity(false);
         for (Vec3 p : parts) {
             GameObject* c = w.create("part", &m->transform());
             c->tag = tag;
             c->transform().setLocalPosition(p);
-            c->addComponent<SphereCollider>()->radius = 0.4f;
+            c->addComponent<SphereCollider>(SphereDef{.radius = 0.4f});
         }
         rb->setVelocity({10, 0, 0});
         return m;

@@ -39,8 +39,8 @@ inline void buildRide(ls::World& w, float speed) {
     ls::GameObject* bike = w.create("Motorbike1");
     bike->tag = "bike";
     bike->transform().setPosition({0, 0.6f, 2});
-    bike->addComponent<ls::Rigidbody>()->isKinematic = true;
-    bike->addComponent<ls::BoxCollider>()->size = {2, 1.2f, 0.8f};
+    bike->addComponent<ls::Rigidbody>()->setKinematic(true);
+    bike->addComponent<ls::BoxCollider>(ls::BoxDef{.size = {2, 1.2f, 0.8f}});
     content::DesertWorldRefs refs;
     refs.moto1 = bike;
     content::buildDesertWorld(w, refs);
