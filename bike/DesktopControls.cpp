@@ -43,6 +43,7 @@ constexpr float kGuideNear = 6.0f;  // per second: the pace over the last few te
 constexpr float kGuideTurn = 12.0f;
 // The tilt stand-in: a sideways pace as a tilt asks for it, gentler than a held key.
 constexpr float kTiltPace = 7.0f;
+constexpr float kTiltEase = 3.0f;
 
 Vec3 roadRight(float roadYaw) {
     return {std::cos(roadYaw * kDeg2Rad), 0, -std::sin(roadYaw * kDeg2Rad)};
@@ -181,9 +182,13 @@ float DesktopControls::across(const BikeControl& bike) const {
 }
 
 void DesktopControls::tiltStandIn(BikeControl& bike) {
-    // The eased axis, as a phone is tilted and levelled over a moment rather than at once.
-    const float x = input::getAxis("Horizontal");
+    // The player's steering keys, eased as a phone is tilted and levelled over a moment rather
+    // than at once (3 a second, as the platform's own axis eases).
     const float dt = Time::fixedDeltaTime();
+    const float held = input::actionAxis(bindings::kSteerLeft, bindings::kSteerRight);
+    if (held != 0 && tiltX_ != 0 && (held > 0) != (tiltX_ > 0)) tiltX_ = 0;  // through zero
+    tiltX_ = moveTowards(tiltX_, held, kTiltEase * Time::deltaTime());
+    const float x = std::fabs(tiltX_) < 1e-3f ? 0.0f : tiltX_;
     if (x == 0 && !steering_) {
         if (tiltSet_) input::clearAcceleration();
         tiltSet_ = false;

@@ -82,6 +82,7 @@ private:
     LaneAssist laneAssist_;
     bool guiding_ = false;  // a lane change under way: FixedUpdate guides the bike onto it
     bool tiltSet_ = false;  // the stand-in tilt is in force
+    float tiltX_ = 0;       // the stand-in's eased tilt, -1..1
 };
 
 }  // namespace ls

@@ -5,11 +5,13 @@
 // at the edge lane; the tilt's stand-in keeps a short tap on the road.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "bike/LaneAssist.h"
 #include "content/bikes/bikes.h"
 #include "content/scenes/bikelab.h"
+#include "frontend/Bindings.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -155,14 +157,26 @@ TEST_F(LaneTapTest, ASecondTapOrAHeldKeyGoesOnToTheNextLane) {
 }
 
 TEST_F(LaneTapTest, TheTiltStandInKeepsAShortTapOnTheRoad) {
-    const content::TiltTap r = content::measureTiltTap(content::kStarterBike, 70, 0.3f);
-    std::printf("tilt tap at 70: %.2f units, heading %.1f deg after, %.1f at most\n", r.moved,
-                r.headingDeg, r.maxHeadingDeg);
-    EXPECT_FALSE(r.offRoad);
-    EXPECT_FALSE(r.crashed);
-    EXPECT_GT(r.moved, 1.0f) << "it steers";
-    EXPECT_LT(r.moved, 7.0f);
-    EXPECT_LE(r.headingDeg, 3.0f) << "and comes straight again";
+    // The default key, then J after steering left was bound to it (the arrow no longer steers).
+    for (bool rebound : {false, true}) {
+        SCOPED_TRACE(rebound ? "J bound to steer left" : "the left arrow");
+        if (rebound) {
+            ls::SettingsStore::setString("bind_steer_left", "J||");
+            ls::bindings::load();
+        }
+        const content::TiltTap r =
+            content::measureTiltTap(content::kStarterBike, 70, 0.3f,
+                                    rebound ? ls::input::Key::J : ls::input::Key::LeftArrow);
+        std::printf("tilt tap at 70: %.2f units, heading %.1f deg after, %.1f at most\n", r.moved,
+                    r.headingDeg, r.maxHeadingDeg);
+        EXPECT_FALSE(r.offRoad);
+        EXPECT_FALSE(r.crashed);
+        EXPECT_GT(r.moved, 1.0f) << "it steers";
+        EXPECT_LT(r.moved, 7.0f);
+        EXPECT_LE(r.headingDeg, 3.0f) << "and comes straight again";
+    }
+    const content::TiltTap arrow = content::measureTiltTap(content::kStarterBike, 70, 0.3f);
+    EXPECT_LT(std::fabs(arrow.moved), 0.3f) << "an arrow no longer bound steers nothing";
 }
 
 }  // namespace
