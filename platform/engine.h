@@ -16,6 +16,7 @@
 //   sound recipes, class resets) describe the program, not a run: they stay process-wide.
 // - Main thread only. Workers (HTTP, image decoding, sound making) are handed what they need.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -39,8 +40,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The current engine: that of the current world, else the one made current by a Scope,
-    // else the process's default.
-    static Engine& current();
+    // else the process's default. Inline: the facilities ask for it on every call.
+    static Engine& current() { return current_ ? *current_ : processDefault(); }
     static Engine& processDefault();
 
     // The facility's context, made on first use. C derives from Context and is default
@@ -48,9 +49,12 @@ public:
     template <class C>
     C& context() {
         static const std::size_t slot = newSlot();
-        if (slot < slots_.size() && slots_[slot]) return static_cast<C&>(*slots_[slot]);
+        if (Context* c = slots_[slot].get()) [[likely]]
+            return static_cast<C&>(*c);
         return static_cast<C&>(make(slot, std::make_unique<C>()));
     }
+    // Room for every facility's context; a new facility past it is a programmer's mistake.
+    static constexpr std::size_t kSlots = 32;
 
     // Makes an engine current until the scope ends (for work outside any world's step).
     class Scope {
@@ -68,9 +72,10 @@ public:
     static Engine* exchangeCurrent(Engine* e);
 
 private:
+    static inline Engine* current_ = nullptr;  // null: the process's default
     static std::size_t newSlot();
     Context& make(std::size_t slot, std::unique_ptr<Context> c);
-    std::vector<std::unique_ptr<Context>> slots_;
+    std::array<std::unique_ptr<Context>, kSlots> slots_;
     std::vector<std::size_t> made_;  // slots in the order their contexts were made
     friend class World;
     int worlds_ = 0;  // bound to this engine and alive: it must outlive them

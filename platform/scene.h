@@ -149,6 +149,7 @@ private:
     friend class GameObject;
     friend class World;
     void touch();
+    void touch(World& w);  // this and its descendants, all of w
 
     GameObject* owner_;
     Transform* parent_ = nullptr;

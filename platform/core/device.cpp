@@ -18,7 +18,8 @@ struct DeviceContext : Engine::Context {
     std::string dataDir;
     bool headless = false;
 };
-DeviceContext& dev() {
+// Inline: the UI asks for the screen size many times a frame.
+[[gnu::always_inline]] inline DeviceContext& dev() {
     return Engine::current().context<DeviceContext>();
 }
 Application& record() {

@@ -4,11 +4,6 @@
 
 namespace ls {
 
-namespace {
-// The engine made current by a world or a Scope; null: the process's default.
-Engine* gEngine = nullptr;
-}  // namespace
-
 Engine::Engine() = default;
 
 Engine::~Engine() {
@@ -30,23 +25,19 @@ Engine& Engine::processDefault() {
     return *e;
 }
 
-Engine& Engine::current() {
-    return gEngine ? *gEngine : processDefault();
-}
-
 Engine* Engine::exchangeCurrent(Engine* e) {
-    Engine* before = gEngine;
-    gEngine = e;
+    Engine* before = current_;
+    current_ = e;
     return before;
 }
 
 std::size_t Engine::newSlot() {
     static std::size_t next = 0;
+    assert(next < kSlots && "more facilities than Engine::kSlots");
     return next++;
 }
 
 Engine::Context& Engine::make(std::size_t slot, std::unique_ptr<Context> c) {
-    if (slot >= slots_.size()) slots_.resize(slot + 1);
     assert(!slots_[slot] && "a facility's context made twice");
     slots_[slot] = std::move(c);
     made_.push_back(slot);

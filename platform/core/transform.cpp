@@ -6,8 +6,11 @@
 namespace ls {
 
 void Transform::touch() {
-    version_ = owner_->world().nextPoseVersion();
-    for (auto* c : children_) c->touch();
+    touch(owner_->world());
+}
+void Transform::touch(World& w) {
+    version_ = w.nextPoseVersion();
+    for (auto* c : children_) c->touch(w);
 }
 
 void Transform::setLocalPosition(Vec3 p) {

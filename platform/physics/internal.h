@@ -52,6 +52,7 @@ struct Owner {
 struct ColliderState : Owner {
     ColliderState() : Owner{Standalone} {}
     PhysicsWorld* pw = nullptr;
+    const std::uint32_t* ignored = nullptr;  // pw's layer matrix (PhysicsContext::ignored)
     Collider* collider = nullptr;
     Transform* transform = nullptr;  // the collider's, cached
     std::uint64_t id = 0;            // registration order: deterministic iteration
@@ -203,6 +204,11 @@ inline PhysicsContext& context() {
 
 // The current run's layer matrix.
 bool layersCollide(int a, int b);
+// Whether two colliders of one physics world meet, by its layer matrix (in the step's
+// callbacks, without a look-up).
+inline bool meet(const ColliderState& a, const ColliderState& b) {
+    return !(a.ignored[static_cast<std::size_t>(a.layer & 31)] & (1u << (b.layer & 31)));
+}
 
 ShapeKind kindOf(const Collider& c);
 

@@ -14,7 +14,7 @@ struct Side {
     bool trigger = false;
     Rigidbody* body = nullptr;  // the body it moves with, if any
     bool dynamic = false;
-    int layer = 0;
+    const ColliderState* collider = nullptr;  // standalone only
 };
 
 Side sideOf(const btCollisionObject* o) {
@@ -30,7 +30,7 @@ Side sideOf(const btCollisionObject* o) {
         s.standalone = true;
         s.trigger = cs->trigger;
         s.body = cs->body;
-        s.layer = cs->layer;
+        s.collider = cs;
     }
     return s;
 }
@@ -39,7 +39,7 @@ bool pairAllowed(const btCollisionObject* a, const btCollisionObject* b) {
     if (!a->getUserPointer() || !b->getUserPointer()) return false;
     Side sa = sideOf(a), sb = sideOf(b);
     if (sa.body && sa.body == sb.body) return false;
-    if (sa.standalone && sb.standalone && !layersCollide(sa.layer, sb.layer)) return false;
+    if (sa.standalone && sb.standalone && !meet(*sa.collider, *sb.collider)) return false;
     if (sa.trigger || sb.trigger) return sa.body || sb.body;
     return sa.dynamic || sb.dynamic;
 }
@@ -63,7 +63,7 @@ struct Dispatcher : btCollisionDispatcher {
 bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
     auto* a = static_cast<ColliderState*>(s0->getUserPointer());
     auto* b = static_cast<ColliderState*>(s1->getUserPointer());
-    return !a || !b || layersCollide(a->layer, b->layer);
+    return !a || !b || meet(*a, *b);
 }
 
 // Receivers of an event for one side: the collider's object, and its body's object.
@@ -196,7 +196,7 @@ void PhysicsWorld::Impl::gatherContacts(ContactList& out) {
             if (pt.getDistance() > 0.01f) continue;
             ColliderState* a = colliderAt(m->getBody0(), pt.m_index0);
             ColliderState* b = colliderAt(m->getBody1(), pt.m_index1);
-            if (!a || !b || a == b || !layersCollide(a->layer, b->layer)) continue;
+            if (!a || !b || a == b || !meet(*a, *b)) continue;
             bool swap = a->id > b->id;
             PairKey key{swap ? b->id : a->id, swap ? a->id : b->id};
             // The first point found for a pair stands for it.
@@ -298,6 +298,7 @@ void PhysicsWorld::add(Collider& c) {
     ColliderState& cs = *c.state();
     if (cs.pw) return;
     cs.pw = this;
+    cs.ignored = context(*world_).ignored.data();
     cs.collider = &c;
     cs.transform = &c.transform();
     cs.kind = kindOf(c);
