@@ -2,6 +2,8 @@
 // gamepads, plus simulated and scripted input for tests and the bot.
 //
 // Rules of use:
+// - Each engine (platform/engine.h) has its own input state, bindings and script; these calls
+//   act on the current one.
 // - The state is one snapshot per frame. InputSystem (an EngineSystem, see install()) rolls it
 //   over at the end of every world frame: the "this frame" edges are cleared, finished touches
 //   are dropped and due script entries are played. Events the window
@@ -249,7 +251,7 @@ private:
     bool playing_ = false;
 };
 
-// The process-wide script.
+// The current engine's script.
 Script& script();
 
 // --- the frame

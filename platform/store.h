@@ -1,6 +1,7 @@
 // The persistent key-value store: everything the game remembers between launches.
 //
 // Rules of use:
+// - Each engine (platform/engine.h) has a store of its own; these calls act on the current one.
 // - Keys are case-sensitive strings. A key holds one kind of value: a 32-bit int, a float or a
 //   string. Writing another kind replaces the value and its kind.
 // - Absent keys read as 0, 0.0 or "" (or the given default). Reading a key that holds another
