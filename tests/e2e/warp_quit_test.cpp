@@ -30,10 +30,12 @@ TEST(WarpInAWindow, ClosingTheWindowEndsTheWarp) {
                                e2e::quote(pidFile) + "; wait $!";
     e2e::Child x =
         e2e::Child::start({"xvfb-run", "-a", "-s", "-screen 0 640x480x24", "sh", "-c", script});
-    // The game has opened its store and its window (SDL then catches SIGTERM), and runs
-    // undrawn. Before that, SIGTERM would simply kill it.
+    // The game catches SIGTERM (it does so before it opens anything) and has opened its store,
+    // then its window, and runs undrawn. Before that, SIGTERM would simply kill it.
     pid_t pid = 0;
-    for (int i = 0; i < 1200 && !(pid > 0 && catchesSigterm(pid)); ++i) {
+    for (int i = 0; i < 1200 && !(pid > 0 && catchesSigterm(pid) &&
+                                  std::filesystem::exists(d / "data/lanesplit.db"));
+         ++i) {
         usleep(25000);
         std::ifstream(pidFile) >> pid;
     }
