@@ -84,18 +84,16 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
     GameObject* content =
         ui::createElement(*start, "start panel content", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     // The title banner over the garage (startPanelImage).
-    Place bannerAt{{0.5f, 1}, {120, -70}, {620, 110}};
     GameObject* banner =
-        frontPanel(*content, "start panel image", &bannerAt, {0.1f, 0.07f, 0.05f, 0.7f});
+        frontPanel(*content, "start panel image", &kMenuBanner, {0.1f, 0.07f, 0.05f, 0.7f});
     banner->getComponent<ui::Image>()->raycastTarget = false;
-    frontText(*banner, "Title", "LANESPLIT", "LANESPLIT", centred({0, 8}, {600, 90}), 78,
+    frontText(*banner, "Title", "LANESPLIT", "LANESPLIT", centred({0, 8}, {440, 90}), 78,
               kFrontGold, true);
     frontText(*banner, "Subtitle", "desert highway motorbike", "沙漠公路摩托",
-              centred({0, -38}, {600, 30}), 22, kFrontCream);
+              centred({0, -38}, {440, 30}), 22, kFrontCream);
     g->startPanelImage = banner;
 
-    Place column{{0, 0.5f}, {kMenuX, -70}, {340, 560}};
-    frontPanel(*content, "menu column", &column, {0.1f, 0.07f, 0.05f, 0.72f});
+    frontPanel(*content, "menu column", &kMenuColumn, {0.1f, 0.07f, 0.05f, 0.72f});
     frontButton(*content, "PlayButton", "PLAY", "开始游戏", kMenuPlay, kFrontOrange,
                 calls(g, {&garage::play, &garage::CheckTimeAfterPurchase}), 44);
     frontButton(*content, "SkinsButton", "RIDER SKINS", "骑手皮肤", kMenuSkins, kFrontTeal,
@@ -126,9 +124,9 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
     frontButton(*content, "LogOutButton", "LOG OUT", "登出", kMenuLogOut, kFrontGrey,
                 call(g, &garage::Open_LogOut_Panel), 18);
     addRidesButton(*content, canvas);
-    // The channel's advert icon, in the free corner; shown only when the channel asks for it.
+    // The channel's advert icon, under the banner; shown only when the channel asks for it.
     auto* adIcon =
-        spriteButton(*content, "AdShowIcon", "play_video", {{1, 1}, {-60, -60}, {64, 64}},
+        spriteButton(*content, "AdShowIcon", "play_video", {{1, 1}, {-60, -170}, {64, 64}},
                      kFrontCream, [] { AdShow::AdIcon(); });
     adIcon->gameObject().addComponent<AdShowIcon>();
 }

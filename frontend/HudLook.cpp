@@ -1,0 +1,168 @@
+#include "frontend/HudLook.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/DisplaySettings.h"
+#include "frontend/HudPalette.h"
+#include "platform/app.h"
+#include "platform/device.h"
+#include "platform/text.h"
+
+namespace ls {
+
+namespace {
+
+// A text's own font size, before the HUD scale, and what it was last fitted for.
+class TextFit : public Behaviour {
+public:
+    int base = 0;
+    std::string fitted;
+    Rect rect{};
+    int percent = 0;
+    float above = 1;
+};
+
+// What a canvas's groups were last fitted for.
+class GroupFit : public Behaviour {
+public:
+    int percent = 0, width = 0, height = 0;
+    std::vector<bool> shown;  // which of its groups were shown
+};
+
+// The content scales of the groups above an element: its units are that much larger already.
+float scaleAbove(const ui::RectTransform& rt) {
+    float k = 1;
+    for (const ui::RectTransform* t = rt.parentRect(); t; t = t->parentRect()) {
+        if (t->gameObject().getComponent<ui::Canvas>()) break;
+        k *= t->contentScale;
+    }
+    return k;
+}
+
+// How much of a box of w x h canvas units the text at this size takes: 1 or less fits.
+float fill(const ui::Text& t, int size, float w, float h) {
+    const text::Style style =
+        t.fontStyle == ui::FontStyle::Bold ? text::Style::Bold : text::Style::Normal;
+    const Vec2 need = text::measure(t.text, float(size), t.wrap ? w : 0, style);
+    return std::max((need.x - 0.5f) / w, (need.y - 0.5f) / (h * t.lineSpacing));
+}
+bool fitsAt(const ui::Text& t, int size, float w, float h) {
+    return fill(t, size, w, h) <= 1;
+}
+
+// The largest size up to the scaled one at which the text fits its rectangle. The scale of its
+// group counts towards the asked one: a group held back to fit the window leaves its texts
+// room to grow in their boxes.
+void fit(ui::Text& t, int percent) {
+    auto* f = t.gameObject().getComponent<TextFit>();
+    if (!f) {
+        f = t.gameObject().addComponent<TextFit>();
+        f->base = t.fontSize;
+    }
+    ui::RectTransform* rt = t.rectTransform();
+    if (!rt) return;
+    const Rect r = rt->screenRect();
+    const float above = scaleAbove(*rt);
+    if (f->fitted == t.text && f->percent == percent && f->above == above && f->rect.w == r.w &&
+        f->rect.h == r.h)
+        return;
+    f->fitted = t.text, f->percent = percent, f->rect = r, f->above = above;
+    int size = std::max(1, int(std::lround(float(f->base) * float(percent) / 100.0f / above)));
+    const float ppu = rt->pixelsPerUnit();
+    if (t.text.empty() || ppu <= 0 || r.w < 1 || r.h < 1) {
+        t.fontSize = size;
+        return;
+    }
+    // A text's size goes nearly in step with its font size: a few measures find the largest
+    // that fits (each measure at a new size lays glyphs into the atlas, so not one per size).
+    const float w = r.w / ppu, h = r.h / ppu;
+    for (int tries = 0; size > 6 && tries < 8; ++tries) {
+        const float need = fill(t, size, w, h);
+        if (need <= 1) break;
+        size = std::max(6, std::min(size - 1, int(float(size) / need)));
+    }
+    t.fontSize = size;
+}
+
+bool scalesWithScreen(const ui::Canvas& c) {
+    const auto* s = c.gameObject().getComponent<ui::CanvasScaler>();
+    return s && s->enabled() &&
+           s->uiScaleMode == ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+}
+
+// Every screen group of every canvas, fitted again where the scale, the window or the groups
+// the canvas shows changed. The groups shown together share a scale and keep clear of each
+// other; a group that covers the screen (a modal's dim) or one not shown is fitted on its own.
+void fitGroups(World& world, int percent) {
+    const int w = device::screenWidth(), h = device::screenHeight();
+    for (ui::Canvas* c : world.findObjectsOfType<ui::Canvas>(true)) {
+        if (!scalesWithScreen(*c)) continue;
+        std::vector<ui::RectTransform*> groups;
+        std::vector<bool> shown;
+        for (Transform* child : c->transform().children()) {
+            GameObject& o = child->gameObject();
+            auto* rt = o.getComponent<ui::RectTransform>();
+            if (!rt || o.getComponent<ui::Canvas>()) continue;
+            groups.push_back(rt);
+            shown.push_back(o.activeSelf());
+        }
+        auto* f = c->gameObject().getComponent<GroupFit>();
+        if (!f) f = c->gameObject().addComponent<GroupFit>();
+        if (f->percent == percent && f->width == w && f->height == h && f->shown == shown)
+            continue;
+        f->percent = percent, f->width = w, f->height = h, f->shown = shown;
+        const float want = float(percent) / 100.0f;
+        std::vector<ui::RectTransform*> together;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const auto* g = groups[i]->gameObject().getComponent<ui::Graphic>();
+            if (shown[i] && !(g && ui::coversScreen(*g)))
+                together.push_back(groups[i]);
+            else
+                ui::fitContentScale({groups[i]}, want, kLeastHudFit);
+        }
+        if (!together.empty()) ui::fitContentScale(together, want, kLeastHudFit);
+    }
+}
+
+}  // namespace
+
+bool textFits(const ui::Text& t) {
+    const ui::RectTransform* rt = t.rectTransform();
+    if (!rt || t.text.empty()) return true;
+    const Rect r = rt->screenRect();
+    const float ppu = rt->pixelsPerUnit();
+    if (ppu <= 0 || r.w < 1 || r.h < 1) return true;  // nothing drawn
+    return fitsAt(t, t.fontSize, r.w / ppu, r.h / ppu);
+}
+
+void applyHudLook(World& world) {
+    const int percent = display::hudScalePercent();
+    fitGroups(world, percent);
+    // Inactive texts too: a panel that opens later shows them fitted already; a text whose
+    // language changes it afterwards is fitted again by HudLook.
+    for (ui::Text* t : world.findObjectsOfType<ui::Text>(true)) fit(*t, percent);
+}
+
+void HudLook::Update() {
+    // A resized window, or one moved to a screen of another size, is laid out again before its
+    // next frame is drawn; the rest waits for the next look.
+    const int w = device::screenWidth(), h = device::screenHeight();
+    const double now = world().time().realtime;
+    if (now < next_ && w == width_ && h == height_) return;
+    next_ = now + 0.25;
+    width_ = w, height_ = h;
+    applyHudLook(world());
+}
+
+namespace {
+const app::StartHook kLook([](const app::Config&, World& world) {
+    world.onSceneLoaded([&world](const SceneInfo&) {
+        world.create("HudLook")->addComponent<HudLook>();
+        applyHudLook(world);
+        hud::applyHudPalette(world);
+    });
+});
+}  // namespace
+
+}  // namespace ls
