@@ -40,15 +40,44 @@ float scaleAbove(const ui::RectTransform& rt) {
     return k;
 }
 
-// How much of a box of w x h canvas units the text at this size takes: 1 or less fits.
-float fill(const ui::Text& t, int size, float w, float h) {
+// The words of a text that a line may not break: runs of letters and digits between spaces
+// and line breaks. Chinese may break between any two characters, so each is a run of its own.
+std::vector<std::string> unbreakable(const std::string& s) {
+    std::vector<std::string> out;
+    std::string run;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const bool wide = n >= 3;  // CJK and the rest beyond U+0800
+        if (c == ' ' || c == '\n' || wide) {
+            if (!run.empty()) out.push_back(run);
+            run.clear();
+        } else {
+            run.append(s, i, n);
+        }
+        i += n;
+    }
+    if (!run.empty()) out.push_back(run);
+    return out;
+}
+
+// How much of its box of w x h pixels the text at this font size takes (1 or less fits),
+// measured at the pixel size it is drawn at, as glyphs do not scale quite in step with their
+// size. A word wider than the box would be broken inside it, which reads as cut off: it counts
+// as too wide.
+float fill(const ui::Text& t, int size, float ppu, float w, float h) {
     const text::Style style =
         t.fontStyle == ui::FontStyle::Bold ? text::Style::Bold : text::Style::Normal;
-    const Vec2 need = text::measure(t.text, float(size), t.wrap ? w : 0, style);
-    return std::max((need.x - 0.5f) / w, (need.y - 0.5f) / (h * t.lineSpacing));
+    const float px = float(size) * ppu;
+    const Vec2 need = text::measure(t.text, px, t.wrap ? w : 0, style);
+    float widest = need.x;
+    if (t.wrap)
+        for (const std::string& word : unbreakable(t.text))
+            widest = std::max(widest, text::measure(word, px, 0, style).x);
+    return std::max((widest - 0.5f) / w, (need.y - 0.5f) / (h * t.lineSpacing));
 }
-bool fitsAt(const ui::Text& t, int size, float w, float h) {
-    return fill(t, size, w, h) <= 1;
+bool fitsAt(const ui::Text& t, int size, float ppu, float w, float h) {
+    return fill(t, size, ppu, w, h) <= 1;
 }
 
 // The largest size up to the scaled one at which the text fits its rectangle. The scale of its
@@ -74,21 +103,23 @@ void fit(ui::Text& t, int percent) {
         t.fontSize = size;
         return;
     }
-    // A text's size goes nearly in step with its font size: a few measures find the largest
-    // that fits (each measure at a new size lays glyphs into the atlas, so not one per size).
-    const float w = r.w / ppu, h = r.h / ppu;
-    for (int tries = 0; size > 6 && tries < 8; ++tries) {
-        const float need = fill(t, size, w, h);
-        if (need <= 1) break;
-        size = std::max(6, std::min(size - 1, int(float(size) / need)));
+    // The largest size that fits, by halving the range: a wrapped text's height jumps where a
+    // line breaks, so the size is searched, not worked out (each measure at a new size lays
+    // glyphs into the atlas, so a handful of them, not one per size).
+    if (!fitsAt(t, size, ppu, r.w, r.h)) {
+        int lo = std::min(6, size), hi = size;  // the smallest size is kept even when too big
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            (fitsAt(t, mid, ppu, r.w, r.h) ? lo : hi) = mid;
+        }
+        size = lo;
     }
     t.fontSize = size;
 }
 
 bool scalesWithScreen(const ui::Canvas& c) {
     const auto* s = c.gameObject().getComponent<ui::CanvasScaler>();
-    return s && s->enabled() &&
-           s->uiScaleMode == ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    return s && s->enabled() && s->uiScaleMode == ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
 }
 
 // Every screen group of every canvas, fitted again where the scale, the window or the groups
@@ -109,8 +140,7 @@ void fitGroups(World& world, int percent) {
         }
         auto* f = c->gameObject().getComponent<GroupFit>();
         if (!f) f = c->gameObject().addComponent<GroupFit>();
-        if (f->percent == percent && f->width == w && f->height == h && f->shown == shown)
-            continue;
+        if (f->percent == percent && f->width == w && f->height == h && f->shown == shown) continue;
         f->percent = percent, f->width = w, f->height = h, f->shown = shown;
         const float want = float(percent) / 100.0f;
         std::vector<ui::RectTransform*> together;
@@ -133,7 +163,7 @@ bool textFits(const ui::Text& t) {
     const Rect r = rt->screenRect();
     const float ppu = rt->pixelsPerUnit();
     if (ppu <= 0 || r.w < 1 || r.h < 1) return true;  // nothing drawn
-    return fitsAt(t, t.fontSize, r.w / ppu, r.h / ppu);
+    return fitsAt(t, t.fontSize, ppu, r.w, r.h);
 }
 
 void applyHudLook(World& world) {

@@ -48,8 +48,8 @@ const GameObject* controlOf(const GameObject& o) {
 
 std::string describe(const LayoutBox& b) {
     std::ostringstream s;
-    s << b.name << " at (" << b.rect.x << ", " << b.rect.y << ", " << b.rect.w << " x "
-      << b.rect.h << ")";
+    s << b.name << " at (" << b.rect.x << ", " << b.rect.y << ", " << b.rect.w << " x " << b.rect.h
+      << ")";
     return s.str();
 }
 
@@ -102,8 +102,7 @@ std::vector<std::string> layoutFaults(const std::vector<LayoutBox>& boxes, Vec2 
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
             const LayoutBox &a = boxes[i], &b = boxes[j];
             if (a.owner && a.owner == b.owner) continue;
-            if (overlap(a.rect, b.rect))
-                faults.push_back(describe(a) + " overlaps " + describe(b));
+            if (overlap(a.rect, b.rect)) faults.push_back(describe(a) + " overlaps " + describe(b));
         }
     return faults;
 }

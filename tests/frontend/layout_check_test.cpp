@@ -97,6 +97,10 @@ protected:
         const auto faults = ui::layoutFaults(boxes, size);
         for (const std::string& f : faults) all << "\n  " << f;
         EXPECT_TRUE(faults.empty()) << at << ":" << all.str();
+        // And no text is cut: each fits its box, no word broken inside.
+        for (ui::Text* t : w().findObjectsOfType<ui::Text>())
+            EXPECT_TRUE(textFits(*t)) << at << ": " << t->gameObject().name << " \"" << t->text
+                                      << "\" at " << t->fontSize;
         ++checked_;
     }
     // Shows the objects (and hides the others) for a look, then puts them back as they were.

@@ -74,14 +74,12 @@ TEST_P(TextScale, EveryTextFitsItsBoxAt150PercentOn800x600) {
         << "a short text grows with the scale: " << probe->gameObject().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(GarageAndRide, TextScale,
-                         ::testing::Values(Case{"Garage", Language::English},
-                                           Case{"Garage", Language::Chinese},
-                                           Case{"Desert", Language::English},
-                                           Case{"Desert", Language::Chinese}),
-                         [](const auto& c) {
-                             return std::string(c.param.scene) +
-                                    (c.param.language == Language::Chinese ? "Zh" : "En");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    GarageAndRide, TextScale,
+    ::testing::Values(Case{"Garage", Language::English}, Case{"Garage", Language::Chinese},
+                      Case{"Desert", Language::English}, Case{"Desert", Language::Chinese}),
+    [](const auto& c) {
+        return std::string(c.param.scene) + (c.param.language == Language::Chinese ? "Zh" : "En");
+    });
 
 }  // namespace
