@@ -30,6 +30,18 @@ public:
     std::vector<bool> shown;  // which of its groups were shown
 };
 
+// The last look's layout check, for the run's summary (only made when one is asked for).
+struct LastCheck {
+    bool made = false;
+    int width = 0, height = 0, percent = 0;
+    std::size_t boxes = 0;
+    std::vector<std::string> faults;
+};
+LastCheck& lastCheck() {
+    static LastCheck c;
+    return c;
+}
+
 // The content scales of the groups above an element: its units are that much larger already.
 float scaleAbove(const ui::RectTransform& rt) {
     float k = 1;
@@ -183,9 +195,29 @@ void HudLook::Update() {
     next_ = now + 0.25;
     width_ = w, height_ = h;
     applyHudLook(world());
+    if (app::config().summary) {
+        LastCheck& c = lastCheck();
+        const std::vector<ui::LayoutBox> boxes = ui::shownBoxes(world());
+        c.made = true;
+        c.width = w, c.height = h, c.percent = display::hudScalePercent();
+        c.boxes = boxes.size();
+        c.faults = ui::layoutFaults(boxes, {float(w), float(h)});
+    }
 }
 
 namespace {
+// "layout": the window's size, the HUD scale and what the layout check found on the screen
+// shown last (at most a quarter of a second before the end).
+const app::SummaryHook kLayoutSummary([](nlohmann::json& s) {
+    const LastCheck& c = lastCheck();
+    if (!c.made) return;
+    s["layout"] = {{"width", c.width},
+                   {"height", c.height},
+                   {"hud_scale", c.percent},
+                   {"boxes", c.boxes},
+                   {"faults", c.faults}};
+});
+
 const app::StartHook kLook([](const app::Config&, World& world) {
     world.onSceneLoaded([&world](const SceneInfo&) {
         world.create("HudLook")->addComponent<HudLook>();

@@ -434,8 +434,9 @@ std::vector<LayoutBox> shownBoxes(World& w);
 std::vector<std::string> layoutFaults(const std::vector<LayoutBox>& boxes, Vec2 screen);
 // Sets the content scale of groups shown together (see RectTransform::contentScale) to the
 // largest of wanted, wanted - step, ... down to least at which every graphic under them stays
-// on the screen and no two of their texts and controls that are apart at content scale 1 meet,
-// shown or not (a notice or a panel that opens later must fit too); least when none does.
+// on the screen and no two of their texts and controls meet that are apart as designed (at
+// scale 1 on their canvas's reference screen), shown or not (a notice or a panel that opens
+// later must fit too); least when none does.
 // Every group gets the same scale, so what they show keeps its proportions. Returns it.
 float fitContentScale(const std::vector<RectTransform*>& groups, float wanted, float least,
                       float step = 0.05f);

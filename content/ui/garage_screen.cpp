@@ -87,7 +87,7 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
     GameObject* banner =
         frontPanel(*content, "start panel image", &kMenuBanner, {0.1f, 0.07f, 0.05f, 0.7f});
     banner->getComponent<ui::Image>()->raycastTarget = false;
-    frontText(*banner, "Title", "LANESPLIT", "LANESPLIT", centred({0, 8}, {440, 90}), 78,
+    frontText(*banner, "Title", "LANESPLIT", "LANESPLIT", centred({0, 8}, {440, 90}), 62,
               kFrontGold, true);
     frontText(*banner, "Subtitle", "desert highway motorbike", "沙漠公路摩托",
               centred({0, -38}, {440, 30}), 22, kFrontCream);

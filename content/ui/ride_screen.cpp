@@ -122,7 +122,7 @@ void buildRiding(GameObject& canvas, RideScreen& s) {
     s.wheelie = button(*steering, "ButtonWheelie", "WHEELIE", {{1, 0}, {-110, 280}, {170, 80}},
                        {kRust.r, kRust.g, kRust.b, 1}, "rounded", 24);
     s.handbrake =
-        button(*steering, "ButtonHandbrake", "HANDBRAKE", {{1, 0}, {-300, 260}, {190, 70}},
+        button(*steering, "ButtonHandbrake", "HANDBRAKE", {{1, 0}, {-300, 245}, {190, 70}},
                {kTeal.r, kTeal.g, kTeal.b, 0.9f}, "rounded", 22);
 
     // Demolition's count and clock take the Race's distance and score places on the plate.
@@ -142,10 +142,10 @@ constexpr Vec2 kNoticeSize{270, 60};
 constexpr float kNoticeX = -42;
 void buildNotices(GameObject& canvas) {
     GameObject* notices = fill(canvas, "Notices");
-    GameObject* closePass = plate(*notices, "ClosePass_Text", {{0, 1}, {290, -268}, {280, 96}});
-    GameObject* cpText = node(*closePass, "Text", {{0.5f, 1}, {0, -34}, {260, 62}});
+    GameObject* closePass = plate(*notices, "ClosePass_Text", {{0, 1}, {260, -268}, {220, 96}});
+    GameObject* cpText = node(*closePass, "Text", {{0.5f, 1}, {0, -34}, {204, 62}});
     text(*cpText, "CLOSE PASS!\n+20", 26, Align::MiddleCenter, kSand);
-    GameObject* combo = node(*closePass, "ClosePass_Combo", {{0.5f, 0}, {0, 16}, {260, 28}});
+    GameObject* combo = node(*closePass, "ClosePass_Combo", {{0.5f, 0}, {0, 16}, {204, 28}});
     text(*combo, "+1", 22, Align::MiddleCenter, kScoreYellow);
 
     std::vector<Ref<GameObject>> stacked;
@@ -173,10 +173,15 @@ void buildNotices(GameObject& canvas) {
     GameObject* coinText = fill(*coins, "Text");
     text(*coinText, "+10", 34, Align::MiddleCenter, kScoreYellow);
     coins->addComponent<autoHide>()->seconds = 0.6f;
+}
 
-    GameObject* count = label(*notices, "count down text", "3", 150,
-                              {{0.5f, 0.5f}, {0, 60}, {180, 180}}, Align::MiddleCenter, kInk);
-    label(*count, "best", "BEST SCORE: 0", 34, {{0.5f, 0}, {0, -30}, {300, 50}},
+// Demolition's count-down ("3", "2", "1", "SMASH!") with the best under it, a group of its own
+// on the canvas: it shows before the riding display does, so it may take the middle of the
+// screen at any scale.
+void buildCountDown(GameObject& canvas) {
+    GameObject* count = label(canvas, "count down text", "3", 150,
+                              {{0.5f, 0.5f}, {0, 60}, {700, 200}}, Align::MiddleCenter, kInk);
+    label(*count, "best", "BEST SCORE: 0", 34, {{0.5f, 0}, {0, -40}, {700, 50}},
           Align::MiddleCenter, kSand);
 }
 
@@ -326,6 +331,7 @@ RideScreen buildRideScreen(World& w) {
     s.canvas = ui::createCanvas(w, "Ride UI", kReference, 1, 10);
     buildRiding(*s.canvas, s);
     buildNotices(*s.canvas);
+    buildCountDown(*s.canvas);
     buildGameOver(*s.canvas, s);
     buildDemolitionEnd(*s.canvas, s);
     buildOptions(*s.canvas, s);

@@ -1,8 +1,9 @@
 // Whether a screen is laid out well: what it shows, what overlaps or leaves the screen, and how
-// far a group's contents may be scaled before they do. A group's rectangles are affine in its
-// content scale (every offset and size under it is in units that scale with it, every anchor
-// is a fixed fraction of a rectangle that does), so two layouts, at scale 1 and 2, give every
-// scale without laying it out again.
+// far a group's contents may be scaled before they do. The design is read by laying the group
+// out once on its canvas's reference screen (the device's screen size is plain state). A group's
+// rectangles are affine in its content scale (every offset and size under it is in units that scale
+// with it, every anchor is a fixed fraction of a rectangle that does), so two layouts, at scale 1
+// and 2, give every scale without laying it out again.
 #include <algorithm>
 #include <sstream>
 
@@ -130,6 +131,15 @@ float fitContentScale(const std::vector<RectTransform*>& groups, float wanted, f
         }
     setScale(1);
     for (Item& it : items) it.at1 = it.rt->screenRect();
+    // As designed: on the canvas's reference screen, where the layout was drawn up.
+    std::vector<Rect> designed;
+    const Vec2 screen = screenSize();
+    const Canvas* canvas = groups.empty() ? nullptr : groups[0]->canvas();
+    const auto* scaler = canvas ? canvas->gameObject().getComponent<CanvasScaler>() : nullptr;
+    const Vec2 reference = scaler ? scaler->referenceResolution : screen;
+    device::setScreen(int(reference.x), int(reference.y), device::dpi());
+    for (Item& it : items) designed.push_back(it.rt->screenRect());
+    device::setScreen(int(screen.x), int(screen.y), device::dpi());
     setScale(2);
     for (Item& it : items) it.at2 = it.rt->screenRect();
     auto at = [](const Item& it, float s) {
@@ -139,15 +149,15 @@ float fitContentScale(const std::vector<RectTransform*>& groups, float wanted, f
                     a.h + (b.h - a.h) * k};
     };
 
-    // Pairs that share a place at scale 1 (a caption in its button, two captions taking turns,
-    // a notice over a part of the HUD it never shows with) may share it at any scale.
+    // Pairs that share a place as designed (a caption in its button, two captions taking turns,
+    // a notice over a part of the HUD it never shows with) may share it on any screen; the
+    // others are kept apart, on a window of another shape too.
     std::vector<std::pair<std::size_t, std::size_t>> apart;
     for (std::size_t i = 0; i < items.size(); ++i)
         for (std::size_t j = i + 1; j < items.size(); ++j)
-            if (items[i].apart && items[j].apart && !overlap(items[i].at1, items[j].at1))
+            if (items[i].apart && items[j].apart && !overlap(designed[i], designed[j]))
                 apart.push_back({i, j});
 
-    const Vec2 screen = screenSize();
     auto fits = [&](float s) {
         for (const Item& it : items)
             if (!onScreen(at(it, s), screen)) return false;

@@ -87,12 +87,13 @@ protected:
     }
     // The screen as it is now: laid out without a fault, and showing at least `least` boxes
     // (so an empty screen does not pass).
-    void expectWellLaidOut(const std::string& screen, std::size_t least = 3) {
-        frames(20);  // a text its screen sets is fitted within a quarter of a second
+    // A text its screen sets is fitted within a quarter of a second (20 frames).
+    void expectWellLaidOut(const std::string& screen, std::size_t least = 3, int wait = 20) {
+        frames(wait);
         const std::vector<ui::LayoutBox> boxes = ui::shownBoxes(w());
+        const Vec2 size{float(device::screenWidth()), float(device::screenHeight())};
         const std::string at = caseName(GetParam()) + " " + screen;
         EXPECT_GE(boxes.size(), least) << at;
-        const Vec2 size{float(GetParam().width), float(GetParam().height)};
         std::ostringstream all;
         const auto faults = ui::layoutFaults(boxes, size);
         for (const std::string& f : faults) all << "\n  " << f;
@@ -117,6 +118,18 @@ protected:
         for (auto it = was.rbegin(); it != was.rend(); ++it) it->first->setActive(it->second);
         frames(1);
     }
+    // How much larger than at 100% an object is drawn (its height against its designed one).
+    float grownBy(const char* name, float designed) {
+        const float canvasScale = float(GetParam().height) / 720;  // 1280 x 720, by height
+        return obj(name).getComponent<ui::RectTransform>()->screenRect().h /
+               (designed * canvasScale);
+    }
+    // The scale a layout must reach: the asked one, or at least `atLeast` of it when larger.
+    float reaches(float atLeast) const {
+        const float asked = float(GetParam().percent) / 100;
+        return std::min(asked, atLeast);
+    }
+    bool wide() const { return GetParam().width * 9 == GetParam().height * 16; }
     int checked_ = 0;
 
 private:
@@ -130,6 +143,8 @@ TEST_P(Layout, EveryGarageScreenFitsWithoutOverlap) {
     garage* g = garage::Instance.get();
     ASSERT_NE(g, nullptr);
     expectWellLaidOut("main menu", 10);
+    // The buttons grow with the scale, as far as the column fits the window's height.
+    EXPECT_GE(grownBy("PlayButton", 84), reaches(wide() ? 1.25f : 1.1f) - 0.01f);
 
     g->play();
     expectWellLaidOut("bikes");
@@ -171,7 +186,15 @@ TEST_P(Layout, EveryGarageScreenFitsWithoutOverlap) {
     for (const char* modal : {"quit panel", "logout panel", "rate panel", "leaderboards panel",
                               "achievements panel", "crashlytics test"})
         withShown({modal}, modal);
-    EXPECT_EQ(checked_, 18);
+
+    // The window resized (or moved to a screen of another size): laid out again by its next
+    // frame, whichever way it changes.
+    for (auto [rw, rh] : {std::pair{640, 480}, std::pair{2560, 1080}, std::pair{1000, 1000}}) {
+        device::setScreen(rw, rh, 96);
+        expectWellLaidOut("main menu resized to " + std::to_string(rw) + "x" + std::to_string(rh),
+                          10, 1);
+    }
+    EXPECT_EQ(checked_, 21);
 }
 
 TEST_P(Layout, TheRideHudAndPanelsFitWithoutOverlap) {
@@ -184,6 +207,9 @@ TEST_P(Layout, TheRideHudAndPanelsFitWithoutOverlap) {
     w().loadSceneNow("Desert");
     frames(60);
     expectWellLaidOut("riding", 12);
+    // On a 16:9 window the whole HUD takes the asked scale; on 4:3 it runs out of width sooner.
+    EXPECT_NEAR(grownBy("ButtonPause", 88), reaches(wide() ? 1.5f : 1.1f), wide() ? 0.01f : 0.06f);
+    EXPECT_NEAR(grownBy("HUD plate", 150), grownBy("ButtonPause", 88), 0.01f);
     withShown({"Notices", "ClosePass_Text", Manager::kCoinsParticleName, "Dialog_SlowDown"},
               "riding with notices", 15);
 
