@@ -1,7 +1,7 @@
 // A real window under Xvfb, resized by the window manager's tool while the garage shows: the
 // game lays its screen out again for the new size (its own layout check, in the summary, finds
 // nothing wrong there), remembers the size, and the next start opens on it, laid out at the
-// HUD scale set meanwhile.
+// HUD scale set meanwhile; a start after borderless fullscreen was chosen fills the screen.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -71,6 +71,21 @@ TEST(WindowLayout, AResizedWindowIsLaidOutAgainAndTheNextStartOpensOnIt) {
     ASSERT_EQ(status, 0);
     ASSERT_FALSE(s2.is_discarded());
     expectLaidOut(s2, 900, 650, 150);
+
+    // Borderless fullscreen is remembered too: the next start fills the screen, and the
+    // windowed size waits for the way back.
+    ASSERT_TRUE(ls::SettingsStore::open((dir / "lanesplit.db").string()));
+    ls::SettingsStore::setInt(ls::display::kMode, int(ls::app::WindowMode::Borderless));
+    ls::SettingsStore::close();
+    const std::string third =
+        "xvfb-run -a -s '-screen 0 1600x900x24' " + game + " --seconds 3 2>/dev/null";
+    const nlohmann::json s3 = lastJson(screens::capture(third, status));
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(s3.is_discarded());
+    expectLaidOut(s3, 1600, 900, 150);
+    ASSERT_TRUE(ls::SettingsStore::open((dir / "lanesplit.db").string()));
+    EXPECT_EQ(ls::SettingsStore::getInt(ls::display::kWidth), 900);
+    ls::SettingsStore::close();
     fs::remove_all(dir);
 }
 
