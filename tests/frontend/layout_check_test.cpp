@@ -165,6 +165,7 @@ TEST_P(Layout, EveryGarageScreenFitsWithoutOverlap) {
 
     g->SettingsMenu();
     expectWellLaidOut("settings", 15);
+    withShown({"quality cost"}, "settings without a graphics card", 15);
     auto* controls = w().findObjectOfType<ControlsPage>();
     auto* display = w().findObjectOfType<DisplayPage>();
     ASSERT_NE(controls, nullptr);
@@ -194,7 +195,7 @@ TEST_P(Layout, EveryGarageScreenFitsWithoutOverlap) {
         expectWellLaidOut("main menu resized to " + std::to_string(rw) + "x" + std::to_string(rh),
                           10, 1);
     }
-    EXPECT_EQ(checked_, 21);
+    EXPECT_EQ(checked_, 22);
 }
 
 TEST_P(Layout, TheRideHudAndPanelsFitWithoutOverlap) {
