@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "frontend/DisplaySettings.h"
 #include "frontend/HudPalette.h"
@@ -17,6 +19,7 @@ namespace {
 class TextFit : public Behaviour {
 public:
     int base = 0;
+    int own = 0;  // the size it fits at on its own
     std::string fitted;
     Rect rect{};
     int percent = 0;
@@ -112,7 +115,7 @@ void fit(ui::Text& t, int percent) {
     int size = std::max(1, int(std::lround(float(f->base) * float(percent) / 100.0f / above)));
     const float ppu = rt->pixelsPerUnit();
     if (t.text.empty() || ppu <= 0 || r.w < 1 || r.h < 1) {
-        t.fontSize = size;
+        f->own = size;
         return;
     }
     // The largest size that fits, by halving the range: a wrapped text's height jumps where a
@@ -126,7 +129,7 @@ void fit(ui::Text& t, int percent) {
         }
         size = lo;
     }
-    t.fontSize = size;
+    f->own = size;
 }
 
 bool scalesWithScreen(const ui::Canvas& c) {
@@ -183,7 +186,28 @@ void applyHudLook(World& world) {
     fitGroups(world, percent);
     // Inactive texts too: a panel that opens later shows them fitted already; a text whose
     // language changes it afterwards is fitted again by HudLook.
-    for (ui::Text* t : world.findObjectsOfType<ui::Text>(true)) fit(*t, percent);
+    const std::vector<ui::Text*> texts = world.findObjectsOfType<ui::Text>(true);
+    for (ui::Text* t : texts) fit(*t, percent);
+    // Texts of one kind side by side (the captions of a column of buttons, the labels of a
+    // list) take one size, the smallest any of them fits at: a long caption does not leave its
+    // neighbours larger than itself.
+    using Kind = std::tuple<const Transform*, int, int>;
+    auto kindOf = [](const ui::Text& t, const TextFit& f) {
+        const Transform* at = t.transform().parent();
+        if (at && at->gameObject().getComponent<ui::Selectable>()) at = at->parent();
+        return Kind{at, f.base, int(t.fontStyle)};
+    };
+    std::map<Kind, int> least;
+    for (ui::Text* t : texts)
+        if (const auto* f = t->gameObject().getComponent<TextFit>(); f && !t->text.empty()) {
+            auto [it, fresh] = least.try_emplace(kindOf(*t, *f), f->own);
+            if (!fresh) it->second = std::min(it->second, f->own);
+        }
+    for (ui::Text* t : texts)
+        if (const auto* f = t->gameObject().getComponent<TextFit>()) {
+            auto it = least.find(kindOf(*t, *f));
+            t->fontSize = it == least.end() ? f->own : std::min(f->own, it->second);
+        }
 }
 
 void HudLook::Update() {

@@ -143,8 +143,19 @@ TEST_P(Layout, EveryGarageScreenFitsWithoutOverlap) {
     garage* g = garage::Instance.get();
     ASSERT_NE(g, nullptr);
     expectWellLaidOut("main menu", 10);
-    // The buttons grow with the scale, as far as the column fits the window's height.
+    // The buttons grow with the scale, as far as the column fits the window's height, and the
+    // captions of the column's buttons keep one size whatever their length.
     EXPECT_GE(grownBy("PlayButton", 84), reaches(wide() ? 1.25f : 1.1f) - 0.01f);
+    auto caption = [&](const char* button) {
+        return obj(button)
+            .transform()
+            .find("Text")
+            ->gameObject()
+            .getComponent<ui::Text>()
+            ->fontSize;
+    };
+    for (const char* b : {"SkinsButton", "LeaderboardsButton", "AchievementsButton"})
+        EXPECT_EQ(caption(b), caption("SettingsButton")) << b;
 
     g->play();
     expectWellLaidOut("bikes");
