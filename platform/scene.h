@@ -644,7 +644,6 @@ private:
     int building_ = 0;
     std::vector<Ref<GameObject>> built_;
     Engine* engine_;
-    Engine* engineBefore_;  // current when this world was made: current again once none is
     std::uint64_t poseVersion_ = 1;
     // Makes a world current for an entry point's run, then puts back what was.
     class CurrentFor;

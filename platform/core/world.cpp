@@ -14,6 +14,9 @@ std::vector<World*>& alive() {
     return w;
 }
 World* gCurrent = nullptr;
+// What was current before the first of the worlds alive was made (null: the default engine),
+// current again when the last goes, whatever order they go in.
+Engine* gEngineBeforeWorlds = nullptr;
 }  // namespace
 
 class World::CurrentFor {
@@ -95,8 +98,9 @@ TemplateRef makeTemplate(std::string name, std::function<void(GameObject&)> buil
 
 World::World() : World(Engine::current()) {}
 
-World::World(Engine& engine) : engine_(&engine), engineBefore_(&Engine::current()) {
+World::World(Engine& engine) : engine_(&engine) {
     ++engine_->worlds_;
+    if (alive().empty()) gEngineBeforeWorlds = Engine::exchangeCurrent(engine_);
     alive().push_back(this);
     makeCurrent();
 }
@@ -122,8 +126,8 @@ World::~World() {
     --engine_->worlds_;
     if (alive().empty()) {
         gCurrent = nullptr;
-        Engine::exchangeCurrent(engineBefore_ == &Engine::processDefault() ? nullptr
-                                                                           : engineBefore_);
+        Engine::exchangeCurrent(gEngineBeforeWorlds);
+        gEngineBeforeWorlds = nullptr;
         // The run is over: the next world starts with the game's class-wide state afresh.
         resetClassState();
     } else {

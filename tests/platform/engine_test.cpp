@@ -131,4 +131,21 @@ TEST(TwoWorlds, AWorldOnItsOwnUsesTheCurrentEngineAndGivesItBackWhenItGoes) {
     EXPECT_EQ(SettingsStore::getInt("k"), 0);
 }
 
+// Worlds and their engines going in another order than they came: what was current before the
+// first world is current after the last, never an engine already gone.
+TEST(TwoWorlds, WorldsGoingOutOfOrderLeaveNoEngineGoneCurrent) {
+    auto first = std::make_unique<Engine>();
+    auto second = std::make_unique<Engine>();
+    auto a = std::make_unique<World>(*first);
+    auto b = std::make_unique<World>(*second);
+    a.reset();
+    EXPECT_EQ(&World::current(), b.get());
+    EXPECT_EQ(&Engine::current(), second.get());
+    first.reset();
+    b.reset();
+    EXPECT_FALSE(World::exists());
+    EXPECT_EQ(&Engine::current(), &Engine::processDefault());
+    second.reset();
+}
+
 }  // namespace
