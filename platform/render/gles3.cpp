@@ -1013,6 +1013,7 @@ void Gles3::finishFrame(const FramePlan& plan, FrameStats& st) {
         ortho[1][1] = 2.0f / float(plan.height);
         ortho[3][0] = -1, ortho[3][1] = -1;
         cutHiddenPanels(overlayQueue());
+        joinPlainRects(overlayQueue());
         drawQuads(overlayQueue(), ortho, st);
     }
     glDisable(GL_BLEND);

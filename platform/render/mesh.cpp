@@ -170,8 +170,25 @@ void MeshBuilder::polygon(const std::vector<Vec3>& pts, Vec3 outward, Color col)
         mesh_.colors.push_back(col);
         mesh_.uvs.push_back({0, 0});
     }
-    for (std::uint32_t i = 1; i + 1 < p.size(); ++i)
-        idx.insert(idx.end(), {base, base + i, base + i + 1});
+    // Balanced rather than a fan from one corner: a triangle across the middle, then each
+    // side's remainder cut the same way. A fan's slivers are all edge, and a software
+    // rasteriser shades every block an edge crosses once for each triangle beside it: the
+    // garage's turntable costs half again as much that way. Every corner keeps its order
+    // round the polygon in each triangle, so all face the same way.
+    const auto count = std::uint32_t(p.size());
+    auto at = [&](std::uint32_t k) { return base + k % count; };
+    auto cut = [&](auto&& self, std::uint32_t i, std::uint32_t j) -> void {
+        if (j - i < 2) return;
+        std::uint32_t m = (i + j) / 2;
+        idx.insert(idx.end(), {at(i), at(m), at(j)});
+        self(self, i, m);
+        self(self, m, j);
+    };
+    const std::uint32_t third = count / 3, twoThirds = (2 * count) / 3;
+    idx.insert(idx.end(), {base, base + third, base + twoThirds});
+    cut(cut, 0, third);
+    cut(cut, third, twoThirds);
+    cut(cut, twoThirds, count);
 }
 
 MeshBuilder& MeshBuilder::cone(float r0, float r1, float height, Color c, const Place& at,
