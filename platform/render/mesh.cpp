@@ -223,6 +223,34 @@ MeshBuilder& MeshBuilder::cylinder(float radius, float height, Color c, const Pl
     return cone(radius, radius, height, c, at, segments);
 }
 
+MeshBuilder& MeshBuilder::ring(float outerRadius, float innerRadius, float height, Color c,
+                               const Place& at, int segments) {
+    Mat4 m = at.matrix();
+    segments = std::max(segments, 3);
+    float y0 = -height * 0.5f, y1 = height * 0.5f, ro = outerRadius, ri = innerRadius;
+    Vec3 centre = xf(m, kZero), up = xf(m, {0, y1, 0}) - centre;
+    std::vector<Vec3> bottom;
+    for (int i = 0; i < segments; ++i) {
+        float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
+        Vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
+        float u0 = float(i) / segments, u1 = float(i + 1) / segments;
+        Vec3 h0{0, y0, 0}, h1{0, y1, 0};
+        Face side{
+            {xf(m, d0 * ro + h0), xf(m, d1 * ro + h0), xf(m, d1 * ro + h1), xf(m, d0 * ro + h1)},
+            {{u0, 1}, {u1, 1}, {u1, 0}, {u0, 0}},
+            4};
+        emit(*this, side, xf(m, (d0 + d1) * 0.5f * ro) - centre, c);
+        Face band{
+            {xf(m, d0 * ro + h1), xf(m, d1 * ro + h1), xf(m, d1 * ri + h1), xf(m, d0 * ri + h1)},
+            {{u0, 1}, {u1, 1}, {u1, 0}, {u0, 0}},
+            4};
+        emit(*this, band, up, c);
+        bottom.push_back(xf(m, d0 * ro + h0));
+    }
+    polygon(bottom, xf(m, {0, y0, 0}) - centre, c);
+    return *this;
+}
+
 // A lathe around local y through the given profile (radius, y) from bottom to top.
 static void lathe(MeshBuilder& b, const std::vector<Vec2>& profile, const Mat4& m, int segments,
                   Color c) {
