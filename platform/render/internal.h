@@ -181,6 +181,7 @@ FrameStats& mutableStats();
 void cutHiddenPanels(std::vector<Quad>& quads);
 // Joins each plain-colour overlay rectangle to the one queued just before it where the two are
 // of one colour and share a whole edge: the same pixels, painted once each, in fewer quads.
+// Run before cutHiddenPanels too: a button's joined middle row is one cover, not three.
 void joinPlainRects(std::vector<Quad>& quads);
 
 // When this frame's planning and scene drawing began and ended, for the window's breakdown of
