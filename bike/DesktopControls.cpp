@@ -34,8 +34,16 @@ constexpr float kLineMaxOff = 25.0f;
 constexpr float kLineSettle = 0.12f;
 constexpr float kOnLine = 0.15f;  // units off the lane's centre that count as on it
 constexpr float kTapSide = 0.5f;  // a stick or d-pad past this is a key held
+// The lane guide: the sideways pace onto the lane rises and falls by at most kGuideAccel units
+// per second squared, never past kGuidePace, slowing so as to stop on the centre; the heading
+// follows the path it makes, kGuideTurn per second for each degree off it.
+constexpr float kGuideAccel = 34.0f;
+constexpr float kGuidePace = 11.0f;
+constexpr float kGuideNear = 6.0f;  // per second: the pace over the last few tenths of a unit
+constexpr float kGuideTurn = 12.0f;
 // The tilt stand-in: a sideways pace as a tilt asks for it, gentler than a held key.
 constexpr float kTiltPace = 7.0f;
+constexpr float kTiltEase = 3.0f;
 
 Vec3 roadRight(float roadYaw) {
     return {std::cos(roadYaw * kDeg2Rad), 0, -std::sin(roadYaw * kDeg2Rad)};
@@ -70,6 +78,7 @@ void DesktopControls::Update() {
     // Paused or over, the ride has released the bike's controls: forget what the keys sent, so
     // a key still held drives again as soon as the ride goes on.
     if (Time::timeScale() == 0 || (Manager::Instance && Manager::gameOver)) {
+        guiding_ = false;
         fwd_ = back_ = steer_ = 0;
         handbrake_ = shift_ = steering_ = false;
         return;
@@ -139,6 +148,30 @@ float steerToLine(const BikeControl& bike, float across, float roadYaw) {
                             kLineMaxOff, kLineSettle);
 }
 
+void DesktopControls::FixedUpdate() {
+    if (!guiding_ || !camera) return;
+    BikeControl* bike = camera->bikeScript.get();
+    Rigidbody* rb = bike ? bike->myRigidbody.get() : nullptr;
+    if (!rb || bike->crash || Time::timeScale() == 0) return;
+    const float dt = Time::fixedDeltaTime();
+    const Vec3 right = roadRight(roadYaw);
+    const Vec3 v = rb->velocity();
+    const float drift = dot(v, right);
+    const float togo = laneAssist_.target() - dot(bike->transform().position(), right);
+    const float d = std::fabs(togo);
+    const float want =
+        std::copysign(std::min({kGuidePace, std::sqrt(2 * kGuideAccel * d), kGuideNear * d}), togo);
+    const float step = clamp(want - drift, -kGuideAccel * dt, kGuideAccel * dt);
+    rb->setVelocity(v + right * step);
+    // Pointed along the path: the road's heading turned by the sideways pace over the forward.
+    const float forward = std::max(std::sqrt(std::max(0.0f, dot(v, v) - drift * drift)), 1.0f);
+    const float path = roadYaw + std::atan((drift + step) / forward) * kRad2Deg;
+    const float off = deltaAngle(bike->transform().eulerAngles().y, path);
+    Vec3 w = rb->angularVelocity();
+    w.y = clamp(kGuideTurn * off, -kMaxYawRate, kMaxYawRate) * kDeg2Rad;
+    rb->setAngularVelocity(w);
+}
+
 float DesktopControls::assistedSteer(const BikeControl& bike, float x) const {
     const float base = roadYaw >= 0 ? roadYaw : holdYaw_;
     return steerForSideways(bike, x, base, sweepSpeed, maxOffRoad, x != 0 ? settle : settleBack);
@@ -149,9 +182,13 @@ float DesktopControls::across(const BikeControl& bike) const {
 }
 
 void DesktopControls::tiltStandIn(BikeControl& bike) {
-    // The eased axis, as a phone is tilted and levelled over a moment rather than at once.
-    const float x = input::getAxis("Horizontal");
+    // The player's steering keys, eased as a phone is tilted and levelled over a moment rather
+    // than at once (3 a second, as the platform's own axis eases).
     const float dt = Time::fixedDeltaTime();
+    const float held = input::actionAxis(bindings::kSteerLeft, bindings::kSteerRight);
+    if (held != 0 && tiltX_ != 0 && (held > 0) != (tiltX_ > 0)) tiltX_ = 0;  // through zero
+    tiltX_ = moveTowards(tiltX_, held, kTiltEase * Time::deltaTime());
+    const float x = std::fabs(tiltX_) < 1e-3f ? 0.0f : tiltX_;
     if (x == 0 && !steering_) {
         if (tiltSet_) input::clearAcceleration();
         tiltSet_ = false;
@@ -182,6 +219,7 @@ void DesktopControls::steering() {
     BikeControl* bike = camera->bikeScript.get();
     if (bike && !bike->crash && bike->controlMode == ControlMode::tilt &&
         !input::hasAccelerometer()) {
+        guiding_ = false;
         tiltStandIn(*bike);
         return;
     }
@@ -191,6 +229,7 @@ void DesktopControls::steering() {
     if (!bike || bike->crash) {
         if (x != steer_) camera->BikeSteer(steer_ = x);
         steering_ = false;
+        guiding_ = false;
         laneAssist_.reset();
         return;
     }
@@ -202,6 +241,7 @@ void DesktopControls::steering() {
     else
         mode = laneAssist_.update(side, across(*bike), Time::deltaTime());
 
+    guiding_ = mode == LaneAssist::Mode::Lane;
     if (mode == LaneAssist::Mode::Lane) {
         steering_ = true;
         holdYaw_ = -1;
@@ -212,6 +252,7 @@ void DesktopControls::steering() {
             rate < 2 * kSettledDeg) {
             // On the lane and straight: hand the steering back.
             laneAssist_.reset();
+            guiding_ = false;
             steering_ = false;
             camera->BikeSteer(steer_ = 0);
             return;

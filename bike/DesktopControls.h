@@ -5,11 +5,13 @@
 //
 // Steering is assisted, because a key is all or nothing. Where the scene gives lanes, a tap
 // moves the bike one lane and lets it settle straight on the lane's centre (LaneAssist says
-// which lane); a key held on past the edge lane, or a road without lanes, asks for a sideways
-// pace across the road instead (sweepSpeed units per second at full stick), and the controls
-// write the steering amount that turns the bike onto that heading and no further. Released, the
-// bike is steered back onto roadYaw, the road's direction. With roadYaw below 0 (a map whose
-// roads turn) a released key holds the heading it was left at instead.
+// which lane): the steering leans the bike into the change, and a guide on the body carries it
+// across on a smooth sideways profile and points it along its path, as arcade bikes do, so the
+// change takes under a second at any speed; a key held on past the edge lane, or a road without
+// lanes, asks for a sideways pace across the road instead (sweepSpeed units per second at full
+// stick), and the controls write the steering amount that turns the bike onto that heading and no
+// further. Released, the bike is steered back onto roadYaw, the road's direction. With roadYaw
+// below 0 (a map whose roads turn) a released key holds the heading it was left at instead.
 //
 // In tilt mode without an accelerometer the keys and the stick are the tilt's stand-in: they
 // ask for a sideways pace as a tilted phone would (no lanes), and the controls hand the bike
@@ -62,6 +64,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void OnDestroy() override;
 
     // The steering amount (-1..1) the assist asks of the bike for a stick or key at x (-1..1).
@@ -77,7 +80,9 @@ private:
     bool steering_ = false;  // the assist owns the steering until the bike has settled
     float holdYaw_ = -1;     // without a road: the heading a released key holds
     LaneAssist laneAssist_;
+    bool guiding_ = false;  // a lane change under way: FixedUpdate guides the bike onto it
     bool tiltSet_ = false;  // the stand-in tilt is in force
+    float tiltX_ = 0;       // the stand-in's eased tilt, -1..1
 };
 
 }  // namespace ls

@@ -21,7 +21,7 @@ public:
     std::vector<float> centres;
     float repeatAfter = 0.45f;  // seconds a key is held before it changes lane again
     float repeatWithin = 1.6f;  // how near the lane the bike must be for the next one to start
-    float pastEdge = 0.6f;      // seconds held at the edge lane before the bike may leave it
+    float pastEdge = 1.0f;      // seconds held at the edge lane before the bike may leave it
     float ahead = 0.6f;         // a lane nearer than this on the tapped side is the one it is in
 
     Mode update(int side, float across, float dt);

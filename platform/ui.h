@@ -100,6 +100,10 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0, 0};
     Vec2 sizeDelta{100, 100};
+    // Scales the units of everything under this element (their offsets, sizes and font sizes)
+    // but not this element's own rectangle: a full-screen group keeps the screen while its
+    // contents grow or shrink about their own anchors (the player's HUD scale).
+    float contentScale = 1;
 
     void setAnchors(Vec2 min, Vec2 max) { anchorMin = min, anchorMax = max; }
     // Anchors at the parent's corners and no size delta: fills the parent.
@@ -108,6 +112,9 @@ public:
     Vec2 size() const;
     // The element's rectangle on the screen, pixels (after every scale up the chain).
     Rect screenRect() const;
+    // Screen pixels per unit of this element's own size (its canvas's scale factor, every
+    // localScale from here up and the content scales above it); font sizes are in these units.
+    float pixelsPerUnit() const;
     // The canvas this element belongs to (nearest Canvas at or above it), or null.
     Canvas* canvas() const;
     RectTransform* parentRect() const;
@@ -409,6 +416,32 @@ private:
     DrawList last_;
     std::vector<WorldItem> lastWorld_;
 };
+
+// --- checking a layout: what the screen shows, and whether it is laid out well.
+// A shown box: a text by the glyphs it draws, a control (Button, Slider) by its rectangle;
+// screen pixels. A caption inside its own control belongs to it (owner).
+struct LayoutBox {
+    std::string name;  // the object's name, and a text's words
+    Rect rect;
+    const GameObject* owner = nullptr;  // the control it belongs to (itself for a control)
+};
+// Every box the screen shows now, in draw order over all canvases. What is drawn under a
+// later element that covers the whole screen and hides or blocks what is under it (a modal's
+// dim, a loading screen) is not shown.
+std::vector<LayoutBox> shownBoxes(World& w);
+// What is wrong with these boxes on a screen of this size: each box not wholly on it, each
+// two boxes that overlap (a caption and its own control excepted), one line each.
+std::vector<std::string> layoutFaults(const std::vector<LayoutBox>& boxes, Vec2 screen);
+// Sets the content scale of groups shown together (see RectTransform::contentScale) to the
+// largest of wanted, wanted - step, ... down to least at which every graphic under them stays
+// on the screen and no two of their texts and controls meet that are apart as designed (at
+// scale 1 on their canvas's reference screen), shown or not (a notice or a panel that opens
+// later must fit too); least when none does.
+// Every group gets the same scale, so what they show keeps its proportions. Returns it.
+float fitContentScale(const std::vector<RectTransform*>& groups, float wanted, float least,
+                      float step = 0.05f);
+// Whether a graphic hides or blocks everything drawn before it (see shownBoxes).
+bool coversScreen(const Graphic& g);
 
 // Adds a UISystem to the world (once) and removes it again.
 void install(World& w);

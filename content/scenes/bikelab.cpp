@@ -329,7 +329,7 @@ LaneChange measureLaneChange(int roster, float speed) {
     return out;
 }
 
-TiltTap measureTiltTap(int roster, float kmh, float tapSeconds) {
+TiltTap measureTiltTap(int roster, float kmh, float tapSeconds, input::Key key) {
     constexpr float kLane = 2;
     LaneRig r(roster, kLane);
     r.bike->controlMode = ControlMode::tilt;
@@ -337,9 +337,9 @@ TiltTap measureTiltTap(int roster, float kmh, float tapSeconds) {
     r.upToSpeed(kmh, kLane);
     const float z0 = r.z();
     auto hold = [&] { r.bike->accelFwd = holdThrottle(*r.bike, kmh); };
-    input::simulateKey(input::Key::LeftArrow, true);
+    input::simulateKey(key, true);
     r.steps(tapSeconds, hold);
-    input::simulateKey(input::Key::LeftArrow, false);
+    input::simulateKey(key, false);
     r.steps(kLaneTapWatchSeconds - tapSeconds, hold);
     out.moved = z0 - r.z();
     out.headingDeg = r.headingDeg();

@@ -3,6 +3,7 @@
 // window and no bot the ride camera's controls ride it: the on-screen pedals, arrows and
 // buttons, or the keys (arrows or WASD, Space handbrake, Shift boost) and a gamepad.
 #pragma once
+#include "platform/input.h"
 
 namespace content {
 
@@ -70,7 +71,9 @@ struct TiltTap {
     bool offRoad = false;
     bool crashed = false;
 };
-TiltTap measureTiltTap(int roster, float kmh, float tapSeconds);
+// key: the key tapped, bound to steering left (the left arrow by default).
+TiltTap measureTiltTap(int roster, float kmh, float tapSeconds,
+                       ls::input::Key key = ls::input::Key::LeftArrow);
 
 inline constexpr float kLaneTapSpeeds[] = {60, 100, 150, 200, 250};
 inline constexpr float kLaneTapLengths[] = {0.1f, 0.2f, 0.3f, 0.4f};

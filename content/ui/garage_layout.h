@@ -11,17 +11,20 @@ inline const Place kConsentAgree{{0.5f, 0.5f}, {150, -140}, {270, 64}};
 inline const Place kConsentPolicy{{0.5f, 0.5f}, {-150, -140}, {270, 64}};
 inline const Place kConsentExit{{0.5f, 0.5f}, {0, -214}, {180, 46}};
 
-// Main menu: a column on the left.
+// Main menu: a column on the left, centred on the screen's height so it may grow with the HUD
+// scale both ways; the title banner at the top right, clear of it.
 inline constexpr float kMenuX = 190;
-inline const Place kMenuPlay{{0, 0.5f}, {kMenuX, 150}, {300, 84}};
-inline const Place kMenuSkins{{0, 0.5f}, {kMenuX, 55}, {300, 66}};
-inline const Place kMenuSettings{{0, 0.5f}, {kMenuX, -20}, {300, 66}};
-inline const Place kMenuLeaderboards{{0, 0.5f}, {kMenuX, -95}, {300, 66}};
-inline const Place kMenuAchievements{{0, 0.5f}, {kMenuX, -170}, {300, 66}};
-inline const Place kMenuRate{{0, 0.5f}, {kMenuX - 77, -245}, {146, 60}};
-inline const Place kMenuQuit{{0, 0.5f}, {kMenuX + 77, -245}, {146, 60}};
-inline const Place kMenuSignOut{{0, 0}, {kMenuX - 77, 36}, {146, 44}};
-inline const Place kMenuLogOut{{0, 0}, {kMenuX + 77, 36}, {146, 44}};
+inline const Place kMenuColumn{{0, 0.5f}, {kMenuX, 0}, {340, 560}};
+inline const Place kMenuPlay{{0, 0.5f}, {kMenuX, 220}, {300, 84}};
+inline const Place kMenuSkins{{0, 0.5f}, {kMenuX, 125}, {300, 66}};
+inline const Place kMenuSettings{{0, 0.5f}, {kMenuX, 50}, {300, 66}};
+inline const Place kMenuLeaderboards{{0, 0.5f}, {kMenuX, -25}, {300, 66}};
+inline const Place kMenuAchievements{{0, 0.5f}, {kMenuX, -100}, {300, 66}};
+inline const Place kMenuRate{{0, 0.5f}, {kMenuX - 77, -175}, {146, 60}};
+inline const Place kMenuQuit{{0, 0.5f}, {kMenuX + 77, -175}, {146, 60}};
+inline const Place kMenuSignOut{{0, 0.5f}, {kMenuX - 77, -254}, {146, 44}};
+inline const Place kMenuLogOut{{0, 0.5f}, {kMenuX + 77, -254}, {146, 44}};
+inline const Place kMenuBanner{{1, 1}, {-250, -70}, {460, 110}};
 
 // Bike garage
 inline const Place kBikeLeft{{0.5f, 0.5f}, {-420, 20}, {90, 110}};

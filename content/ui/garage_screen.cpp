@@ -84,18 +84,16 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
     GameObject* content =
         ui::createElement(*start, "start panel content", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     // The title banner over the garage (startPanelImage).
-    Place bannerAt{{0.5f, 1}, {120, -70}, {620, 110}};
     GameObject* banner =
-        frontPanel(*content, "start panel image", &bannerAt, {0.1f, 0.07f, 0.05f, 0.7f});
+        frontPanel(*content, "start panel image", &kMenuBanner, {0.1f, 0.07f, 0.05f, 0.7f});
     banner->getComponent<ui::Image>()->raycastTarget = false;
-    frontText(*banner, "Title", "LANESPLIT", "LANESPLIT", centred({0, 8}, {600, 90}), 78,
+    frontText(*banner, "Title", "LANESPLIT", "LANESPLIT", centred({0, 14}, {440, 68}), 56,
               kFrontGold, true);
     frontText(*banner, "Subtitle", "desert highway motorbike", "沙漠公路摩托",
-              centred({0, -38}, {600, 30}), 22, kFrontCream);
+              centred({0, -38}, {440, 30}), 22, kFrontCream);
     g->startPanelImage = banner;
 
-    Place column{{0, 0.5f}, {kMenuX, -70}, {340, 560}};
-    frontPanel(*content, "menu column", &column, {0.1f, 0.07f, 0.05f, 0.72f});
+    frontPanel(*content, "menu column", &kMenuColumn, {0.1f, 0.07f, 0.05f, 0.72f});
     frontButton(*content, "PlayButton", "PLAY", "开始游戏", kMenuPlay, kFrontOrange,
                 calls(g, {&garage::play, &garage::CheckTimeAfterPurchase}), 44);
     frontButton(*content, "SkinsButton", "RIDER SKINS", "骑手皮肤", kMenuSkins, kFrontTeal,
@@ -126,9 +124,9 @@ void buildMainMenu(GameObject& canvas, const GarageControllers& c, Built& out) {
     frontButton(*content, "LogOutButton", "LOG OUT", "登出", kMenuLogOut, kFrontGrey,
                 call(g, &garage::Open_LogOut_Panel), 18);
     addRidesButton(*content, canvas);
-    // The channel's advert icon, in the free corner; shown only when the channel asks for it.
+    // The channel's advert icon, under the banner; shown only when the channel asks for it.
     auto* adIcon =
-        spriteButton(*content, "AdShowIcon", "play_video", {{1, 1}, {-60, -60}, {64, 64}},
+        spriteButton(*content, "AdShowIcon", "play_video", {{1, 1}, {-60, -170}, {64, 64}},
                      kFrontCream, [] { AdShow::AdIcon(); });
     adIcon->gameObject().addComponent<AdShowIcon>();
 }
@@ -271,7 +269,7 @@ void toggleRow(GameObject& panel, int row, const char* en, const char* zh, Ref<G
                std::function<void()> bFn) {
     Place at = settingsToggle(row);
     frontText(panel, std::string("row ") + en, en, zh,
-              {{0.5f, 0.5f}, {-200, at.position.y}, {400, 50}}, 28, kFrontCream, false,
+              {{0.5f, 0.5f}, {-200, at.position.y}, {400, 40}}, 28, kFrontCream, false,
               ui::Align::MiddleLeft);
     a = &frontButton(panel, std::string(en) + " A", aEn, aZh, at, aColor, std::move(aFn), 24)
              ->gameObject();
@@ -311,13 +309,14 @@ void buildSettings(GameObject& canvas, const GarageControllers& c) {
     toggleRow(*p, 2, "Graphics quality", "画质", g->button_hiQuality_off, "LOW", "低", off,
               call(g, &garage::Quality_Hi), g->button_hiQuality_on, "HIGH", "高", on,
               call(g, &garage::Quality_Low));
-    if (render::softwareRenderer()) {
-        // High quality is about 3.6 times the work on a renderer without a graphics processor.
-        Place q = settingsToggle(2);
-        frontText(*p, "quality cost", "HIGH is slow without a graphics card", "无显卡时高画质很慢",
-                  {{0.5f, 0.5f}, {-200, q.position.y - 27}, {400, 22}}, 16, kFrontCream, false,
-                  ui::Align::MiddleLeft);
-    }
+    // High quality is about 3.6 times the work on a renderer without a graphics processor. Built
+    // on every renderer, so the settings are laid out with it, shown only where it is true.
+    Place q = settingsToggle(2);
+    frontText(*p, "quality cost", "HIGH is slow without a graphics card", "无显卡时高画质很慢",
+              {{0.5f, 0.5f}, {-200, q.position.y - 31}, {400, 18}}, 16, kFrontCream, false,
+              ui::Align::MiddleLeft)
+        ->gameObject()
+        .setActive(render::softwareRenderer());
     toggleRow(*p, 3, "Music", "音乐", g->button_musicon, "ON", "开", on,
               call(g, &garage::Music_Off), g->button_musicoff, "OFF", "关", off,
               call(g, &garage::Music_On));

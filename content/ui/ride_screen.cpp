@@ -106,24 +106,23 @@ void buildRiding(GameObject& canvas, RideScreen& s) {
     s.pause =
         button(*gameUI, "ButtonPause", "", {{1, 1}, {-70, -110}, {88, 88}}, kControl, "pause");
     s.view =
-        button(*gameUI, "ButtonCamera", "", {{1, 1}, {-180, -110}, {88, 88}}, kControl, "camera");
-    s.police = button(*gameUI, "ButtonPolice", "", {{1, 1}, {-290, -110}, {88, 88}},
+        button(*gameUI, "ButtonCamera", "", {{1, 1}, {-175, -110}, {88, 88}}, kControl, "camera");
+    s.police = button(*gameUI, "ButtonPolice", "", {{1, 1}, {-280, -110}, {88, 88}},
                       {0.3f, 0.45f, 1, 0.8f}, "siren");
 
     GameObject* steering = fill(*gameUI, "Buttons_Steering");
     GameObject* arrows = fill(*steering, "Button_arrows");
     s.left =
-        button(*arrows, "ButtonLeft", "", {{0, 0}, {100, 100}, {150, 150}}, kControl, "arrow_left");
-    s.right = button(*arrows, "ButtonRight", "", {{0, 0}, {270, 100}, {150, 150}}, kControl,
+        button(*arrows, "ButtonLeft", "", {{0, 0}, {85, 90}, {140, 140}}, kControl, "arrow_left");
+    s.right = button(*arrows, "ButtonRight", "", {{0, 0}, {240, 90}, {140, 140}}, kControl,
                      "arrow_right");
-    s.gas =
-        button(*steering, "ButtonGas", "", {{1, 0}, {-110, 120}, {150, 190}}, kControl, "pedal");
-    s.brake = button(*steering, "ButtonBrake", "", {{1, 0}, {-280, 100}, {140, 150}},
+    s.gas = button(*steering, "ButtonGas", "", {{1, 0}, {-95, 120}, {150, 190}}, kControl, "pedal");
+    s.brake = button(*steering, "ButtonBrake", "", {{1, 0}, {-245, 100}, {130, 150}},
                      {1, 0.75f, 0.7f, 0.55f}, "pedal");
-    s.wheelie = button(*steering, "ButtonWheelie", "WHEELIE", {{1, 0}, {-110, 300}, {170, 80}},
+    s.wheelie = button(*steering, "ButtonWheelie", "WHEELIE", {{1, 0}, {-110, 280}, {170, 80}},
                        {kRust.r, kRust.g, kRust.b, 1}, "rounded", 24);
     s.handbrake =
-        button(*steering, "ButtonHandbrake", "HANDBRAKE", {{1, 0}, {-300, 260}, {190, 70}},
+        button(*steering, "ButtonHandbrake", "HANDBRAKE", {{1, 0}, {-300, 245}, {190, 70}},
                {kTeal.r, kTeal.g, kTeal.b, 0.9f}, "rounded", 22);
 
     // Demolition's count and clock take the Race's distance and score places on the plate.
@@ -135,18 +134,19 @@ void buildRiding(GameObject& canvas, RideScreen& s) {
 }
 
 // The notices keep off the road ahead: its vanishing point is high on the screen, so they sit
-// above it in the band between the distance plate and the buttons (whose middle lies 47 units
-// left of the screen's), stacked when several show at once. The close pass and its combo hang
-// under the buttons at the right, the coins under the plate at the left.
-constexpr Vec2 kNoticeSize{370, 60};
-constexpr float kNoticeX = -47;
+// above it in the band between the distance plate and the buttons (whose middle lies 42 units
+// left of the screen's at any scale, as the plate and the buttons grow from their corners),
+// stacked when several show at once. The close pass and its combo hang under the plate at the
+// left, beside the coins: the right side's column of buttons, wheelie and pedals is full.
+constexpr Vec2 kNoticeSize{270, 60};
+constexpr float kNoticeX = -42;
 void buildNotices(GameObject& canvas) {
     GameObject* notices = fill(canvas, "Notices");
-    GameObject* closePass = plate(*notices, "ClosePass_Text", {{1, 1}, {-180, -215}, {320, 110}});
-    GameObject* cpText = node(*closePass, "Text", {{0.5f, 1}, {0, -37}, {300, 70}});
-    text(*cpText, "CLOSE PASS!\n+20", 28, Align::MiddleCenter, kSand);
-    GameObject* combo = node(*closePass, "ClosePass_Combo", {{0.5f, 0}, {0, 20}, {300, 32}});
-    text(*combo, "+1", 24, Align::MiddleCenter, kScoreYellow);
+    GameObject* closePass = plate(*notices, "ClosePass_Text", {{0, 1}, {260, -268}, {220, 96}});
+    GameObject* cpText = node(*closePass, "Text", {{0.5f, 1}, {0, -34}, {204, 62}});
+    text(*cpText, "CLOSE PASS!\n+20", 26, Align::MiddleCenter, kSand);
+    GameObject* combo = node(*closePass, "ClosePass_Combo", {{0.5f, 0}, {0, 16}, {204, 28}});
+    text(*combo, "+1", 22, Align::MiddleCenter, kScoreYellow);
 
     std::vector<Ref<GameObject>> stacked;
     auto notice = [&](const char* name, const std::string& s, Color back) {
@@ -173,8 +173,13 @@ void buildNotices(GameObject& canvas) {
     GameObject* coinText = fill(*coins, "Text");
     text(*coinText, "+10", 34, Align::MiddleCenter, kScoreYellow);
     coins->addComponent<autoHide>()->seconds = 0.6f;
+}
 
-    GameObject* count = label(*notices, "count down text", "3", 150,
+// Demolition's count-down ("3", "2", "1", "SMASH!") with the best under it, a group of its own
+// on the canvas: it shows before the riding display does, so it may take the middle of the
+// screen at any scale.
+void buildCountDown(GameObject& canvas) {
+    GameObject* count = label(canvas, "count down text", "3", 150,
                               {{0.5f, 0.5f}, {0, 60}, {700, 200}}, Align::MiddleCenter, kInk);
     label(*count, "best", "BEST SCORE: 0", 34, {{0.5f, 0}, {0, -40}, {700, 50}},
           Align::MiddleCenter, kSand);
@@ -326,6 +331,7 @@ RideScreen buildRideScreen(World& w) {
     s.canvas = ui::createCanvas(w, "Ride UI", kReference, 1, 10);
     buildRiding(*s.canvas, s);
     buildNotices(*s.canvas);
+    buildCountDown(*s.canvas);
     buildGameOver(*s.canvas, s);
     buildDemolitionEnd(*s.canvas, s);
     buildOptions(*s.canvas, s);

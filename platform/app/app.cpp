@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <random>
 
 #include "platform/device.h"
 #include "platform/log.h"
@@ -192,7 +193,7 @@ std::string usage() {
            "  --seconds N         run N seconds of game time, then quit (up to 604800;\n"
            "                      0: no limit; default 10 headless, no limit in a window)\n"
            "  --seed N            seed of the random draws, 0 to 18446744073709551615\n"
-           "                      (default 1)\n"
+           "                      (default 1 headless, a new one each run in a window)\n"
            "  --data-dir DIR      keep the saved game in DIR\n"
            "  --summary           print a JSON summary at exit\n" +
            added +
@@ -223,6 +224,7 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
         return false;
     };
     bool sawScreenshotAt = false;
+    bool sawSeed = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -278,6 +280,7 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
             const unsigned long long n = isWhole(v) ? std::strtoull(v.c_str(), nullptr, 10) : 0;
             if (!isWhole(v) || errno == ERANGE) return bad(range + " (got '" + v + "')");
             c.seed = n;
+            sawSeed = true;
         } else if (a == "--width" || a == "--height" || a == "--fps" || a == "--count-frames") {
             const long long lo = a == "--width" || a == "--height" ? 320 : 0;
             const long long hi = a == "--width" || a == "--height" ? 7680
@@ -315,6 +318,11 @@ bool parseArgs(int argc, char** argv, Config& c, std::string& message, int& exit
         }
     }
     if (!c.screenshot.empty() && !sawScreenshotAt) c.screenshotAt = 1.0f;
+    // A player's rides differ from launch to launch; a headless run repeats unless told otherwise.
+    // The seed in use is in the summary and in every recorded ride.
+    if (!sawSeed && !c.headless)
+        c.seed = std::random_device{}() ^
+                 std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     return true;
 }
 

@@ -7,5 +7,7 @@
 namespace ls::ui::detail {
 
 void submit(const DrawList& overlay, const std::vector<WorldItem>& world);
+// The active, enabled graphics of the world's canvases in the order they are drawn.
+std::vector<Graphic*> graphicsInDrawOrder(const World& world);
 
 }  // namespace ls::ui::detail

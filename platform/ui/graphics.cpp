@@ -12,16 +12,6 @@ Color mul(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-// Screen pixels per canvas unit at this element (canvas scale times the scales above it).
-float pixelsPerUnit(const RectTransform& rt) {
-    float k = 1;
-    if (Canvas* c = rt.canvas()) k = c->scaleFactor();
-    for (const RectTransform* t = &rt; t && !t->gameObject().getComponent<Canvas>();
-         t = t->parentRect())
-        k *= std::fabs(t->transform().localScale().y);
-    return k;
-}
-
 // Nine-slice: the border keeps its size in canvas units (one sprite pixel each), the middle
 // stretches; a rectangle smaller than the borders shrinks them evenly. Where the sprite is plain
 // (its middle, and the inner part of its edges when they carry on the middle's colour) the
@@ -104,7 +94,7 @@ void Image::draw(DrawList& out) const {
     SpriteRegion s = ui::sprite(sprite);
     const Atlas atlas = s.plain ? Atlas::None : Atlas::Sprites;
     if (s.border > 0 && fill >= 1) {
-        sliced(out, r, s, pixelsPerUnit(*rt), c, this);
+        sliced(out, r, s, rt->pixelsPerUnit(), c, this);
         return;
     }
     if (fill >= 1) {
@@ -137,7 +127,7 @@ void Text::draw(DrawList& out) const {
     if (!rt || text.empty()) return;
     Rect r = rt->screenRect();
     text::LayoutParams p;
-    p.pixelSize = float(fontSize) * pixelsPerUnit(*rt);
+    p.pixelSize = float(fontSize) * rt->pixelsPerUnit();
     p.align = alignment;
     p.box = r;
     p.wrapWidth = wrap ? r.w : 0;

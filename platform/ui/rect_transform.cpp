@@ -48,7 +48,7 @@ Rect RectTransform::screenRect() const {
     if (Canvas* c = canvas()) k = Vec2(c->scaleFactor());
     for (RectTransform* r = parent; r && !r->gameObject().getComponent<Canvas>();
          r = r->parentRect())
-        k *= scaleXY(r->transform());
+        k *= scaleXY(r->transform()) * r->contentScale;
 
     Vec2 pmin{p.x, p.y}, psize{p.w, p.h};
     Vec2 amin = pmin + anchorMin * psize;
@@ -70,8 +70,17 @@ Vec2 RectTransform::size() const {
     if (Canvas* c = canvas()) k = Vec2(c->scaleFactor());
     for (const RectTransform* t = this; t && !t->gameObject().getComponent<Canvas>();
          t = t->parentRect())
-        k *= glm::abs(scaleXY(t->transform()));
+        k *= glm::abs(scaleXY(t->transform())) * (t == this ? 1 : t->contentScale);
     return {k.x != 0 ? r.w / k.x : 0, k.y != 0 ? r.h / k.y : 0};
+}
+
+float RectTransform::pixelsPerUnit() const {
+    float k = 1;
+    if (Canvas* c = canvas()) k = c->scaleFactor();
+    for (const RectTransform* t = this; t && !t->gameObject().getComponent<Canvas>();
+         t = t->parentRect())
+        k *= std::fabs(t->transform().localScale().y) * (t == this ? 1 : t->contentScale);
+    return k;
 }
 
 // ------------------------------------------------------------------ Canvas and its scaler

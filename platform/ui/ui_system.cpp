@@ -37,7 +37,11 @@ Selectable* controlOf(Graphic* g) {
 }  // namespace
 
 std::vector<Graphic*> UISystem::graphicsInDrawOrder() const {
-    std::vector<Canvas*> canvases = detail::registry<Canvas>().inWorld(*world_);
+    return detail::graphicsInDrawOrder(*world_);
+}
+
+std::vector<Graphic*> detail::graphicsInDrawOrder(const World& world) {
+    std::vector<Canvas*> canvases = detail::registry<Canvas>().inWorld(world);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->creationIndex() < b->creationIndex();

@@ -5,11 +5,13 @@
 // at the edge lane; the tilt's stand-in keeps a short tap on the road.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "bike/LaneAssist.h"
 #include "content/bikes/bikes.h"
 #include "content/scenes/bikelab.h"
+#include "frontend/Bindings.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -113,7 +115,7 @@ TEST_F(LaneTapTest, AHeldKeyChangesLaneAfterLaneAndStopsAtTheEdgeUnlessHeldOn) {
     EXPECT_EQ(a.target(), 6);
     EXPECT_EQ(hold(0.4f, 5.5f), Mode::Lane) << "at the edge lane it stops";
     EXPECT_EQ(a.target(), 6);
-    EXPECT_EQ(hold(0.3f, 5.9f), Mode::Free) << "held on past it, the bike may leave the lanes";
+    EXPECT_EQ(hold(0.7f, 5.9f), Mode::Free) << "held on past it, the bike may leave the lanes";
     EXPECT_EQ(a.update(0, 6.5f, 0.02f), Mode::Idle) << "let go: it comes straight";
 
     LaneAssist none;
@@ -123,8 +125,13 @@ TEST_F(LaneTapTest, AHeldKeyChangesLaneAfterLaneAndStopsAtTheEdgeUnlessHeldOn) {
 
 // Through the desktop key path on the lab road, on the starter bike.
 TEST_F(LaneTapTest, ATapMovesOneLaneAndSettlesStraightAtEverySpeed) {
-    for (float kmh : {60.0f, 150.0f, 250.0f})
+    // Game seconds to settle: 1.2 s up to 100 km/h, 0.9 s from 200 on.
+    struct Speed {
+        float kmh, settleWithin;
+    };
+    for (Speed sp : {Speed{60, 1.2f}, Speed{100, 1.2f}, Speed{200, 0.9f}, Speed{250, 0.9f}})
         for (float tap : {0.1f, 0.4f}) {
+            const float kmh = sp.kmh;
             const content::LaneTap r = content::measureLaneTap(content::kStarterBike, kmh, tap);
             std::printf("%.1f s at %d: %.2f units, settled %.2f s, overshoot %.2f, lag %.2f s\n",
                         tap, int(kmh), r.moved, r.settleSeconds, r.overshoot, r.lagSeconds);
@@ -133,7 +140,7 @@ TEST_F(LaneTapTest, ATapMovesOneLaneAndSettlesStraightAtEverySpeed) {
             EXPECT_NEAR(r.moved, 4, 0.4f) << "one lane";
             EXPECT_LE(r.overshoot, 0.5f);
             EXPECT_GE(r.settleSeconds, 0) << "settled on the lane by itself";
-            EXPECT_LE(r.settleSeconds, 2.0f);
+            EXPECT_LE(r.settleSeconds, sp.settleWithin);
             EXPECT_FALSE(r.offRoad);
         }
 }
@@ -150,14 +157,26 @@ TEST_F(LaneTapTest, ASecondTapOrAHeldKeyGoesOnToTheNextLane) {
 }
 
 TEST_F(LaneTapTest, TheTiltStandInKeepsAShortTapOnTheRoad) {
-    const content::TiltTap r = content::measureTiltTap(content::kStarterBike, 70, 0.3f);
-    std::printf("tilt tap at 70: %.2f units, heading %.1f deg after, %.1f at most\n", r.moved,
-                r.headingDeg, r.maxHeadingDeg);
-    EXPECT_FALSE(r.offRoad);
-    EXPECT_FALSE(r.crashed);
-    EXPECT_GT(r.moved, 1.0f) << "it steers";
-    EXPECT_LT(r.moved, 7.0f);
-    EXPECT_LE(r.headingDeg, 3.0f) << "and comes straight again";
+    // The default key, then J after steering left was bound to it (the arrow no longer steers).
+    for (bool rebound : {false, true}) {
+        SCOPED_TRACE(rebound ? "J bound to steer left" : "the left arrow");
+        if (rebound) {
+            ls::SettingsStore::setString("bind_steer_left", "J||");
+            ls::bindings::load();
+        }
+        const content::TiltTap r =
+            content::measureTiltTap(content::kStarterBike, 70, 0.3f,
+                                    rebound ? ls::input::Key::J : ls::input::Key::LeftArrow);
+        std::printf("tilt tap at 70: %.2f units, heading %.1f deg after, %.1f at most\n", r.moved,
+                    r.headingDeg, r.maxHeadingDeg);
+        EXPECT_FALSE(r.offRoad);
+        EXPECT_FALSE(r.crashed);
+        EXPECT_GT(r.moved, 1.0f) << "it steers";
+        EXPECT_LT(r.moved, 7.0f);
+        EXPECT_LE(r.headingDeg, 3.0f) << "and comes straight again";
+    }
+    const content::TiltTap arrow = content::measureTiltTap(content::kStarterBike, 70, 0.3f);
+    EXPECT_LT(std::fabs(arrow.moved), 0.3f) << "an arrow no longer bound steers nothing";
 }
 
 }  // namespace

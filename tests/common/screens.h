@@ -1,8 +1,13 @@
 // What the windowed tests share: running a command and keeping what it printed, asking for a
 // tool, and reading the game's screenshots into RGB pixels.
 #pragma once
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,8 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb_image.h>
 #pragma GCC diagnostic pop
+
+#include "tests/common/leak_check.h"
 
 namespace screens {
 
@@ -28,6 +35,24 @@ inline std::string capture(const std::string& cmd, int& status) {
     char buf[4096];
     while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
     status = pclose(p);
+    return out;
+}
+
+// A game run: the command's standard output, with its error stream kept aside to judge the
+// exit (see leak_check.h); status as capture() gives it.
+inline std::string game(const std::string& cmd, int& status, std::string* errOut = nullptr) {
+    namespace fs = std::filesystem;
+    static int serial = 0;
+    const fs::path errFile =
+        fs::temp_directory_path() /
+        ("lanesplit_err_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".txt");
+    std::string out = capture(cmd + " 2>'" + errFile.string() + "'", status);
+    std::ifstream f(errFile);
+    std::string err((std::istreambuf_iterator<char>(f)), {});
+    std::error_code ec;
+    fs::remove(errFile, ec);
+    status = leakcheck::status(status, err);
+    if (errOut) *errOut = std::move(err);
     return out;
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/leak_check.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -139,7 +141,7 @@ inline std::vector<std::string> split(const std::string& args) {
 
 inline Result finish(Child c) {
     Result r;
-    r.code = c.finish(r.out, r.err);
+    r.code = leakcheck::code(c.finish(r.out, r.err), r.err);
     return r;
 }
 

@@ -169,6 +169,10 @@ TEST_F(NativeAdWindow, BothAdvertsShowTheirPicturesAndReportClicksAndCloses) {
     int status = 0;
     std::string log =
         capture("xvfb-run -a -s \"-screen 0 1280x720x24\" sh -c '" + script + "' 2>&1", status);
+    {
+        std::ifstream ef(err);
+        status = leakcheck::status(status, std::string(std::istreambuf_iterator<char>(ef), {}));
+    }
     ASSERT_EQ(status, 0) << log;
 
     Shot s;
@@ -221,9 +225,10 @@ TEST_F(NativeAdWindow, MiniIconAndThreePictures) {
     int status = 0;
     std::string script = std::string(LS_BINARY) + " --native-ad " + advert.string() +
                          " --screenshot " + shot.string() + " --at 12 --seconds 12.5 --data-dir " +
-                         (dir / "data").string() + " 2>/dev/null";
+                         (dir / "data").string();
     std::string log =
         capture("xvfb-run -a -s \"-screen 0 1280x720x24\" sh -c '" + script + "' 2>&1", status);
+    status = leakcheck::status(status, log);
     ASSERT_EQ(status, 0) << log;
     Shot s;
     ASSERT_TRUE(s.load(shot));

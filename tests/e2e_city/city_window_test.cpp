@@ -87,9 +87,8 @@ bool haveXvfb() {
 }
 
 std::string run(const std::string& args, int& status) {
-    return screens::capture(std::string("xvfb-run -a -s \"-screen 0 1280x720x24\" ") + LS_BINARY +
-                                " " + args + " 2>/dev/null",
-                            status);
+    return screens::game(
+        std::string("xvfb-run -a -s \"-screen 0 1280x720x24\" ") + LS_BINARY + " " + args, status);
 }
 
 }  // namespace

@@ -308,6 +308,10 @@ TEST(FrontClickThrough, LaunchToRidesAndBackWithTheMouseOnly) {
                       " --gtest_filter=FrontClickThrough.LaunchToRidesAndBackWithTheMouseOnly > '" +
                       (dir / "game.log").string() + "' 2>&1";
     screens::capture(cmd, status);
+    {
+        std::ifstream gamef(dir / "game.log");
+        status = leakcheck::status(status, std::string(std::istreambuf_iterator<char>(gamef), {}));
+    }
     std::ifstream logf(dir / "tour.log");
     std::string tour((std::istreambuf_iterator<char>(logf)), {});
     // QUIT and its YES ended the game by itself, after the last step.
@@ -342,8 +346,9 @@ TEST(FrontClickThrough, LaunchToRidesAndBackWithTheMouseOnly) {
     fs::path out = dir / "second.json";
     std::string again = "xvfb-run -a -s \"-screen 0 1280x720x24\" " + std::string(LS_BINARY) +
                         " --data-dir '" + data.string() + "' --screenshot '" + second.string() +
-                        "' --at 11.5 --seconds 12 --summary > '" + out.string() + "' 2>/dev/null";
-    ASSERT_EQ(std::system(again.c_str()), 0);
+                        "' --at 11.5 --seconds 12 --summary > '" + out.string() + "'";
+    screens::game(again, status);
+    ASSERT_EQ(status, 0);
     EXPECT_TRUE(fs::exists(second));
     std::ifstream jf(out);
     nlohmann::json j = nlohmann::json::parse(jf, nullptr, false);

@@ -109,7 +109,7 @@ std::string run(const std::string& args, int& status, bool arranged = false) {
                        testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
                        "." + testing::UnitTest::GetInstance()->current_test_info()->name()
                  : xvfb + LS_BINARY + " " + args;
-    return screens::capture(cmd + " 2>/dev/null", status);
+    return screens::game(cmd, status);
 }
 
 // The run summary the game printed (discarded when there is none).

@@ -54,7 +54,11 @@ TEST_P(TextScale, EveryTextFitsItsBoxAt150PercentOn800x600) {
     for (ui::Text* t : w.findObjectsOfType<ui::Text>(true))
         if (!t->text.empty() && t->fontSize <= 24 && t->text.size() <= 4) probe = t;
     ASSERT_NE(probe, nullptr);
-    const int before = probe->fontSize;
+    // On the screen: the HUD scale grows a text's group and its font size both.
+    auto pixels = [](const ui::Text& t) {
+        return float(t.fontSize) * t.rectTransform()->pixelsPerUnit();
+    };
+    const float before = pixels(*probe);
 
     display::setHudScalePercent(150);
     applyHudLook(w);
@@ -66,18 +70,16 @@ TEST_P(TextScale, EveryTextFitsItsBoxAt150PercentOn800x600) {
                                   << t->fontSize;
     }
     EXPECT_GT(checked, 20);
-    EXPECT_GT(probe->fontSize, before)
+    EXPECT_GT(pixels(*probe), before)
         << "a short text grows with the scale: " << probe->gameObject().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(GarageAndRide, TextScale,
-                         ::testing::Values(Case{"Garage", Language::English},
-                                           Case{"Garage", Language::Chinese},
-                                           Case{"Desert", Language::English},
-                                           Case{"Desert", Language::Chinese}),
-                         [](const auto& info) {
-                             return std::string(info.param.scene) +
-                                    (info.param.language == Language::Chinese ? "Zh" : "En");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    GarageAndRide, TextScale,
+    ::testing::Values(Case{"Garage", Language::English}, Case{"Garage", Language::Chinese},
+                      Case{"Desert", Language::English}, Case{"Desert", Language::Chinese}),
+    [](const auto& c) {
+        return std::string(c.param.scene) + (c.param.language == Language::Chinese ? "Zh" : "En");
+    });
 
 }  // namespace

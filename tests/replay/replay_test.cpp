@@ -143,11 +143,11 @@ TEST(Replay, AWindowedRideReplaysHeadless) {
     if (!screens::have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir d;
     int status = 0;
-    screens::capture("xvfb-run -a -s \"-screen 0 1280x720x24\" " + std::string(LS_BINARY) +
-                         " --scene Desert --mode race --bot --fps 0 --seconds 12 --seed 4 "
-                         "--width 800 --height 600 --data-dir " +
-                         d.path + " 2>/dev/null",
-                     status);
+    screens::game("xvfb-run -a -s \"-screen 0 1280x720x24\" " + std::string(LS_BINARY) +
+                      " --scene Desert --mode race --bot --fps 0 --seconds 12 --seed 4 "
+                      "--width 800 --height 600 --data-dir " +
+                      d.path,
+                  status);
     ASSERT_EQ(status, 0);
     Result exported = game("--export-ride 1 " + d / "ride.bin" + " --data-dir " + d.path);
     ASSERT_EQ(exported.code, 0) << exported.err;
