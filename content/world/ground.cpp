@@ -281,9 +281,9 @@ void desertLook(World& w) {
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::Linear;
     RenderSettings::fogColor = {0.9f, 0.78f, 0.62f, 1};
-    // Clear air to 190: a car is in full colour 2.5 s ahead at 270 km/h (7 s at 100), and the
-    // haze is thick enough at the traffic's spawn (260) and the scenery's (300) to hide them
-    // arriving.
+    // Clear air to 190: a car is in full colour 2.6 s ahead at 200 km/h (5.1 s at 100, 2.1 s
+    // at the superbike's 240; the game's km/h are 2.7 x units a second), and the haze has begun
+    // at the traffic's spawn (260) and the scenery's (300), so they fade in as they arrive.
     RenderSettings::fogStartDistance = kFogStart;
     RenderSettings::fogEndDistance = kFogEnd;
     RenderSettings::ambientLight = {0.5f, 0.44f, 0.4f, 1};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/screens.h"
 #include "tests/e2e/process.h"
 
 namespace {
@@ -20,14 +21,9 @@ struct Result {
 };
 
 Result runGame(const std::string& args) {
-    std::string cmd = std::string(LS_BINARY) + " " + args + " 2>/dev/null";
-    Result r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int status = -1;
+    Result r{-1, screens::game(std::string(LS_BINARY) + " " + args, status)};
+    r.code = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
 

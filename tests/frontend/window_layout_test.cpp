@@ -51,10 +51,10 @@ TEST(WindowLayout, AResizedWindowIsLaidOutAgainAndTheNextStartOpensOnIt) {
     int status = 0;
     const std::string first =
         "xvfb-run -a -s '-screen 0 1920x1080x24' bash -c \"" + game +
-        " --width 1280 --height 720 --seconds 0 2>/dev/null & pid=\\$!; "
+        " --width 1280 --height 720 --seconds 0 & pid=\\$!; "
         "wid=\\$(xdotool search --sync --onlyvisible --pid \\$pid | head -1); sleep 1; "
         "xdotool windowsize \\$wid 900 650; sleep 2; kill -TERM \\$pid; wait \\$pid\"";
-    const nlohmann::json s1 = lastJson(screens::capture(first, status));
+    const nlohmann::json s1 = lastJson(screens::game(first, status));
     ASSERT_EQ(status, 0);
     ASSERT_FALSE(s1.is_discarded());
     expectLaidOut(s1, 900, 650, 100);
@@ -65,9 +65,8 @@ TEST(WindowLayout, AResizedWindowIsLaidOutAgainAndTheNextStartOpensOnIt) {
     EXPECT_EQ(ls::SettingsStore::getInt(ls::display::kWidth), 900);
     ls::display::setHudScalePercent(150);
     ls::SettingsStore::close();
-    const std::string second =
-        "xvfb-run -a -s '-screen 0 1920x1080x24' " + game + " --seconds 3 2>/dev/null";
-    const nlohmann::json s2 = lastJson(screens::capture(second, status));
+    const std::string second = "xvfb-run -a -s '-screen 0 1920x1080x24' " + game + " --seconds 3";
+    const nlohmann::json s2 = lastJson(screens::game(second, status));
     ASSERT_EQ(status, 0);
     ASSERT_FALSE(s2.is_discarded());
     expectLaidOut(s2, 900, 650, 150);
@@ -77,9 +76,8 @@ TEST(WindowLayout, AResizedWindowIsLaidOutAgainAndTheNextStartOpensOnIt) {
     ASSERT_TRUE(ls::SettingsStore::open((dir / "lanesplit.db").string()));
     ls::SettingsStore::setInt(ls::display::kMode, int(ls::app::WindowMode::Borderless));
     ls::SettingsStore::close();
-    const std::string third =
-        "xvfb-run -a -s '-screen 0 1600x900x24' " + game + " --seconds 3 2>/dev/null";
-    const nlohmann::json s3 = lastJson(screens::capture(third, status));
+    const std::string third = "xvfb-run -a -s '-screen 0 1600x900x24' " + game + " --seconds 3";
+    const nlohmann::json s3 = lastJson(screens::game(third, status));
     ASSERT_EQ(status, 0);
     ASSERT_FALSE(s3.is_discarded());
     expectLaidOut(s3, 1600, 900, 150);

@@ -66,8 +66,8 @@ TEST_F(LayoutFit, AGroupGrowsUntilTwoControlsMeetOrOneLeavesTheScreen) {
 TEST_F(LayoutFit, AGroupStopsWhereAGraphicWouldLeaveTheScreenAndGrowsAboutItsAnchors) {
     // A panel 300 high, 100 right of the middle: 720 high at 240% (its right edge would leave
     // the screen only at 256%).
-    GameObject* panel = createElement(*group, "panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0},
-                                      {300, 300});
+    GameObject* panel =
+        createElement(*group, "panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {300, 300});
     panel->addComponent<Image>();
     EXPECT_NEAR(fit(3.0f), 2.4f, 0.01f);
     const Rect r = panel->getComponent<RectTransform>()->screenRect();
@@ -87,7 +87,7 @@ TEST_F(LayoutFit, FaultsAreOverlapsAndBoxesOffTheScreenButNotWhatAModalCovers) {
     button("b", {0.5f, 0.5f}, {100, 0}, {200, 100});  // over a's right half
     GameObject* caption =
         createElement(a->gameObject(), "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, 0}, {80, 80});
-    caption->addComponent<Text>()->text = "A";  // inside its own button: no fault
+    caption->addComponent<Text>()->text = "A";     // inside its own button: no fault
     button("out", {1, 0.5f}, {0, 0}, {100, 100});  // half off the right edge
     const Vec2 screen{1280, 720};
     ASSERT_EQ(shownBoxes(world).size(), 4u);  // the three buttons and the caption's glyph
