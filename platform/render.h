@@ -151,6 +151,10 @@ public:
     MeshBuilder& box(Vec3 size, Color c, const Place& at = {});
     MeshBuilder& cylinder(float radius, float height, Color c, const Place& at = {},
                           int segments = 12);
+    // A cylinder whose top keeps only the band from innerRadius out: a rim round something
+    // standing in it, whose middle would never show.
+    MeshBuilder& ring(float outerRadius, float innerRadius, float height, Color c,
+                      const Place& at = {}, int segments = 12);
     // A cone frustum: radius at the bottom (y = -height/2) and at the top.
     MeshBuilder& cone(float bottomRadius, float topRadius, float height, Color c,
                       const Place& at = {}, int segments = 12);

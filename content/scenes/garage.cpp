@@ -70,8 +70,9 @@ void buildSet(World& w) {
         MeshBuilder().box({26.8f, 12, 0.4f}, {1, 1, 1, 1}).build("garage side wall");
     static MeshRef plinth =
         MeshBuilder().cylinder(2.2f, 0.12f, {1, 1, 1, 1}, {}, 40).build("garage turntable");
+    // The ring's top only shows outside the turntable standing in it.
     static MeshRef ring =
-        MeshBuilder().cylinder(2.35f, 0.06f, {1, 1, 1, 1}, {}, 40).build("garage ring");
+        MeshBuilder().ring(2.35f, 2.2f, 0.06f, {1, 1, 1, 1}, {}, 40).build("garage ring");
     static MeshRef lamp = MeshBuilder().box({3.2f, 0.12f, 0.5f}, {1, 1, 1, 1}).build("garage lamp");
     auto backdrop = [](Color c) {
         MaterialRef m = flat(c);

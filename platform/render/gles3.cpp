@@ -1012,7 +1012,9 @@ void Gles3::finishFrame(const FramePlan& plan, FrameStats& st) {
         ortho[0][0] = 2.0f / float(plan.width);
         ortho[1][1] = 2.0f / float(plan.height);
         ortho[3][0] = -1, ortho[3][1] = -1;
+        joinPlainRects(overlayQueue());
         cutHiddenPanels(overlayQueue());
+        joinPlainRects(overlayQueue());
         drawQuads(overlayQueue(), ortho, st);
     }
     glDisable(GL_BLEND);

@@ -179,6 +179,10 @@ FrameStats& mutableStats();
 // plain-colour rectangle queued after them (a button's face) covers: they would be painted and
 // then painted over. Order and everything else are kept; the picture is the same.
 void cutHiddenPanels(std::vector<Quad>& quads);
+// Joins each plain-colour overlay rectangle to the one queued just before it where the two are
+// of one colour and share a whole edge: the same pixels, painted once each, in fewer quads.
+// Run before cutHiddenPanels too: a button's joined middle row is one cover, not three.
+void joinPlainRects(std::vector<Quad>& quads);
 
 // When this frame's planning and scene drawing began and ended, for the window's breakdown of
 // slow frames (what part of World::step they spent in the renderer).

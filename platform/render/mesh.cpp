@@ -170,8 +170,25 @@ void MeshBuilder::polygon(const std::vector<Vec3>& pts, Vec3 outward, Color col)
         mesh_.colors.push_back(col);
         mesh_.uvs.push_back({0, 0});
     }
-    for (std::uint32_t i = 1; i + 1 < p.size(); ++i)
-        idx.insert(idx.end(), {base, base + i, base + i + 1});
+    // Balanced rather than a fan from one corner: a triangle across the middle, then each
+    // side's remainder cut the same way. A fan's slivers are all edge, and a software
+    // rasteriser shades every block an edge crosses once for each triangle beside it: the
+    // garage's turntable costs half again as much that way. Every corner keeps its order
+    // round the polygon in each triangle, so all face the same way.
+    const auto count = std::uint32_t(p.size());
+    auto at = [&](std::uint32_t k) { return base + k % count; };
+    auto cut = [&](auto&& self, std::uint32_t i, std::uint32_t j) -> void {
+        if (j - i < 2) return;
+        std::uint32_t m = (i + j) / 2;
+        idx.insert(idx.end(), {at(i), at(m), at(j)});
+        self(self, i, m);
+        self(self, m, j);
+    };
+    const std::uint32_t third = count / 3, twoThirds = (2 * count) / 3;
+    idx.insert(idx.end(), {base, base + third, base + twoThirds});
+    cut(cut, 0, third);
+    cut(cut, third, twoThirds);
+    cut(cut, twoThirds, count);
 }
 
 MeshBuilder& MeshBuilder::cone(float r0, float r1, float height, Color c, const Place& at,
@@ -204,6 +221,34 @@ MeshBuilder& MeshBuilder::cone(float r0, float r1, float height, Color c, const 
 MeshBuilder& MeshBuilder::cylinder(float radius, float height, Color c, const Place& at,
                                    int segments) {
     return cone(radius, radius, height, c, at, segments);
+}
+
+MeshBuilder& MeshBuilder::ring(float outerRadius, float innerRadius, float height, Color c,
+                               const Place& at, int segments) {
+    Mat4 m = at.matrix();
+    segments = std::max(segments, 3);
+    float y0 = -height * 0.5f, y1 = height * 0.5f, ro = outerRadius, ri = innerRadius;
+    Vec3 centre = xf(m, kZero), up = xf(m, {0, y1, 0}) - centre;
+    std::vector<Vec3> bottom;
+    for (int i = 0; i < segments; ++i) {
+        float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
+        Vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
+        float u0 = float(i) / segments, u1 = float(i + 1) / segments;
+        Vec3 h0{0, y0, 0}, h1{0, y1, 0};
+        Face side{
+            {xf(m, d0 * ro + h0), xf(m, d1 * ro + h0), xf(m, d1 * ro + h1), xf(m, d0 * ro + h1)},
+            {{u0, 1}, {u1, 1}, {u1, 0}, {u0, 0}},
+            4};
+        emit(*this, side, xf(m, (d0 + d1) * 0.5f * ro) - centre, c);
+        Face band{
+            {xf(m, d0 * ro + h1), xf(m, d1 * ro + h1), xf(m, d1 * ri + h1), xf(m, d0 * ri + h1)},
+            {{u0, 1}, {u1, 1}, {u1, 0}, {u0, 0}},
+            4};
+        emit(*this, band, up, c);
+        bottom.push_back(xf(m, d0 * ro + h0));
+    }
+    polygon(bottom, xf(m, {0, y0, 0}) - centre, c);
+    return *this;
 }
 
 // A lathe around local y through the given profile (radius, y) from bottom to top.

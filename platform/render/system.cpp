@@ -108,6 +108,36 @@ bool plainRect(const Quad& q, Edges& e) {
     return e.x0 < e.x1 && e.y0 < e.y1;
 }
 
+// Two rectangles sharing a whole edge, as one (true), or false.
+bool joined(const Edges& a, const Edges& b, Edges& out) {
+    if (a.x0 == b.x0 && a.x1 == b.x1 && (a.y1 == b.y0 || b.y1 == a.y0)) {
+        out = {a.x0, std::min(a.y0, b.y0), a.x1, std::max(a.y1, b.y1)};
+        return true;
+    }
+    if (a.y0 == b.y0 && a.y1 == b.y1 && (a.x1 == b.x0 || b.x1 == a.x0)) {
+        out = {std::min(a.x0, b.x0), a.y0, std::max(a.x1, b.x1), a.y1};
+        return true;
+    }
+    return false;
+}
+
+// Joins rectangles that share a whole edge until none do (they must not overlap: each pixel is
+// then covered by the same number of them before and after).
+void joinAll(std::vector<Edges>& rects) {
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < rects.size() && !again; ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                Edges u;
+                if (!joined(rects[i], rects[j], u)) continue;
+                rects[i] = u;
+                rects.erase(rects.begin() + std::ptrdiff_t(j));
+                again = true;
+                break;
+            }
+    }
+}
+
 Quad withEdges(const Quad& q, const Edges& e) {
     Quad out = q;
     out.corners[0] = {e.x0, e.y1, 0};
@@ -173,9 +203,32 @@ void cutHiddenPanels(std::vector<Quad>& quads) {
             out.push_back(q);
             continue;
         }
+        // The cuts leave strips beside and between the covers; joined where they line up.
+        joinAll(pieces);
         for (const Edges& p : pieces) out.push_back(withEdges(q, p));
     }
     quads.swap(out);
+}
+
+void joinPlainRects(std::vector<Quad>& quads) {
+    // Each quad costs its own set-up and the partly covered blocks along its edges, whatever
+    // its size; a panel's nine pieces are five plain ones, three of them side by side.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        Edges a, b, u;
+        if (kept > 0) {
+            Quad& last = quads[kept - 1];
+            const Quad& q = quads[i];
+            if (q.color == last.color && q.dim == last.dim && plainRect(last, a) &&
+                plainRect(q, b) && joined(a, b, u)) {
+                last = withEdges(last, u);
+                continue;
+            }
+        }
+        if (kept != i) quads[kept] = quads[i];
+        ++kept;
+    }
+    quads.resize(kept);
 }
 
 void present() {

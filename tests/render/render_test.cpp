@@ -44,6 +44,10 @@ TEST(MeshBuilder, PrimitivesAreClosedOutwardAndPlaced) {
          MeshBuilder().cylinder(1, 2, {}, {}, 16).build("cyl"),
          kZero,
          {{-1, -1, -1}, {1, 1, 1}}},
+        {"ring",
+         MeshBuilder().ring(1, 0.8f, 2, {}, {}, 16).build("ring"),
+         kZero,
+         {{-1, -1, -1}, {1, 1, 1}}},
         {"cone",
          MeshBuilder().cone(1, 0, 2, {}, {}, 8).build("cone"),
          kZero,
@@ -73,6 +77,46 @@ TEST(MeshBuilder, PrimitivesAreClosedOutwardAndPlaced) {
         }
     }
     EXPECT_TRUE(approx(cases.back().mesh->bounds().center(), at.position));
+}
+
+// A round cap is one flat face cut into fat triangles, not a fan of slivers from one corner: it
+// covers the polygon exactly once, with less than half a fan's edge length.
+TEST(MeshBuilder, CapsCoverTheirPolygonOnceWithShortEdges) {
+    for (int segments : {3, 4, 5, 7, 40}) {
+        SCOPED_TRACE(segments);
+        MeshRef m = MeshBuilder().cylinder(1, 2, {}, {}, segments).build("cap");
+        std::vector<Vec3> rim;  // the top cap's corners, in order round it
+        for (int i = 0; i < segments; ++i) {
+            float a = 2 * kPi * float(i) / float(segments);
+            rim.push_back({std::sin(a), 1, std::cos(a)});
+        }
+        float area = 0, edges = 0;
+        int caps = 0;
+        const auto& idx = m->submeshes[0];
+        for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+            Vec3 a = m->positions[idx[i]], b = m->positions[idx[i + 1]],
+                 c = m->positions[idx[i + 2]];
+            if (std::abs(a.y - 1) + std::abs(b.y - 1) + std::abs(c.y - 1) > 1e-5f) continue;
+            ++caps;
+            Vec3 n = glm::cross(b - a, c - a);
+            EXPECT_GT(n.y, 0) << "face " << i / 3 << " faces down";
+            area += 0.5f * glm::length(n);
+            edges += glm::distance(a, b) + glm::distance(b, c) + glm::distance(c, a);
+        }
+        float polygon = 0, fan = 0;
+        for (int i = 1; i + 1 < segments; ++i) {
+            polygon += 0.5f * glm::length(glm::cross(rim[i] - rim[0], rim[i + 1] - rim[0]));
+            fan += glm::distance(rim[0], rim[i]) + glm::distance(rim[i], rim[i + 1]) +
+                   glm::distance(rim[i + 1], rim[0]);
+        }
+        EXPECT_EQ(caps, segments - 2);
+        EXPECT_NEAR(area, polygon, 1e-4f);
+        if (segments == 40) {
+            EXPECT_LT(edges, 0.5f * fan);
+        } else if (segments <= 4) {
+            EXPECT_NEAR(edges, fan, 1e-4f);
+        }
+    }
 }
 
 TEST(MeshBuilder, ColoursSubmeshesAndBase) {
@@ -575,6 +619,50 @@ TEST(Overlay, PanelsLoseOnlyWhatOpaqueFacesAboveCover) {
             saved += int(was.size() - now.size());
         }
     EXPECT_GT(saved, 80 * 45);
+    q.clear();
+}
+
+// Plain rectangles of one colour queued one after the other join where they share a whole
+// edge (a panel's middle row of pieces); nothing else joins, and every pixel is painted as
+// often as before.
+TEST(Overlay, PlainRectanglesSideBySideJoin) {
+    using render::detail::Quad;
+    auto& q = render::detail::overlayQueue();
+    q.clear();
+    const Color face{0.2f, 0.5f, 0.5f, 1}, glass{0, 0, 0, 0.7f};
+    auto rect = [](float x0, float y0, float x1, float y1, render::TextureId t, Color c) {
+        render::drawOverlayQuad({x0, y0, x1 - x0, y1 - y0}, {0, 0, 1, 1}, t, c);
+    };
+    rect(12, 0, 88, 10, 0, face);    // top strip
+    rect(0, 10, 12, 50, 0, face);    // left edge
+    rect(12, 10, 88, 50, 0, face);   // middle: joins the left edge
+    rect(88, 10, 100, 50, 0, face);  // right edge: joins as well
+    rect(12, 50, 88, 60, 0, face);   // bottom strip: narrower, stays
+    rect(12, 60, 88, 70, 0, glass);  // another colour
+    rect(12, 70, 88, 80, 7, face);   // textured
+    rect(12, 80, 88, 90, 0, face);   // ...so this one stays apart from the strip above it
+    rect(12, 90, 88, 95, 0, face);   // but takes the one after it
+    rect(12, 96, 88, 99, 0, face);   // a gap: stays
+    const std::vector<Quad> before = q;
+    render::detail::joinPlainRects(q);
+    ASSERT_EQ(q.size(), 7u);
+    EXPECT_FLOAT_EQ(std::min(q[1].corners[0].x, q[1].corners[1].x), 0.f);
+    EXPECT_FLOAT_EQ(std::max(q[1].corners[0].x, q[1].corners[1].x), 100.f);
+    auto count = [](const std::vector<Quad>& quads, float x, float y) {
+        std::vector<std::uint32_t> out;
+        for (const Quad& d : quads) {
+            float x0 = std::min(d.corners[0].x, d.corners[1].x),
+                  x1 = std::max(d.corners[0].x, d.corners[1].x);
+            float y0 = std::min(d.corners[0].y, d.corners[3].y),
+                  y1 = std::max(d.corners[0].y, d.corners[3].y);
+            if (x >= x0 && x < x1 && y >= y0 && y < y1) out.push_back(d.texture);
+        }
+        return out;
+    };
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(count(q, x + 0.5f, y + 0.5f), count(before, x + 0.5f, y + 0.5f))
+                << "at " << x << ", " << y;
     q.clear();
 }
 
