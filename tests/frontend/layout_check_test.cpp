@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include "frontend/ControlsPage.h"
 #include "frontend/DisplayPage.h"
@@ -81,9 +82,9 @@ protected:
     }
     GameObject& obj(const char* name) {
         GameObject* o = w().findIncludingInactive(name);
-        EXPECT_NE(o, nullptr) << name;
-        static GameObject* none = nullptr;
-        return o ? *o : *none;
+        // A missing object fails the test where it is asked for (gtest reports the throw).
+        if (!o) throw std::runtime_error(std::string("no object named ") + name);
+        return *o;
     }
     // The screen as it is now: laid out without a fault, and showing at least `least` boxes
     // (so an empty screen does not pass).
